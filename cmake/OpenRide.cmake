@@ -1,0 +1,70 @@
+# Shared helpers for the project's CMake files.
+
+# Our own code builds with warnings as errors; third-party headers are
+# included as system headers so their warnings never stop the build.
+add_library(openride_warnings INTERFACE)
+target_compile_options(openride_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+# The repository root is the include root: #include "core/scene/SceneObject.h".
+add_library(openride_includes INTERFACE)
+target_include_directories(openride_includes INTERFACE ${PROJECT_SOURCE_DIR})
+
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+
+function(openride_add_optional dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# Adds every direct subfolder of `dir` that has a CMakeLists.txt, in name order.
+function(openride_add_subdirs dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# openride_library(NAME SOURCES ... DEPS ...)
+# A static library of our own code with the project's include root and warnings.
+function(openride_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC openride_includes ${ARG_DEPS}
+                        PRIVATE openride_warnings)
+endfunction()
+
+# openride_test(NAME LABEL label SOURCES ... DEPS ... [TIMEOUT s])
+# One GoogleTest program registered with ctest under the given label.
+function(openride_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE openride_includes openride_warnings
+                        ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# openride_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program under bench/.
+function(openride_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE openride_includes openride_warnings
+                        ${ARG_DEPS} benchmark::benchmark)
+endfunction()
