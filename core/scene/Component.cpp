@@ -1,0 +1,81 @@
+#include "core/scene/Component.h"
+
+#include "core/log/Log.h"
+#include "core/scene/Engine.h"
+#include "core/time/Routine.h"
+
+namespace openride {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::tag() const { return object_->tag(); }
+bool Component::compareTag(std::string_view t) const { return object_->compareTag(t); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && created_ && !destroyed_ && object_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!created_ || destroyed_ || !object_->activeInHierarchy()) return;
+  if (on) onEnable();
+  else onDisable();
+}
+
+Routine* Component::startRoutine(Routine routine) {
+  if (destroyed_ || !object_->activeInHierarchy()) {
+    log::warn("routine not started: ", object_->name(), " is inactive");
+    return nullptr;
+  }
+  return Engine::current().routines().start(*this, std::move(routine));
+}
+
+void Component::stopRoutine(Routine* routine) {
+  if (routine) Engine::current().routines().stop(routine);
+}
+
+void Component::stopAllRoutines() { Engine::current().routines().stopAll(*this); }
+
+const Operation* Component::operation(const std::string& opName) const {
+  auto it = operations_.find(opName);
+  return it == operations_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Component::operationNames() const {
+  std::vector<std::string> names;
+  for (auto& [n, op] : operations_) names.push_back(n);
+  return names;
+}
+
+bool Component::callOperation(const std::string& opName) {
+  const Operation* op = operation(opName);
+  const std::function<void()>* fn = op ? op->as<>() : nullptr;
+  if (!fn) {
+    log::error(object_->name(), ": no operation `", opName, "` without arguments on ", typeName());
+    return false;
+  }
+  (*fn)();
+  return true;
+}
+
+void Component::invoke(const std::string& opName, float delaySeconds) {
+  Engine& e = Engine::current();
+  e.routines().invoke(*this, opName, e.time().now() + delaySeconds, 0);
+}
+
+void Component::invokeRepeating(const std::string& opName, float delaySeconds, float repeatSeconds) {
+  Engine& e = Engine::current();
+  e.routines().invoke(*this, opName, e.time().now() + delaySeconds, repeatSeconds);
+}
+
+bool Component::isInvoking(const std::string& opName) const {
+  return Engine::current().routines().isInvoking(*this, &opName);
+}
+bool Component::isInvoking() const { return Engine::current().routines().isInvoking(*this, nullptr); }
+void Component::cancelInvoke(const std::string& opName) { Engine::current().routines().cancelInvoke(*this, &opName); }
+void Component::cancelInvoke() { Engine::current().routines().cancelInvoke(*this, nullptr); }
+
+}  // namespace openride

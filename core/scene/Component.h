@@ -1,0 +1,135 @@
+#pragma once
+// Base of every piece of game logic attached to a SceneObject. The engine
+// calls the lifecycle entry points at fixed points of the frame; all are
+// empty by default.
+#include <any>
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/scene/Handle.h"
+#include "core/scene/Operation.h"
+
+namespace openride {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Routine;
+struct Contact;
+class Collider;
+
+/// Names a component type for scene files and the dump:
+///   class RigidBody : public Component { public: OPENRIDE_COMPONENT(RigidBody) ... };
+/// Scene-set fields are described once by a member template the reflection
+/// layer instantiates:  template <class F> void describe(F& f) { f("mass", mass); }
+#define OPENRIDE_COMPONENT(Type)                        \
+  static constexpr const char* kTypeName = #Type;       \
+  const char* typeName() const override { return #Type; }
+
+class Component : public Handled {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool compareTag(std::string_view tag) const;
+
+  /// Type name as registered for scene files (empty for unregistered types).
+  virtual const char* typeName() const { return ""; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  /// Enabled and its object active in the hierarchy: the test for whether it runs.
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  bool created() const { return created_; }
+
+  // Lifecycle, in the order things happen.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onPhysicsStep() {}
+  virtual void onLateUpdate() {}
+  virtual void onContactBegin(const Contact&) {}
+  virtual void onContactStay(const Contact&) {}
+  virtual void onContactEnd(const Contact&) {}
+  virtual void onTriggerBegin(Collider&) {}
+  virtual void onTriggerEnd(Collider&) {}
+  virtual void onFocus(bool /*hasFocus*/) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // Finding siblings, children and parents.
+  template <class T> T* getComponent() const;
+  template <class T> std::vector<T*> getComponents() const;
+  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* getComponentInParent() const;
+
+  // Timed routines: run on this component until done, stopped, or until its
+  // object is deactivated or destroyed.
+  Routine* startRoutine(Routine routine);
+  void stopRoutine(Routine* routine);
+  void stopAllRoutines();
+
+  // Named operations: what scene-wired events and delayed calls invoke.
+  template <class... Args>
+  void defineOperation(const std::string& opName, std::function<void(Args...)> fn) {
+    operations_[opName] = Operation::make<Args...>(std::move(fn));
+  }
+  /// Binds a member function, e.g. defineOperation("Sair", &RelayConnector::Sair).
+  template <class C, class... Args>
+  void defineOperation(const std::string& opName, void (C::*method)(Args...)) {
+    C* self = static_cast<C*>(this);
+    defineOperation<Args...>(opName, std::function<void(Args...)>([self, method](Args... a) { (self->*method)(a...); }));
+  }
+  const Operation* operation(const std::string& opName) const;
+  std::vector<std::string> operationNames() const;
+  /// Runs a zero-argument operation now; false (with a logged error) if it doesn't exist.
+  bool callOperation(const std::string& opName);
+
+  /// Runs the named operation after `delaySeconds` of game time.
+  void invoke(const std::string& opName, float delaySeconds);
+  /// Runs it after `delaySeconds`, then every `repeatSeconds`.
+  void invokeRepeating(const std::string& opName, float delaySeconds, float repeatSeconds);
+  bool isInvoking(const std::string& opName) const;
+  bool isInvoking() const;
+  void cancelInvoke(const std::string& opName);
+  void cancelInvoke();
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;  // destruction requested; it happens at the end of the frame
+  bool inBatch_ = false;    // waiting for a construction batch to close
+  std::unordered_map<std::string, Operation> operations_;
+};
+
+}  // namespace openride
+
+#include "core/scene/SceneObject.h"
+
+namespace openride {
+
+template <class T> T* Component::getComponent() const { return object_->getComponent<T>(); }
+template <class T> std::vector<T*> Component::getComponents() const { return object_->getComponents<T>(); }
+template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
+  return object_->getComponentInChildren<T>(includeInactive);
+}
+template <class T> std::vector<T*> Component::getComponentsInChildren(bool includeInactive) const {
+  return object_->getComponentsInChildren<T>(includeInactive);
+}
+template <class T> T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+
+}  // namespace openride

@@ -1,0 +1,61 @@
+#include "core/scene/Scene.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace openride {
+
+Scene::~Scene() {
+  // Children before parents, so no transform outlives its parent pointer.
+  while (!objects_.empty()) objects_.pop_back();
+}
+
+SceneObject& Scene::createObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  if (parent) o.transform().setParent(parent, false);
+  return o;
+}
+
+std::vector<SceneObject*> Scene::rootObjects() const {
+  std::vector<SceneObject*> roots;
+  for (auto& o : objects_) {
+    if (!o->transform().parent()) roots.push_back(o.get());
+  }
+  return roots;
+}
+
+namespace {
+void collect(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (Transform* c : root.transform().children()) collect(c->object(), out);
+}
+}  // namespace
+
+void Scene::transferSubtree(SceneObject& root, Scene& target) {
+  if (&target == this) return;
+  std::vector<SceneObject*> subtree;
+  collect(root, subtree);
+  for (SceneObject* o : subtree) {
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+    if (it == objects_.end()) continue;
+    target.objects_.push_back(std::move(*it));
+    objects_.erase(it);
+    o->setScene(target);
+  }
+}
+
+void Scene::eraseSubtree(SceneObject& root) {
+  std::vector<SceneObject*> subtree;
+  collect(root, subtree);
+  // Deepest first: each transform leaves its (still alive) parent cleanly.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    SceneObject* o = *it;
+    auto found = std::find_if(objects_.begin(), objects_.end(),
+                              [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+    if (found != objects_.end()) objects_.erase(found);
+  }
+}
+
+}  // namespace openride

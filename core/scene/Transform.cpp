@@ -1,0 +1,192 @@
+#include "core/scene/Transform.h"
+
+#include <algorithm>
+
+#include "core/scene/SceneObject.h"
+
+namespace openride {
+
+Transform::~Transform() {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  for (Transform* c : children_) c->parent_ = nullptr;
+}
+
+void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
+void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); ++version_; }
+void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::setPosition(const Vec3& p) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const Quat& r) {
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * r : r);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
+  setPosition(p);
+  setRotation(r);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+  Vec3 p = localRotation_ * Vec3::scale(localScale_, local) + localPosition_;
+  return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+  Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+  Vec3 unrotated = localRotation_.inverse() * (p - localPosition_);
+  auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+          safeDiv(unrotated.z, localScale_.z)};
+}
+
+Vec3 Transform::transformVector(const Vec3& local) const {
+  Vec3 v = localRotation_ * Vec3::scale(localScale_, local);
+  return parent_ ? parent_->transformVector(v) : v;
+}
+
+Vec3 Transform::inverseTransformVector(const Vec3& world) const {
+  Vec3 v = parent_ ? parent_->inverseTransformVector(world) : world;
+  Vec3 unrotated = localRotation_.inverse() * v;
+  auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+          safeDiv(unrotated.z, localScale_.z)};
+}
+
+void Transform::translate(const Vec3& delta, Space space) {
+  setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
+  Quat q = Quat::euler(eulerDegrees);
+  if (space == Space::Self) setLocalRotation(localRotation_ * q);
+  else setRotation(q * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+  if (space == Space::Self) setLocalRotation(localRotation_ * Quat::angleAxis(degrees, axis));
+  else setRotation(Quat::angleAxis(degrees, axis) * rotation());
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = Quat::angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
+  Vec3 dir = worldTarget - position();
+  if (dir.sqrLength() < 1e-12f) return;
+  setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+void Transform::setParent(Transform* newParent, bool keepWorld) {
+  if (newParent == parent_) return;
+  // Refuse cycles: an object cannot become a child of its own descendant.
+  for (Transform* t = newParent; t; t = t->parent_) {
+    if (t == this) return;
+  }
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+    auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : a; };
+    setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+  }
+  ++version_;
+  object_->onParentChanged();
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : at->children_) {
+      if (c->object().name() == name) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(at);
+}
+
+Transform* Transform::findDeep(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->object().name() == name) return c;
+  }
+  for (Transform* c : children_) {
+    if (Transform* found = c->findDeep(name)) return found;
+  }
+  return nullptr;
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+int Transform::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+std::string Transform::path() const {
+  std::string p = object_->name();
+  for (Transform* t = parent_; t; t = t->parent_) p = t->object().name() + "/" + p;
+  return p;
+}
+
+}  // namespace openride

@@ -1,0 +1,33 @@
+#pragma once
+// The one failure type of the server's handlers. It reaches the player as
+// {"error": {"kind", "message"}} with `status`, so the message must say what
+// to change ("name: at most 64 bytes"), and it never carries a secret.
+#include <stdexcept>
+#include <string>
+
+namespace openride::services {
+
+enum class ErrorKind { Lobby, Relay, Auth };
+
+inline const char* errorKindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Lobby: return "lobby";
+    case ErrorKind::Relay: return "relay";
+    case ErrorKind::Auth: return "auth";
+  }
+  return "lobby";
+}
+
+class ApiError : public std::runtime_error {
+ public:
+  ApiError(int status, ErrorKind kind, const std::string& message)
+      : std::runtime_error(message), status_(status), kind_(kind) {}
+  int status() const { return status_; }
+  ErrorKind kind() const { return kind_; }
+
+ private:
+  int status_;
+  ErrorKind kind_;
+};
+
+}  // namespace openride::services

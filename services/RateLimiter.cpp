@@ -1,0 +1,32 @@
+#include "services/RateLimiter.h"
+
+namespace openride::services {
+
+void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point now) const {
+  while (!events.empty() && now - events.front() > window_) events.pop_front();
+}
+
+bool RateLimiter::allows(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto it = events_.find(key);
+  if (it == events_.end()) return true;
+  prune(it->second, Clock::now());
+  return static_cast<int>(it->second.size()) < limit_;
+}
+
+void RateLimiter::record(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  events_[key].push_back(now);
+  // Drop keys whose window has passed now and then, so memory follows the
+  // number of recent offenders, not of every key ever seen.
+  if (++recordsSinceSweep_ >= 1024) {
+    recordsSinceSweep_ = 0;
+    for (auto it = events_.begin(); it != events_.end();) {
+      prune(it->second, now);
+      it = it->second.empty() ? events_.erase(it) : std::next(it);
+    }
+  }
+}
+
+}  // namespace openride::services

@@ -1,0 +1,33 @@
+#pragma once
+// Counts events per key over a sliding window. The relay's join codes are
+// short enough to type, so what keeps them from being found by trying codes
+// is this limit on failed tries.
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace openride::services {
+
+class RateLimiter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  RateLimiter(int limit, double windowSeconds) : limit_(limit), window_(windowSeconds) {}
+
+  /// True while `key` has had fewer than the limit's events within the window.
+  bool allows(const std::string& key);
+  void record(const std::string& key);
+
+ private:
+  void prune(std::deque<Clock::time_point>& events, Clock::time_point now) const;
+
+  int limit_;
+  std::chrono::duration<double> window_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::deque<Clock::time_point>> events_;
+  int recordsSinceSweep_ = 0;
+};
+
+}  // namespace openride::services

@@ -1,0 +1,80 @@
+#pragma once
+// The relay's UDP side: binds each peer's address to an allocation after the
+// peer proves it holds the allocation's key, then forwards Data datagrams
+// between a host and its clients (framing in core/services/RelayWire.h).
+// One thread owns the socket and all live state; the store is read on binds
+// and written when allocations are kept alive or freed.
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "core/services/RelayWire.h"
+#include "services/Secrets.h"
+#include "services/ServiceSettings.h"
+#include "services/ServiceStore.h"
+
+namespace openride::services {
+
+class RelayServer {
+ public:
+  RelayServer(AllocationStore& store, const ServiceSettings& settings);
+  ~RelayServer();
+  RelayServer(const RelayServer&) = delete;
+  RelayServer& operator=(const RelayServer&) = delete;
+
+  /// Binds the UDP socket (IPv4; port 0 picks a free one). Throws std::runtime_error.
+  void open(const std::string& host, std::uint16_t port);
+  std::uint16_t port() const { return port_; }
+  void start();
+  void stop();
+
+ private:
+  struct Connection {
+    sockaddr_in address{};
+    std::int64_t lastSeenMs = 0;
+    std::string allocationId;
+  };
+  struct LiveAllocation {
+    int maxConnections = 0;
+    std::optional<Connection> host;
+    std::map<std::uint16_t, Connection> clients;
+    std::map<std::string, std::uint16_t> clientIds;  // client allocation id -> connection id
+    std::uint16_t nextConnection = 1;
+  };
+  struct Binding {
+    std::string hostAllocationId;
+    std::uint16_t connectionId = 0;
+  };
+
+  void run();
+  void handle(const sockaddr_in& from, const std::uint8_t* data, std::size_t size, std::int64_t now);
+  void handleBind(const sockaddr_in& from, const relaywire::Parsed& message, std::int64_t now);
+  void handleData(const sockaddr_in& from, const relaywire::Parsed& message, std::int64_t now);
+  void handleLeave(const sockaddr_in& from);
+  void sweep(std::int64_t now);
+  void freeAllocation(const std::string& hostId, const char* why);
+  void dropClient(LiveAllocation& live, std::uint16_t connectionId);
+  void unbindAddress(const sockaddr_in& address);
+  relaywire::Nonce nonceFor(const sockaddr_in& from, const relaywire::AllocationId& id,
+                            std::int64_t window) const;
+  void send(const sockaddr_in& to, const relaywire::Datagram& datagram);
+
+  AllocationStore& store_;
+  const ServiceSettings& settings_;
+  Bytes nonceSecret_;
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+  std::unordered_map<std::string, LiveAllocation> live_;
+  std::unordered_map<std::uint64_t, Binding> bindings_;
+  std::int64_t lastExtendMs_ = 0;
+};
+
+}  // namespace openride::services

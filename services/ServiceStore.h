@@ -1,0 +1,62 @@
+#pragma once
+// What the server keeps between requests, behind interfaces so that several
+// server instances can later share one store. Each operation is atomic on its
+// own: a join that checks the player limit and adds the player cannot
+// interleave with another join.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/AllocationRecord.h"
+#include "services/LobbyQuery.h"
+#include "services/LobbyRecord.h"
+
+namespace openride::services {
+
+class AuthStore {
+ public:
+  virtual ~AuthStore() = default;
+  virtual void addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
+                         std::int64_t nowMs) = 0;
+  virtual std::optional<std::string> playerForToken(const std::vector<std::uint8_t>& tokenHash) = 0;
+};
+
+enum class JoinOutcome { Joined, AlreadyMember, Full, NotFound };
+
+/// Lobbies whose last heartbeat is before `aliveSinceMs` count as gone everywhere.
+class LobbyStore {
+ public:
+  virtual ~LobbyStore() = default;
+  virtual void insertLobby(const LobbyRecord& lobby) = 0;
+  virtual std::optional<LobbyRecord> findLobby(const std::string& id, std::int64_t aliveSinceMs) = 0;
+  virtual JoinOutcome addMember(const std::string& lobbyId, const std::string& playerId,
+                                std::int64_t aliveSinceMs) = 0;
+  virtual bool removeMember(const std::string& lobbyId, const std::string& playerId) = 0;
+  virtual bool deleteLobby(const std::string& id) = 0;
+  virtual bool touchLobby(const std::string& id, std::int64_t nowMs, std::int64_t aliveSinceMs) = 0;
+  virtual std::vector<std::string> lobbiesOf(const std::string& playerId,
+                                             std::int64_t aliveSinceMs) = 0;
+  /// At most query.count + 1 lobbies, so the caller can tell whether a next page exists.
+  virtual std::vector<LobbyRecord> queryLobbies(const LobbyQuery& query,
+                                                std::int64_t aliveSinceMs) = 0;
+  virtual int deleteLobbiesSilentSince(std::int64_t aliveSinceMs) = 0;
+};
+
+class AllocationStore {
+ public:
+  virtual ~AllocationStore() = default;
+  virtual void insertAllocation(const AllocationRecord& allocation) = 0;
+  virtual std::optional<AllocationRecord> findAllocation(const std::string& id,
+                                                         std::int64_t nowMs) = 0;
+  virtual std::optional<AllocationRecord> findByJoinCode(const std::string& code,
+                                                         std::int64_t nowMs) = 0;
+  /// Keeps host allocations (and their clients) alive until `untilMs`.
+  virtual void extendAllocations(const std::vector<std::string>& hostIds, std::int64_t untilMs) = 0;
+  /// Removes a host allocation with its client allocations.
+  virtual void deleteAllocation(const std::string& hostId) = 0;
+  /// Removes every host allocation past its time, with its clients; returns their ids.
+  virtual std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) = 0;
+};
+
+}  // namespace openride::services
