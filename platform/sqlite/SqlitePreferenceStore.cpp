@@ -71,6 +71,11 @@ long long queryInt(sqlite3* db, const char* sql, int& rc) {
   return value;
 }
 
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? text : "";
+}
+
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // An empty view may carry a null pointer, which SQLite would bind as NULL.
   const char* bytes = text.data() ? text.data() : "";
@@ -136,9 +141,7 @@ struct SqlitePreferenceStore::Db {
   bool hasExpectedColumns() const {
     std::vector<std::string> names;
     int rc = query(handle, "SELECT name FROM pragma_table_info('preferences') ORDER BY cid",
-                   [&](sqlite3_stmt* s) {
-                     names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-                   });
+                   [&](sqlite3_stmt* s) { names.push_back(columnText(s, 0)); });
     return rc == SQLITE_DONE && names == std::vector<std::string>{"key", "type", "value"};
   }
 
@@ -155,7 +158,7 @@ struct SqlitePreferenceStore::Db {
     if (rc != SQLITE_DONE) return fail(rc, reason);
     std::string check;
     rc = query(handle, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-      if (check.empty()) check = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (check.empty()) check = columnText(s, 0);
     });
     if (rc != SQLITE_DONE) return fail(rc, reason);
     if (check != "ok") {
@@ -169,7 +172,7 @@ struct SqlitePreferenceStore::Db {
 
     const bool fresh = objects == 0 && applicationId == 0 && version == 0;
     if (!fresh && applicationId != kApplicationId) {
-      reason = "an SQLite file that is not an OpenRide preferences file (wrong schema)";
+      reason = "wrong schema: an SQLite file that is not an OpenRide preferences file";
       return Verdict::Damaged;
     }
     if (!fresh && version > kSchemaVersion) {
@@ -178,14 +181,14 @@ struct SqlitePreferenceStore::Db {
       return Verdict::Newer;
     }
     if (!fresh && (version != kSchemaVersion || !hasExpectedColumns())) {
-      reason = "its preferences table has the wrong schema";
+      reason = "wrong schema: its preferences table has other columns";
       return Verdict::Damaged;
     }
 
     // A commit is durable once the log is synced: one sync per write.
     std::string mode;
     rc = query(handle, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
-      mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      mode = columnText(s, 0);
     });
     if (rc != SQLITE_DONE) return fail(rc, reason);
     if (mode != "wal") {

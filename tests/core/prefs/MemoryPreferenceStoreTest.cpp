@@ -42,12 +42,17 @@ TEST(MemoryPreferenceStore, ConcurrentWritersLoseNoKey) {
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&store, t] {
-      for (int i = 0; i < 500; ++i) store.setInt("k" + std::to_string(t) + "_" + std::to_string(i), i);
+      for (int i = 0; i < 500; ++i) {
+        std::string key = std::to_string(t);  // built by appending: GCC 12 -O3 warns falsely on "k" + ...
+        key += '_';
+        key += std::to_string(i);
+        store.setInt(key, i);
+      }
     });
   }
   for (auto& w : writers) w.join();
   EXPECT_EQ(store.size(), 2000u);
-  EXPECT_EQ(store.getInt("k3_499", 0), 499);
+  EXPECT_EQ(store.getInt("3_499", 0), 499);
 }
 
 }  // namespace
