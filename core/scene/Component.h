@@ -49,6 +49,7 @@ class Component : public Handled {
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
   bool created() const { return created_; }
+  bool destroyRequested() const { return destroyed_; }
 
   // Lifecycle, in the order things happen.
   virtual void onCreate() {}

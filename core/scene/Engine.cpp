@@ -27,7 +27,7 @@ Engine::Engine()
 Engine::~Engine() {
   unloadScene(*active_);
   unloadScene(*persistent_);
-  g_current = previous_;
+  if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::current() {
@@ -36,6 +36,8 @@ Engine& Engine::current() {
 }
 
 bool Engine::hasCurrent() { return g_current != nullptr; }
+
+void Engine::makeCurrent() { g_current = this; }
 
 void Engine::runFrames(int frames, float deltaSeconds) {
   for (int i = 0; i < frames; ++i) runFrame(deltaSeconds);
@@ -47,6 +49,7 @@ void Engine::runFor(float seconds, float deltaSeconds) {
 }
 
 void Engine::runFrame(float deltaSeconds) {
+  makeCurrent();
   time_.beginFrame(deltaSeconds);
   runHooks(Stage::PlatformEvents, time_.delta());
   scenes_->applyPendingLoad();

@@ -38,6 +38,10 @@ class Engine {
   /// The engine of this thread's game; tests and the app have exactly one at a time.
   static Engine& current();
   static bool hasCurrent();
+  /// Makes this the thread's current engine. Several engines may live on one
+  /// thread (a test running a host and clients): make each current before
+  /// running its frame or touching its objects. runFrame does it itself.
+  void makeCurrent();
 
   /// Runs one frame with the given unscaled delta (seconds).
   void runFrame(float deltaSeconds);

@@ -1,0 +1,406 @@
+#include "core/reflect/SceneFiles.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/log/Log.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/scene/Engine.h"
+
+namespace openride {
+
+namespace {
+
+std::string& contentRoot() {
+  static std::string root = "content";
+  return root;
+}
+std::map<std::string, Json>& templateCache() {
+  static std::map<std::string, Json> cache;
+  return cache;
+}
+
+const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "euler", "rotation",
+                                           "scale", "components", "children", "template", "parent", "comment"};
+const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "comment"};
+
+// Template names come from files and scenes: keep them inside templates/.
+bool safeName(const std::string& name) {
+  return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+         name.front() != '/';
+}
+
+void applyPose(const Json& e, SceneObject& o, LoadScope& scope, const std::string& where) {
+  FieldContext c{&scope, where, nullptr};
+  Vec3 v;
+  Quat q;
+  if (e.contains("position") && FieldCodec<Vec3>::read(e["position"], v, c)) o.transform().setLocalPosition(v);
+  if (e.contains("euler") && FieldCodec<Vec3>::read(e["euler"], v, c)) o.transform().setLocalRotation(Quat::euler(v));
+  if (e.contains("rotation") && FieldCodec<Quat>::read(e["rotation"], q, c)) o.transform().setLocalRotation(q);
+  if (e.contains("scale") && FieldCodec<Vec3>::read(e["scale"], v, c)) o.transform().setLocalScale(v);
+  if (e.contains("tag")) {
+    if (e["tag"].is_string()) o.setTag(e["tag"].get<std::string>());
+    else scope.error(where, "`tag` expects a text");
+  }
+  if (e.contains("layer")) {
+    int layer = 0;
+    if (FieldCodec<int>::read(e["layer"], layer, c)) {
+      if (layer < 0 || layer > 31) scope.error(where, "`layer` must be 0 to 31");
+      else o.setLayer(layer);
+    }
+  }
+}
+
+void applyActive(const Json& e, SceneObject& o, LoadScope& scope, const std::string& where) {
+  if (!e.contains("active")) return;
+  if (!e["active"].is_boolean()) {
+    scope.error(where, "`active` expects true or false");
+    return;
+  }
+  o.setActive(e["active"].get<bool>());
+}
+
+void addComponents(const Json& list, SceneObject& o, LoadScope& scope, const std::string& where) {
+  if (!list.is_array()) {
+    scope.error(where, "`components` expects a list");
+    return;
+  }
+  for (const Json& cj : list) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      scope.error(where, "a component needs a \"type\" text");
+      continue;
+    }
+    std::string type = cj["type"].get<std::string>();
+    const ComponentType* ct = ComponentRegistry::instance().find(type);
+    if (!ct) {
+      scope.error(where, "unknown component type `" + type + "`");
+      continue;
+    }
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+      if (!kComponentKeys.count(it.key())) scope.error(where + ": " + type, "unknown key `" + it.key() + "`");
+    }
+    Component& c = o.attach(ct->create());
+    if (cj.contains("enabled")) {
+      if (cj["enabled"].is_boolean()) c.setEnabled(cj["enabled"].get<bool>());
+      else scope.error(where + ": " + type, "`enabled` expects true or false");
+    }
+    if (cj.contains("fields")) {
+      if (!cj["fields"].is_object()) {
+        scope.error(where + ": " + type, "`fields` expects an object");
+        continue;
+      }
+      FieldReader reader(cj["fields"], FieldContext{&scope, where + ": " + type + ": field ", nullptr});
+      ct->read(c, reader);
+      reader.reportUnknown();
+    }
+  }
+}
+
+SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope,
+                                const std::string& where) {
+  if (!e["template"].is_string() || !safeName(e["template"].get<std::string>())) {
+    scope.error(where, "`template` expects a template name");
+    return nullptr;
+  }
+  std::string name = e["template"].get<std::string>();
+  std::string err;
+  const Json* doc = Content::templateJson(name, err);
+  if (!doc) {
+    scope.error(where, err);
+    return nullptr;
+  }
+  LoadScope inner(Content::root() + "/templates/" + name + ".json");
+  buildObjects((*doc)["objects"], scene, parent, inner);
+  inner.resolveAll();
+  for (const std::string& m : inner.errors()) scope.error(where, m);
+  if (inner.roots().size() != 1) {
+    scope.error(where, "template `" + name + "` must have exactly one root object");
+    return inner.roots().empty() ? nullptr : inner.roots().front();
+  }
+  SceneObject* root = inner.roots().front();
+  if (e.contains("name")) {
+    if (e["name"].is_string()) root->setName(e["name"].get<std::string>());
+    else scope.error(where, "`name` expects a text");
+  }
+  return root;
+}
+
+void buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope, const std::string& parentPath) {
+  if (!e.is_object()) {
+    scope.error(parentPath.empty() ? "/" : parentPath, "an object entry must be a JSON object");
+    return;
+  }
+  std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "Object";
+  std::string where = parentPath + "/" + name;
+  for (auto it = e.begin(); it != e.end(); ++it) {
+    if (!kObjectKeys.count(it.key())) scope.error(where, "unknown key `" + it.key() + "`");
+  }
+  if (e.contains("parent")) {
+    if (!e["parent"].is_string()) {
+      scope.error(where, "`parent` expects an object path");
+      return;
+    }
+    SceneObject* p = scope.resolve(e["parent"].get<std::string>());
+    if (!p) {
+      scope.error(where, "parent \"" + e["parent"].get<std::string>() + "\" resolves to no object (it must come earlier in the file)");
+      return;
+    }
+    parent = &p->transform();
+  }
+  SceneObject* o;
+  if (e.contains("template")) {
+    o = buildTemplateEntry(e, scene, parent, scope, where);
+    if (!o) return;
+  } else {
+    if (e.contains("name") && !e["name"].is_string()) scope.error(where, "`name` expects a text");
+    o = &scene.createObject(name, parent);
+  }
+  if (!parent || e.contains("parent")) {
+    if (!parent) scope.roots().push_back(o);
+  }
+  applyPose(e, *o, scope, where);
+  if (e.contains("components") && !e.contains("template")) addComponents(e["components"], *o, scope, where);
+  if (e.contains("children")) {
+    if (!e["children"].is_array()) scope.error(where, "`children` expects a list");
+    else for (const Json& c : e["children"]) buildEntry(c, scene, &o->transform(), scope, where);
+  }
+  applyActive(e, *o, scope, where);
+}
+
+}  // namespace
+
+void Content::setRoot(std::string dir) {
+  contentRoot() = std::move(dir);
+  clearCache();
+}
+const std::string& Content::root() { return contentRoot(); }
+void Content::clearCache() { templateCache().clear(); }
+
+std::optional<Json> Content::readJson(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  try {
+    return Json::parse(s);
+  } catch (const Json::parse_error& e) {
+    // Turn the byte offset into a line and column a person can find.
+    std::size_t at = std::min<std::size_t>(e.byte, s.size());
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < at; ++i) {
+      if (s[i] == '\n') { ++line; col = 1; } else { ++col; }
+    }
+    error = path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" + e.what() + ")";
+    return std::nullopt;
+  }
+}
+
+const Json* Content::templateJson(const std::string& name, std::string& error) {
+  auto& cache = templateCache();
+  auto it = cache.find(name);
+  if (it != cache.end()) return &it->second;
+  if (!safeName(name)) {
+    error = "template name `" + name + "` is not allowed";
+    return nullptr;
+  }
+  std::string path = root() + "/templates/" + name + ".json";
+  auto doc = readJson(path, error);
+  if (!doc) return nullptr;
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+    error = path + ": expects {\"objects\": [...]}";
+    return nullptr;
+  }
+  return &cache.emplace(name, std::move(*doc)).first->second;
+}
+
+void buildObjects(const Json& objects, Scene& scene, Transform* parent, LoadScope& scope) {
+  if (!objects.is_array()) {
+    scope.error("/", "`objects` expects a list");
+    return;
+  }
+  for (const Json& e : objects) {
+    std::size_t before = scope.roots().size();
+    buildEntry(e, scene, parent, scope, "");
+    // Entries placed under a parent are not roots of the file, but their paths are reachable from one.
+    (void)before;
+    if (parent) {
+      for (Transform* t = parent; t; t = t->parent()) {
+        if (!t->parent()) {
+          SceneObject* r = &t->object();
+          if (std::find(scope.roots().begin(), scope.roots().end(), r) == scope.roots().end()) scope.roots().push_back(r);
+        }
+      }
+    }
+  }
+}
+
+bool loadSceneJson(const Json& doc, const std::string& file, Scene& scene) {
+  LoadScope scope(file);
+  if (!doc.is_object() || !doc.contains("objects")) {
+    scope.error("/", "expects {\"objects\": [...]}");
+  } else {
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      if (it.key() != "objects" && it.key() != "comment") scope.error("/", "unknown key `" + it.key() + "`");
+    }
+    buildObjects(doc["objects"], scene, nullptr, scope);
+    scope.resolveAll();
+  }
+  for (const std::string& e : scope.errors()) log::error(e);
+  return scope.ok();
+}
+
+bool loadSceneFile(const std::string& path, Scene& scene) {
+  std::string err;
+  auto doc = Content::readJson(path, err);
+  if (!doc) {
+    log::error(err);
+    return false;
+  }
+  return loadSceneJson(*doc, path, scene);
+}
+
+bool registerSceneList(Engine& engine, const std::string& root) {
+  std::string err;
+  std::string listPath = root + "/scenes/list.json";
+  auto doc = Content::readJson(listPath, err);
+  if (!doc) {
+    log::error(err);
+    return false;
+  }
+  if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+    log::error(listPath, ": expects {\"scenes\": [\"Name\", ...]}");
+    return false;
+  }
+  for (const Json& n : (*doc)["scenes"]) {
+    if (!n.is_string() || !safeName(n.get<std::string>())) {
+      log::error(listPath, ": scene names must be texts, got ", n.dump());
+      return false;
+    }
+    std::string name = n.get<std::string>();
+    std::string path = root + "/scenes/" + name + ".json";
+    engine.scenes().add(name, [path](Scene& scene) { return loadSceneFile(path, scene); });
+  }
+  return true;
+}
+
+namespace {
+SceneObject* finishCopy(LoadScope& scope, const Vec3& position, const Quat& rotation, Transform* parent,
+                        bool keepLocalPose) {
+  scope.resolveAll();
+  if (!scope.ok() || scope.roots().empty()) {
+    for (const std::string& e : scope.errors()) log::error(e);
+    for (SceneObject* r : scope.roots()) r->scene().engine().destroyNow(*r);
+    return nullptr;
+  }
+  SceneObject* root = scope.roots().front();
+  if (parent) root->transform().setParent(parent, false);
+  if (!keepLocalPose) {
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+  }
+  return root;
+}
+}  // namespace
+
+SceneObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                         Transform* parent) {
+  Engine& engine = Engine::current();
+  std::string err;
+  const Json* doc = Content::templateJson(templateName, err);
+  if (!doc) {
+    log::error("instantiate: ", err);
+    return nullptr;
+  }
+  SceneObject* root;
+  {
+    Engine::ConstructionBatch batch(engine);
+    LoadScope scope(Content::root() + "/templates/" + templateName + ".json");
+    Scene& scene = parent ? parent->object().scene() : engine.activeScene();
+    buildObjects((*doc)["objects"], scene, nullptr, scope);
+    if (scope.roots().size() > 1) scope.error("/", "a template must have exactly one root object");
+    root = finishCopy(scope, position, rotation, parent, false);
+  }
+  return root;
+}
+
+SceneObject* instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Transform* parent) {
+  if (ref.empty()) {
+    log::error("instantiate: no template set");
+    return nullptr;
+  }
+  return instantiate(ref.name, position, rotation, parent);
+}
+
+namespace {
+SceneObject* copyLive(SceneObject& original, const Vec3* position, const Quat* rotation, Transform* parent) {
+  Engine& engine = Engine::current();
+  Json entry = dumpObject(original, &original);
+  entry["active"] = original.activeSelf();
+  SceneObject* root;
+  {
+    Engine::ConstructionBatch batch(engine);
+    LoadScope scope("copy of " + original.transform().path());
+    Scene& scene = parent ? parent->object().scene() : engine.activeScene();
+    buildObjects(Json::array({entry}), scene, nullptr, scope);
+    root = finishCopy(scope, position ? *position : Vec3{}, rotation ? *rotation : Quat{}, parent, !position);
+  }
+  return root;
+}
+}  // namespace
+
+SceneObject* instantiate(SceneObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return copyLive(original, &position, &rotation, parent);
+}
+
+SceneObject* instantiate(SceneObject& original, Transform* parent) {
+  return copyLive(original, nullptr, nullptr, parent);
+}
+
+Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
+  const Transform& t = object.transform();
+  Json e{{"name", object.name()}};
+  if (object.tag() != "Untagged") e["tag"] = object.tag();
+  if (object.layer() != 0) e["layer"] = object.layer();
+  if (!object.activeSelf()) e["active"] = false;
+  FieldContext c{nullptr, "", copyRoot};
+  e["position"] = FieldCodec<Vec3>::write(t.localPosition(), c);
+  e["rotation"] = Json::array({t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w});
+  e["scale"] = FieldCodec<Vec3>::write(t.localScale(), c);
+  Json comps = Json::array();
+  for (auto& comp : object.components()) {
+    if (comp->destroyRequested()) continue;
+    const ComponentType* type = ComponentRegistry::instance().find(comp->typeName());
+    if (!type) {
+      if (!copyRoot) comps.push_back(Json{{"type", std::string("(unregistered) ") + typeid(*comp).name()}});
+      else log::warn("copy of ", object.name(), ": a component of an unregistered type is not copied");
+      continue;
+    }
+    FieldWriter w(c);
+    type->write(*comp, w);
+    Json cj{{"type", type->name}, {"fields", w.result()}};
+    if (!comp->enabled()) cj["enabled"] = false;
+    comps.push_back(cj);
+  }
+  if (!comps.empty()) e["components"] = comps;
+  Json children = Json::array();
+  for (Transform* child : t.children()) {
+    if (!child->object().destroyRequested()) children.push_back(dumpObject(child->object(), copyRoot));
+  }
+  if (!children.empty()) e["children"] = children;
+  return e;
+}
+
+Json dumpScenes(Engine& engine) {
+  Json out{{"scene", engine.activeScene().name()}, {"objects", Json::array()}, {"kept", Json::array()}};
+  for (SceneObject* r : engine.activeScene().rootObjects()) out["objects"].push_back(dumpObject(*r));
+  for (SceneObject* r : engine.persistentScene().rootObjects()) out["kept"].push_back(dumpObject(*r));
+  return out;
+}
+
+}  // namespace openride
