@@ -112,7 +112,7 @@ bool readObjectReference(const Json& j, const FieldContext& c, std::function<std
   if (!c.scope) return false;
   std::string path = j.get<std::string>();
   if (!path.empty() && path.front() == '/') path.erase(0, 1);
-  c.scope->addFixup({path, c.where, std::move(assign)});
+  c.scope->addFixup({path, c.located(), std::move(assign)});
   return true;
 }
 
@@ -175,8 +175,8 @@ void FieldReader::reportUnknown() const {
   for (auto it = fields_.begin(); it != fields_.end(); ++it) {
     if (!consumed_.count(it.key())) {
       FieldContext c = context_;
-      c.where += "`" + it.key() + "`";
-      c.error("unknown field");
+      c.field += (c.field.empty() ? "" : ".") + it.key();
+      c.error("is not a field of this type");
     }
   }
 }

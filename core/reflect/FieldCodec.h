@@ -28,13 +28,16 @@ using Json = nlohmann::json;
 /// Where a field is, for messages and reference fixups.
 struct FieldContext {
   LoadScope* scope = nullptr;  // null when writing
-  std::string where;           // "/Bike: RigidBody: field `mass`"
+  std::string where;           // "/Bike: RigidBody"
   /// Base object for relative paths when writing copies (null: absolute paths).
   const SceneObject* copyRoot = nullptr;
+  std::string field;           // "gearing.ratios[2]"
 
+  /// "file: /Bike: RigidBody: field `mass` expects a number, got "big""
   void error(const std::string& message) const {
-    if (scope) scope->error(where, message);
+    if (scope) scope->error(located(), message);
   }
+  std::string located() const { return field.empty() ? where : where + ": field `" + field + "`"; }
 };
 
 std::string describeJson(const Json& j);  // short text of a value for messages
@@ -216,7 +219,7 @@ struct FieldCodec<std::vector<T>> {
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
       FieldContext item = c;
-      item.where += "[" + std::to_string(i) + "]";
+      item.field += "[" + std::to_string(i) + "]";
       ok = FieldCodec<T>::read(j[i], v[i], item) && ok;
     }
     return ok;
@@ -238,7 +241,7 @@ struct FieldCodec<std::array<T, N>> {
     bool ok = true;
     for (std::size_t i = 0; i < N; ++i) {
       FieldContext item = c;
-      item.where += "[" + std::to_string(i) + "]";
+      item.field += "[" + std::to_string(i) + "]";
       ok = FieldCodec<T>::read(j[i], v[i], item) && ok;
     }
     return ok;
@@ -304,7 +307,7 @@ struct FieldCodec<Event<Args...>> {
       EventBinding* slot = &bindings[i];
       std::string path = j[i].value("target", "");
       FieldContext item = c;
-      item.where += "[" + std::to_string(i) + "]";
+      item.field += "[" + std::to_string(i) + "]";
       if (!readObjectReference(Json(path), item, [slot](SceneObject* o) -> std::string {
             slot->target = Ref<SceneObject>(o);
             if (!o) return {};

@@ -20,7 +20,7 @@ class FieldReader {
     if (it == fields_.end()) return;
     consumed_.insert(name);
     FieldContext c = context_;
-    c.where += (c.where.empty() ? "" : ".") + std::string(name);
+    c.field += (c.field.empty() ? "" : ".") + std::string(name);
     readValue(*it, value, c);
   }
 

@@ -24,8 +24,10 @@ class LoadScope {
   const std::string& file() const { return file_; }
   std::vector<SceneObject*>& roots() { return roots_; }
   void addFixup(ReferenceFixup f) { fixups_.push_back(std::move(f)); }
+  /// Messages about a field read "where: field `x` message"; others "where: message".
   void error(const std::string& where, const std::string& message) {
-    errors_.push_back(file_ + ": " + where + ": " + message);
+    bool aboutField = !where.empty() && where.back() == '`';
+    errors_.push_back(file_ + ": " + where + (aboutField ? " " : ": ") + message);
   }
   const std::vector<std::string>& errors() const { return errors_; }
   bool ok() const { return errors_.empty(); }

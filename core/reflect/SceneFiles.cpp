@@ -91,7 +91,7 @@ void addComponents(const Json& list, SceneObject& o, LoadScope& scope, const std
         scope.error(where + ": " + type, "`fields` expects an object");
         continue;
       }
-      FieldReader reader(cj["fields"], FieldContext{&scope, where + ": " + type + ": field ", nullptr});
+      FieldReader reader(cj["fields"], FieldContext{&scope, where + ": " + type, nullptr, ""});
       ct->read(c, reader);
       reader.reportUnknown();
     }
@@ -112,8 +112,12 @@ SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, 
     return nullptr;
   }
   LoadScope inner(Content::root() + "/templates/" + name + ".json");
-  buildObjects((*doc)["objects"], scene, parent, inner);
+  // Built on its own first, so that the template's paths start at its own root.
+  buildObjects((*doc)["objects"], scene, nullptr, inner);
   inner.resolveAll();
+  if (parent) {
+    for (SceneObject* r : inner.roots()) r->transform().setParent(parent, false);
+  }
   for (const std::string& m : inner.errors()) scope.error(where, m);
   if (inner.roots().size() != 1) {
     scope.error(where, "template `" + name + "` must have exactly one root object");
@@ -127,10 +131,11 @@ SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, 
   return root;
 }
 
-void buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope, const std::string& parentPath) {
+SceneObject* buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope,
+                        const std::string& parentPath) {
   if (!e.is_object()) {
     scope.error(parentPath.empty() ? "/" : parentPath, "an object entry must be a JSON object");
-    return;
+    return nullptr;
   }
   std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "Object";
   std::string where = parentPath + "/" + name;
@@ -140,25 +145,22 @@ void buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope
   if (e.contains("parent")) {
     if (!e["parent"].is_string()) {
       scope.error(where, "`parent` expects an object path");
-      return;
+      return nullptr;
     }
     SceneObject* p = scope.resolve(e["parent"].get<std::string>());
     if (!p) {
       scope.error(where, "parent \"" + e["parent"].get<std::string>() + "\" resolves to no object (it must come earlier in the file)");
-      return;
+      return nullptr;
     }
     parent = &p->transform();
   }
   SceneObject* o;
   if (e.contains("template")) {
     o = buildTemplateEntry(e, scene, parent, scope, where);
-    if (!o) return;
+    if (!o) return nullptr;
   } else {
     if (e.contains("name") && !e["name"].is_string()) scope.error(where, "`name` expects a text");
     o = &scene.createObject(name, parent);
-  }
-  if (!parent || e.contains("parent")) {
-    if (!parent) scope.roots().push_back(o);
   }
   applyPose(e, *o, scope, where);
   if (e.contains("components") && !e.contains("template")) addComponents(e["components"], *o, scope, where);
@@ -167,6 +169,7 @@ void buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope
     else for (const Json& c : e["children"]) buildEntry(c, scene, &o->transform(), scope, where);
   }
   applyActive(e, *o, scope, where);
+  return o;
 }
 
 }  // namespace
@@ -225,18 +228,9 @@ void buildObjects(const Json& objects, Scene& scene, Transform* parent, LoadScop
     return;
   }
   for (const Json& e : objects) {
-    std::size_t before = scope.roots().size();
-    buildEntry(e, scene, parent, scope, "");
-    // Entries placed under a parent are not roots of the file, but their paths are reachable from one.
-    (void)before;
-    if (parent) {
-      for (Transform* t = parent; t; t = t->parent()) {
-        if (!t->parent()) {
-          SceneObject* r = &t->object();
-          if (std::find(scope.roots().begin(), scope.roots().end(), r) == scope.roots().end()) scope.roots().push_back(r);
-        }
-      }
-    }
+    // Entries placed under a "parent" are reached through that parent's path.
+    SceneObject* o = buildEntry(e, scene, parent, scope, "");
+    if (o && e.is_object() && !e.contains("parent")) scope.roots().push_back(o);
   }
 }
 

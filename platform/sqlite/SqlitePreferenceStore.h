@@ -31,7 +31,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   static std::unique_ptr<SqlitePreferenceStore> open(const std::string& folder);
 
   /// $XDG_DATA_HOME/openride, or $HOME/.local/share/openride when
-  /// XDG_DATA_HOME is unset, empty or not absolute (as the XDG spec says);
+  /// XDG_DATA_HOME is unset, empty or not absolute (the XDG base-directory rule);
   /// empty when no home folder can be found either.
   static std::string defaultDataFolder();
 

@@ -314,7 +314,7 @@ TEST(SqlitePreferenceStoreDataFolder, FollowsXdgDataHomeThenHome) {
       {"/data/xdg", "/home/ana", "/data/xdg/openride"},
       {nullptr, "/home/ana", "/home/ana/.local/share/openride"},
       {"", "/home/ana", "/home/ana/.local/share/openride"},          // empty counts as unset
-      {"relative/dir", "/home/ana", "/home/ana/.local/share/openride"},  // the XDG spec ignores relative paths
+      {"relative/dir", "/home/ana", "/home/ana/.local/share/openride"},  // XDG base directories must be absolute
   };
   for (const Case& c : cases) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/log/Log.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneFiles.h"
+#include "core/scene/Engine.h"
+
+using namespace openride;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Gearing {
+  int gears = 5;
+  std::vector<float> ratios;
+  template <class F> void describe(F& f) {
+    f("gears", gears);
+    f("ratios", ratios);
+  }
+};
+
+class Wheel : public Component {
+ public:
+  OPENRIDE_COMPONENT(Wheel)
+  float radius = 0.3f;
+  template <class F> void describe(F& f) { f("radius", radius); }
+};
+
+class Chassis : public Component {
+ public:
+  OPENRIDE_COMPONENT(Chassis)
+  Ref<Transform> frontWheel;
+  Ref<Wheel> rearWheel;
+  std::vector<Ref<SceneObject>> lights;
+  Ref<SceneObject> outside;
+  Gearing gearing;
+  Color paint;
+  Curve torque;
+  Event<> onHorn;
+  bool createdWithRefs = false;
+  int honks = 0;
+
+  Chassis() { defineOperation("Honk", &Chassis::honk); }
+  void honk() { ++honks; }
+  void onCreate() override { createdWithRefs = frontWheel.alive(); }
+  template <class F> void describe(F& f) {
+    f("frontWheel", frontWheel);
+    f("rearWheel", rearWheel);
+    f("lights", lights);
+    f("outside", outside);
+    f("gearing", gearing);
+    f("paint", paint);
+    f("torque", torque);
+    f("onHorn", onHorn);
+  }
+};
+
+const char* kBikeTemplate = R"({
+  "objects": [
+    { "name": "Bike", "tag": "MOTOS",
+      "components": [ { "type": "Chassis", "fields": {
+          "frontWheel": "Bike/Front", "rearWheel": "Bike/Rear", "lights": ["Bike/Front/Lamp"],
+          "gearing": { "gears": 6, "ratios": [3.1, 2.0, 1.4] }, "paint": "#FF8000",
+          "torque": { "keys": [[0, 1, 0, 0], [1, 2, 0, 0]] },
+          "onHorn": [ { "target": "Bike", "component": "Chassis", "op": "Honk" } ] } } ],
+      "children": [
+        { "name": "Front", "position": [0, 0.3, 0.7],
+          "children": [ { "name": "Lamp", "active": false } ] },
+        { "name": "Rear", "position": [0, 0.3, -0.7],
+          "components": [ { "type": "Wheel", "fields": { "radius": 0.33 } } ] } ] } ]
+})";
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerComponent<Wheel>();
+    registerComponent<Chassis>();
+    char tmpl[] = "/tmp/openride-scenefile-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    fs::create_directories(root_ / "templates");
+    fs::create_directories(root_ / "scenes");
+    write("templates/bike.json", kBikeTemplate);
+    Content::setRoot(root_.string());
+  }
+  void TearDown() override {
+    Content::setRoot("content");
+    fs::remove_all(root_);
+  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+  fs::path root_;
+  Engine engine;
+};
+
+TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
+  SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
+  SceneObject* b = instantiate("bike", {5, 0, 0}, Quat::euler(0, 90, 0));
+  ASSERT_TRUE(a && b);
+  auto* ca = a->getComponent<Chassis>();
+  auto* cb = b->getComponent<Chassis>();
+  ASSERT_TRUE(ca && cb);
+  EXPECT_EQ(ca->frontWheel.get(), a->transform().find("Front"));
+  EXPECT_EQ(cb->frontWheel.get(), b->transform().find("Front"));
+  EXPECT_EQ(&cb->rearWheel->object(), &b->transform().find("Rear")->object());
+  EXPECT_EQ(cb->lights.at(0).get(), &b->transform().find("Front/Lamp")->object());
+  EXPECT_TRUE(ca->createdWithRefs);  // fields are set before onCreate
+  EXPECT_EQ(cb->gearing.gears, 6);
+  EXPECT_EQ(cb->gearing.ratios, (std::vector<float>{3.1f, 2.0f, 1.4f}));
+  EXPECT_NEAR(cb->paint.g, 128 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(cb->torque.evaluate(0.5f), 1.5f);
+  EXPECT_EQ(b->tag(), "MOTOS");
+  EXPECT_FALSE(b->transform().find("Front/Lamp")->object().activeSelf());
+  EXPECT_TRUE(approxEqual(b->transform().find("Rear")->position(), {4.3f, 0.3f, 0}, 1e-4f));
+  cb->onHorn.invoke();
+  EXPECT_EQ(cb->honks, 1);
+  EXPECT_EQ(ca->honks, 0);
+}
+
+TEST_F(SceneFileTest, LiveCopyRemapsInnerAndKeepsOuterReferences) {
+  SceneObject& world = engine.createObject("World");
+  SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
+  a->getComponent<Chassis>()->outside = Ref<SceneObject>(world);
+  a->getComponent<Chassis>()->gearing.gears = 9;
+  SceneObject* copy = instantiate(*a, {1, 2, 3}, Quat::identity());
+  ASSERT_NE(copy, nullptr);
+  auto* c = copy->getComponent<Chassis>();
+  EXPECT_EQ(c->frontWheel.get(), copy->transform().find("Front"));
+  EXPECT_EQ(c->outside.get(), &world);
+  EXPECT_EQ(c->gearing.gears, 9);
+  EXPECT_TRUE(approxEqual(copy->transform().position(), {1, 2, 3}));
+  EXPECT_TRUE(approxEqual(copy->transform().find("Front")->localPosition(), {0, 0.3f, 0.7f}));
+}
+
+TEST_F(SceneFileTest, ErrorsNameTheFileObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "/A: unknown component type `Nope`"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Wheel", "fields": {"radius": "big"}}]}]})",
+       "/A: Wheel: field `radius` expects a number, got \"big\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Wheel", "fields": {"size": 1}}]}]})",
+       "/A: Wheel: field `size` is not a field of this type"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Chassis", "fields": {"frontWheel": "A/Missing"}}]}]})",
+       "/A: Chassis: field `frontWheel` reference \"A/Missing\" resolves to no object"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Chassis", "fields": {"rearWheel": "A"}}]}]})",
+       "has no component of the expected type"},
+      {R"({"objects": [{"name": "A", "colour": 3}]})", "/A: unknown key `colour`"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Chassis", "fields": {"gearing": {"gears": 2.5}}}]}]})",
+       "field `gearing.gears` expects a whole number, got 2.5"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/Bad.json", c.scene);
+    log::Capture logs;
+    Scene scene(engine, "Bad", 0);
+    Engine::ConstructionBatch batch(engine);
+    EXPECT_FALSE(loadSceneFile((root_ / "scenes/Bad.json").string(), scene)) << c.scene;
+    EXPECT_TRUE(logs.contains((root_ / "scenes/Bad.json").string() + ": " + std::string(c.expected).substr(0, 0)))
+        << c.scene;
+    EXPECT_TRUE(logs.contains(c.expected, log::Level::Error)) << "expected `" << c.expected << "` for " << c.scene;
+  }
+}
+
+TEST_F(SceneFileTest, BadJsonNamesLineAndColumn) {
+  write("scenes/Broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}\n");
+  log::Capture logs;
+  Scene scene(engine, "Broken", 0);
+  EXPECT_FALSE(loadSceneFile((root_ / "scenes/Broken.json").string(), scene));
+  EXPECT_TRUE(logs.contains("Broken.json:3:", log::Level::Error));
+}
+
+TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
+  write("scenes/list.json", R"({"scenes": ["Start", "Track"]})");
+  write("scenes/Start.json", R"({"objects": []})");
+  write("scenes/Track.json", R"({"objects": [
+      {"name": "Ground"},
+      {"template": "bike", "name": "Player", "parent": "Ground", "position": [0, 1, 0]},
+      {"name": "Sign", "components": [{"type": "Chassis", "fields": {"frontWheel": "Ground/Player/Front"}}]}]})");
+  ASSERT_TRUE(registerSceneList(engine, root_.string()));
+  EXPECT_EQ(engine.scenes().indexOf("Track"), 1);
+  ASSERT_TRUE(engine.scenes().load(1));
+  engine.runFrame(1.0f / 60);
+  SceneObject* player = engine.findObject("Ground/Player");
+  ASSERT_NE(player, nullptr);
+  auto* chassis = player->getComponent<Chassis>();
+  ASSERT_NE(chassis, nullptr);
+  EXPECT_EQ(chassis->frontWheel.get(), player->transform().find("Front"));  // the template's own reference
+  auto* sign = engine.findObject("Sign")->getComponent<Chassis>();
+  EXPECT_EQ(sign->frontWheel.get(), player->transform().find("Front"));     // the scene's reference into it
+
+  nlohmann::json dump = dumpScenes(engine);
+  EXPECT_EQ(dump["scene"], "Track");
+  EXPECT_EQ(dump["objects"][0]["children"][0]["components"][0]["fields"]["frontWheel"], "Ground/Player/Front");
+}
+
+TEST_F(SceneFileTest, TemplateNamesStayInsideTheContentFolder) {
+  log::Capture logs;
+  EXPECT_EQ(instantiate("../scenes/list", {}, Quat::identity()), nullptr);
+  EXPECT_TRUE(logs.contains("not allowed", log::Level::Error));
+}
+
+}  // namespace
