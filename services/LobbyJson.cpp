@@ -145,14 +145,17 @@ LobbyRecord parseCreateLobby(const nlohmann::json& body, const ServiceSettings& 
                                " bytes");
       if (!entry.is_object()) badRequest(kLobby, "data." + key + ": expected an object");
       DataEntry out;
-      out.value = stringField(entry, "value", kLobby);
+      const nlohmann::json* value = optionalField(entry, "value", kLobby);
+      if (!value || !value->is_string())
+        badRequest(kLobby, "data." + key + ".value: expected a string");
+      out.value = value->get<std::string>();
       if (out.value.size() > settings.maxDataValueBytes)
         badRequest(kLobby, "data." + key + ".value: at most " +
                                std::to_string(settings.maxDataValueBytes) + " bytes");
-      if (optionalField(entry, "visibility", kLobby))
-        out.visibility = parseVisibility(key, stringField(entry, "visibility", kLobby));
-      if (optionalField(entry, "index", kLobby)) {
-        out.index = stringField(entry, "index", kLobby);
+      if (const nlohmann::json* visibility = optionalField(entry, "visibility", kLobby))
+        out.visibility = parseVisibility(key, visibility->is_string() ? visibility->get<std::string>() : "");
+      if (const nlohmann::json* index = optionalField(entry, "index", kLobby)) {
+        out.index = index->is_string() ? index->get<std::string>() : "";
         if (!validIndex(out.index))
           badRequest(kLobby, "data." + key + ".index: expected none, S1 to S5 or N1 to N5");
       }

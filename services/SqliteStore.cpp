@@ -30,7 +30,8 @@ std::string encodeData(const std::map<std::string, DataEntry>& data) {
 
 std::map<std::string, DataEntry> decodeData(const std::string& text) {
   std::map<std::string, DataEntry> out;
-  for (const auto& [key, entry] : nlohmann::json::parse(text).items())
+  const nlohmann::json parsed = nlohmann::json::parse(text);
+  for (const auto& [key, entry] : parsed.items())
     out[key] = DataEntry{entry.at("value").get<std::string>(),
                          visibilityFrom(entry.at("visibility").get<std::string>()),
                          entry.at("index").get<std::string>()};

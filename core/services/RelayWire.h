@@ -72,6 +72,33 @@ using Nonce = std::array<std::uint8_t, kNonceBytes>;
 using Mac = std::array<std::uint8_t, kMacBytes>;
 using Datagram = std::vector<std::uint8_t>;
 
+/// Reads the 8-4-4-4-12 hex form the HTTP side gives allocation ids in.
+inline std::optional<AllocationId> parseAllocationId(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  AllocationId out{};
+  std::size_t n = 0;
+  int high = -1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return std::nullopt;
+      continue;
+    }
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else return std::nullopt;
+    if (high < 0) {
+      high = v;
+    } else {
+      out[n++] = static_cast<std::uint8_t>(high * 16 + v);
+      high = -1;
+    }
+  }
+  return out;
+}
+
 inline Datagram header(Kind kind) { return {kVersion, static_cast<std::uint8_t>(kind)}; }
 
 inline void put16(Datagram& d, std::uint16_t v) {

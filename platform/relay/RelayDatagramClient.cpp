@@ -1,0 +1,166 @@
+#include "platform/relay/RelayDatagramClient.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace openride::relay {
+
+using namespace relaywire;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Lost handshake datagrams are sent again after this long.
+constexpr auto kResendInterval = std::chrono::milliseconds(200);
+
+Mac bindMac(const std::vector<std::uint8_t>& key, const AllocationId& id, const Nonce& nonce) {
+  const std::vector<std::uint8_t> message = bindMessage(id, nonce);
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, key.data(), key.size());
+  crypto_auth_hmacsha256_update(&state, message.data(), message.size());
+  Mac mac{};
+  crypto_auth_hmacsha256_final(&state, mac.data());
+  return mac;
+}
+
+const char* refusalText(RefuseReason reason) {
+  switch (reason) {
+    case RefuseReason::UnknownAllocation: return "the relay does not know this allocation (expired?)";
+    case RefuseReason::BadProof: return "the relay refused the allocation key";
+    case RefuseReason::Full: return "the relay allocation has no free connection";
+  }
+  return "the relay refused the binding";
+}
+
+}  // namespace
+
+RelayDatagramClient::~RelayDatagramClient() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
+bool RelayDatagramClient::fail(const std::string& message) {
+  error_ = message;
+  return false;
+}
+
+bool RelayDatagramClient::sendRaw(const Datagram& datagram) {
+  return ::send(socket_, datagram.data(), datagram.size(), 0) ==
+         static_cast<ssize_t>(datagram.size());
+}
+
+std::optional<Parsed> RelayDatagramClient::awaitReply(Clock::time_point until,
+                                                      std::vector<std::uint8_t>& buffer) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{socket_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = ::recv(socket_, buffer.data(), buffer.size(), 0);
+    if (n <= 0) continue;
+    auto parsed = parse(buffer.data(), static_cast<std::size_t>(n));
+    if (parsed && parsed->allocationId == allocationId_ &&
+        (parsed->kind == Kind::Challenge || parsed->kind == Kind::Bound ||
+         parsed->kind == Kind::Refused))
+      return parsed;
+  }
+}
+
+bool RelayDatagramClient::connect(const services::RelayServerData& server,
+                                  std::chrono::milliseconds timeout) {
+  if (sodium_init() < 0) return fail("libsodium failed to initialise");
+  auto id = parseAllocationId(server.allocationId);
+  if (!id) return fail("allocation id is not in 8-4-4-4-12 hex form: " + server.allocationId);
+  allocationId_ = *id;
+  if (socket_ >= 0) ::close(socket_);
+  connected_ = false;
+  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) return fail(std::string("relay socket: ") + std::strerror(errno));
+  sockaddr_in relay{};
+  relay.sin_family = AF_INET;
+  relay.sin_port = htons(server.port);
+  if (::inet_pton(AF_INET, server.host.c_str(), &relay.sin_addr) != 1)
+    return fail("relay host must be an IPv4 address, got " + server.host);
+  // A connected UDP socket only hears the relay: nobody else can inject datagrams.
+  if (::connect(socket_, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0)
+    return fail(std::string("relay connect: ") + std::strerror(errno));
+
+  std::vector<std::uint8_t> buffer(kMaxDatagram + 64);
+  const auto deadline = Clock::now() + timeout;
+  std::optional<Nonce> nonce;
+  while (Clock::now() < deadline) {
+    sendRaw(nonce ? bind(allocationId_, *nonce, bindMac(server.key, allocationId_, *nonce))
+                  : bindRequest(allocationId_));
+    auto reply = awaitReply(std::min(deadline, Clock::now() + kResendInterval), buffer);
+    if (!reply) continue;
+    if (reply->kind == Kind::Refused) return fail(refusalText(reply->reason));
+    if (reply->kind == Kind::Challenge) nonce = reply->nonce;
+    if (reply->kind == Kind::Bound && nonce) {
+      connectionId_ = reply->connectionId;
+      connected_ = true;
+      return true;
+    }
+  }
+  return fail("the relay at " + server.host + ":" + std::to_string(server.port) +
+              " did not answer the binding");
+}
+
+bool RelayDatagramClient::send(std::uint16_t target, const std::uint8_t* payload,
+                               std::size_t size) {
+  if (!connected_) return fail("not bound at the relay");
+  if (size > kMaxPayload) return fail("datagram larger than the relay carries");
+  return sendRaw(data(target, payload, size));
+}
+
+std::optional<RelayEvent> RelayDatagramClient::receive(std::chrono::milliseconds timeout) {
+  if (socket_ < 0) return std::nullopt;
+  std::vector<std::uint8_t> buffer(kMaxDatagram + 64);
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    pollfd ready{socket_, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(0, left.count()))) <= 0)
+      return std::nullopt;
+    const ssize_t n = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n <= 0) continue;
+    auto parsed = parse(buffer.data(), static_cast<std::size_t>(n));
+    if (!parsed) continue;
+    RelayEvent event;
+    switch (parsed->kind) {
+      case Kind::Data:
+        event.type = RelayEvent::Type::Data;
+        event.connectionId = parsed->connectionId;
+        event.payload.assign(parsed->payload, parsed->payload + parsed->payloadSize);
+        return event;
+      case Kind::PeerJoined:
+      case Kind::PeerLeft:
+        event.type = parsed->kind == Kind::PeerJoined ? RelayEvent::Type::PeerJoined
+                                                      : RelayEvent::Type::PeerLeft;
+        event.connectionId = parsed->connectionId;
+        return event;
+      case Kind::Closed:
+        connected_ = false;
+        event.type = RelayEvent::Type::Closed;
+        return event;
+      case Kind::Pong: event.type = RelayEvent::Type::Pong; return event;
+      default: continue;  // late handshake replies
+    }
+  }
+}
+
+void RelayDatagramClient::keepAlive() {
+  if (connected_) sendRaw(header(Kind::Ping));
+}
+
+void RelayDatagramClient::leave() {
+  if (connected_) sendRaw(header(Kind::Leave));
+  connected_ = false;
+}
+
+}  // namespace openride::relay

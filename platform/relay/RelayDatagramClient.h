@@ -1,0 +1,71 @@
+#pragma once
+// A UDP socket that talks to its peers through the relay (framing in
+// core/services/RelayWire.h). The host of an allocation is connection 0 and
+// reaches each client by its connection id; a client reaches only the host.
+//
+//   RelayDatagramClient socket;
+//   if (!socket.connect(serverData, std::chrono::seconds(5))) log(socket.error());
+//   socket.send(relaywire::kHostConnection, bytes, size);         // client -> host
+//   while (auto event = socket.receive(std::chrono::milliseconds(0))) { ... }
+//   socket.keepAlive();   // every few seconds while idle, or the relay frees the binding
+//   socket.leave();       // the host leaving frees the allocation for everyone
+//
+// Not thread-safe: one owner (the network layer's service thread) uses it.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/services/RelayServerData.h"
+#include "core/services/RelayWire.h"
+
+namespace openride::relay {
+
+struct RelayEvent {
+  enum class Type { Data, PeerJoined, PeerLeft, Closed, Pong };
+  Type type = Type::Data;
+  /// Data: the sender; PeerJoined/PeerLeft: the client concerned.
+  std::uint16_t connectionId = 0;
+  std::vector<std::uint8_t> payload;
+};
+
+class RelayDatagramClient {
+ public:
+  RelayDatagramClient() = default;
+  ~RelayDatagramClient();
+  RelayDatagramClient(const RelayDatagramClient&) = delete;
+  RelayDatagramClient& operator=(const RelayDatagramClient&) = delete;
+
+  /// Opens the socket and binds this allocation at the relay, retrying lost
+  /// datagrams until `timeout`. False with error() when refused or unanswered.
+  bool connect(const services::RelayServerData& server, std::chrono::milliseconds timeout);
+  bool connected() const { return connected_; }
+  /// 0 for the host; the relay's number for a client.
+  std::uint16_t connectionId() const { return connectionId_; }
+
+  /// Sends one datagram of at most relaywire::kMaxPayload bytes to `target`.
+  bool send(std::uint16_t target, const std::uint8_t* data, std::size_t size);
+  /// The next datagram or relay event, waiting at most `timeout` (0 polls).
+  std::optional<RelayEvent> receive(std::chrono::milliseconds timeout);
+  void keepAlive();
+  void leave();
+
+  /// The socket, for a poll() beside other sockets; -1 before connect().
+  int nativeHandle() const { return socket_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const std::string& message);
+  bool sendRaw(const relaywire::Datagram& datagram);
+  std::optional<relaywire::Parsed> awaitReply(std::chrono::steady_clock::time_point until,
+                                              std::vector<std::uint8_t>& buffer);
+
+  int socket_ = -1;
+  bool connected_ = false;
+  std::uint16_t connectionId_ = 0;
+  relaywire::AllocationId allocationId_{};
+  std::string error_;
+};
+
+}  // namespace openride::relay

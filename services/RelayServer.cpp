@@ -1,0 +1,314 @@
+#include "services/RelayServer.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "services/ServiceClock.h"
+#include "services/ServiceLog.h"
+
+namespace openride::services {
+namespace {
+
+using namespace relaywire;
+
+std::uint64_t addressKey(const sockaddr_in& a) {
+  return (std::uint64_t{ntohl(a.sin_addr.s_addr)} << 16) | ntohs(a.sin_port);
+}
+
+// A nonce is valid in the window it was made in and the next one.
+constexpr std::int64_t kNonceWindowMs = 30000;
+
+}  // namespace
+
+RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings)
+    : store_(store), settings_(settings), nonceSecret_(randomBytes(32)) {}
+
+RelayServer::~RelayServer() {
+  stop();
+  if (socket_ >= 0) ::close(socket_);
+}
+
+void RelayServer::open(const std::string& host, std::uint16_t port) {
+  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) throw std::runtime_error(std::string("relay socket: ") + std::strerror(errno));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+    throw std::runtime_error("relay address must be an IPv4 address, got " + host);
+  int size = 4 * 1024 * 1024;
+  ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  ::setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error("relay bind " + host + ":" + std::to_string(port) + ": " +
+                             std::strerror(errno));
+  socklen_t length = sizeof address;
+  ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+}
+
+void RelayServer::start() {
+  running_ = true;
+  thread_ = std::thread([this] { run(); });
+}
+
+void RelayServer::stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+void RelayServer::run() {
+  std::vector<std::uint8_t> buffer(65536);
+  std::int64_t lastSweep = 0;
+  while (running_) {
+    pollfd ready{socket_, POLLIN, 0};
+    ::poll(&ready, 1, 100);
+    std::int64_t now = nowMs();
+    for (int drained = 0; drained < 4096; ++drained) {
+      sockaddr_in from{};
+      socklen_t length = sizeof from;
+      ssize_t n = ::recvfrom(socket_, buffer.data(), buffer.size(), 0,
+                             reinterpret_cast<sockaddr*>(&from), &length);
+      if (n < 0) break;
+      handle(from, buffer.data(), static_cast<std::size_t>(n), now);
+      if ((drained & 255) == 255) now = nowMs();
+    }
+    if (now - lastSweep >= 250) {
+      lastSweep = now;
+      try {
+        sweep(now);
+      } catch (const std::exception& e) {
+        logLine("relay: sweep failed: ", e.what());
+      }
+    }
+  }
+}
+
+void RelayServer::send(const sockaddr_in& to, const Datagram& datagram) {
+  ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+           sizeof to);
+}
+
+Nonce RelayServer::nonceFor(const sockaddr_in& from, const AllocationId& id,
+                            std::int64_t window) const {
+  Bytes message;
+  const std::uint64_t key = addressKey(from);
+  for (int i = 0; i < 8; ++i) message.push_back(static_cast<std::uint8_t>(key >> (8 * i)));
+  message.insert(message.end(), id.begin(), id.end());
+  for (int i = 0; i < 8; ++i) message.push_back(static_cast<std::uint8_t>(window >> (8 * i)));
+  auto mac = hmacSha256(nonceSecret_, message);
+  Nonce nonce{};
+  std::copy(mac.begin(), mac.begin() + kNonceBytes, nonce.begin());
+  return nonce;
+}
+
+void RelayServer::handle(const sockaddr_in& from, const std::uint8_t* data, std::size_t size,
+                         std::int64_t now) {
+  auto message = parse(data, size);
+  if (!message) return;  // not ours, or damaged: nothing to answer
+  try {
+    switch (message->kind) {
+      case Kind::BindRequest: {
+        if (!store_.findAllocation(formatUuid(message->allocationId), now)) {
+          send(from, refused(message->allocationId, RefuseReason::UnknownAllocation));
+          return;
+        }
+        send(from, challenge(message->allocationId,
+                             nonceFor(from, message->allocationId, now / kNonceWindowMs)));
+        return;
+      }
+      case Kind::Bind: handleBind(from, *message, now); return;
+      case Kind::Data: handleData(from, *message, now); return;
+      case Kind::Ping: {
+        auto it = bindings_.find(addressKey(from));
+        if (it == bindings_.end()) return;
+        handleData(from, *message, now);
+        send(from, header(Kind::Pong));
+        return;
+      }
+      case Kind::Leave: handleLeave(from); return;
+      default: return;  // relay-to-peer kinds are never accepted from a peer
+    }
+  } catch (const std::exception& e) {
+    logLine("relay: datagram from ", inet_ntoa(from.sin_addr), ":", ntohs(from.sin_port),
+            " failed: ", e.what());
+  }
+}
+
+void RelayServer::handleBind(const sockaddr_in& from, const Parsed& message, std::int64_t now) {
+  const AllocationId& id = message.allocationId;
+  const std::int64_t window = now / kNonceWindowMs;
+  if (!equalSecrets(message.nonce.data(), nonceFor(from, id, window).data(), kNonceBytes) &&
+      !equalSecrets(message.nonce.data(), nonceFor(from, id, window - 1).data(), kNonceBytes)) {
+    send(from, refused(id, RefuseReason::BadProof));
+    return;
+  }
+  const std::string allocationId = formatUuid(id);
+  auto record = store_.findAllocation(allocationId, now);
+  if (!record) {
+    send(from, refused(id, RefuseReason::UnknownAllocation));
+    return;
+  }
+  auto expected = hmacSha256(record->key, bindMessage(id, message.nonce));
+  if (!equalSecrets(message.mac.data(), expected.data(), kMacBytes)) {
+    send(from, refused(id, RefuseReason::BadProof));
+    return;
+  }
+  const std::string hostId = record->isHost() ? record->id : record->hostAllocationId;
+  auto found = live_.find(hostId);
+  if (found == live_.end()) {
+    auto hostRecord = record->isHost() ? record : store_.findAllocation(hostId, now);
+    if (!hostRecord) {
+      send(from, refused(id, RefuseReason::UnknownAllocation));
+      return;
+    }
+    found = live_.emplace(hostId, LiveAllocation{}).first;
+    found->second.maxConnections = hostRecord->maxConnections;
+  }
+  LiveAllocation& live = found->second;
+  const Connection connection{from, now, allocationId};
+  auto existing = bindings_.find(addressKey(from));
+  if (existing != bindings_.end() &&
+      !(existing->second.hostAllocationId == hostId &&
+        (record->isHost() ? existing->second.connectionId == kHostConnection
+                          : live.clientIds.count(allocationId) &&
+                                live.clientIds[allocationId] == existing->second.connectionId)))
+    unbindAddress(from);  // this address now speaks for another allocation
+  if (record->isHost()) {
+    if (live.host && addressKey(live.host->address) != addressKey(from))
+      bindings_.erase(addressKey(live.host->address));
+    live.host = connection;
+    bindings_[addressKey(from)] = {hostId, kHostConnection};
+    send(from, bound(id, kHostConnection));
+    logLine("relay: host bound allocation ", hostId);
+    return;
+  }
+  auto known = live.clientIds.find(allocationId);
+  std::uint16_t connectionId;
+  bool isNew = known == live.clientIds.end();
+  if (!isNew) {
+    connectionId = known->second;
+    auto& old = live.clients[connectionId];
+    if (addressKey(old.address) != addressKey(from)) bindings_.erase(addressKey(old.address));
+  } else {
+    if (static_cast<int>(live.clients.size()) >= live.maxConnections) {
+      send(from, refused(id, RefuseReason::Full));
+      return;
+    }
+    connectionId = live.nextConnection;
+    while (live.clients.count(connectionId) || connectionId == kHostConnection) ++connectionId;
+    live.nextConnection = static_cast<std::uint16_t>(connectionId + 1);
+    live.clientIds[allocationId] = connectionId;
+  }
+  live.clients[connectionId] = connection;
+  bindings_[addressKey(from)] = {hostId, connectionId};
+  send(from, bound(id, connectionId));
+  if (isNew && live.host) send(live.host->address, peerEvent(Kind::PeerJoined, connectionId));
+}
+
+void RelayServer::handleData(const sockaddr_in& from, const Parsed& message, std::int64_t now) {
+  auto binding = bindings_.find(addressKey(from));
+  if (binding == bindings_.end()) return;  // unbound senders are not forwarded
+  auto found = live_.find(binding->second.hostAllocationId);
+  if (found == live_.end()) return;
+  LiveAllocation& live = found->second;
+  const std::uint16_t source = binding->second.connectionId;
+  if (source == kHostConnection) {
+    if (live.host) live.host->lastSeenMs = now;
+    if (message.kind != Kind::Data) return;
+    auto target = live.clients.find(message.connectionId);
+    if (target == live.clients.end()) return;
+    send(target->second.address, data(kHostConnection, message.payload, message.payloadSize));
+  } else {
+    auto self = live.clients.find(source);
+    if (self != live.clients.end()) self->second.lastSeenMs = now;
+    if (message.kind != Kind::Data) return;
+    if (message.connectionId != kHostConnection || !live.host) return;
+    send(live.host->address, data(source, message.payload, message.payloadSize));
+  }
+}
+
+void RelayServer::handleLeave(const sockaddr_in& from) {
+  auto binding = bindings_.find(addressKey(from));
+  if (binding == bindings_.end()) return;
+  const Binding left = binding->second;
+  if (left.connectionId == kHostConnection) {
+    freeAllocation(left.hostAllocationId, "host left");
+    return;
+  }
+  auto found = live_.find(left.hostAllocationId);
+  if (found != live_.end()) dropClient(found->second, left.connectionId);
+}
+
+void RelayServer::dropClient(LiveAllocation& live, std::uint16_t connectionId) {
+  auto client = live.clients.find(connectionId);
+  if (client == live.clients.end()) return;
+  bindings_.erase(addressKey(client->second.address));
+  live.clientIds.erase(client->second.allocationId);
+  live.clients.erase(client);
+  if (live.host) send(live.host->address, peerEvent(Kind::PeerLeft, connectionId));
+}
+
+void RelayServer::unbindAddress(const sockaddr_in& address) {
+  auto binding = bindings_.find(addressKey(address));
+  if (binding == bindings_.end()) return;
+  const Binding old = binding->second;
+  bindings_.erase(binding);
+  auto found = live_.find(old.hostAllocationId);
+  if (found == live_.end()) return;
+  if (old.connectionId == kHostConnection) found->second.host.reset();
+  else dropClient(found->second, old.connectionId);
+}
+
+void RelayServer::freeAllocation(const std::string& hostId, const char* why) {
+  auto found = live_.find(hostId);
+  if (found != live_.end()) {
+    LiveAllocation& live = found->second;
+    for (auto& [id, client] : live.clients) {
+      send(client.address, header(Kind::Closed));
+      bindings_.erase(addressKey(client.address));
+    }
+    if (live.host) {
+      send(live.host->address, header(Kind::Closed));
+      bindings_.erase(addressKey(live.host->address));
+    }
+    live_.erase(found);
+  }
+  store_.deleteAllocation(hostId);
+  logLine("relay: freed allocation ", hostId, " (", why, ")");
+}
+
+void RelayServer::sweep(std::int64_t now) {
+  const std::int64_t timeoutMs = secondsToMs(settings_.relayTimeoutSeconds);
+  std::vector<std::string> silentHosts;
+  std::vector<std::string> keep;
+  for (auto& [hostId, live] : live_) {
+    if (live.host && live.host->lastSeenMs < now - timeoutMs) {
+      silentHosts.push_back(hostId);
+      continue;
+    }
+    std::vector<std::uint16_t> silentClients;
+    for (auto& [id, client] : live.clients)
+      if (client.lastSeenMs < now - timeoutMs) silentClients.push_back(id);
+    for (std::uint16_t id : silentClients) dropClient(live, id);
+    if (live.host) keep.push_back(hostId);
+  }
+  for (const std::string& id : silentHosts) freeAllocation(id, "host silent");
+  // Extending often enough that an allocation with a live host never reaches
+  // its time in the store, rarely enough that the store is not written per datagram.
+  if (now - lastExtendMs_ >= std::max<std::int64_t>(250, timeoutMs / 4)) {
+    lastExtendMs_ = now;
+    store_.extendAllocations(keep, now + timeoutMs);
+  }
+  for (const std::string& id : store_.deleteExpiredAllocations(now))
+    freeAllocation(id, "never used");
+}
+
+}  // namespace openride::services

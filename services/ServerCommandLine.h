@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "services/ServicesServer.h"
+
+namespace openride::services {
+
+enum class CommandLineResult { Run, Help, Error };
+
+/// Reads the server's options; on Error, `message` says which argument is wrong.
+CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
+                                         ServerOptions& options, std::string& message);
+
+std::string serverUsage();
+
+}  // namespace openride::services

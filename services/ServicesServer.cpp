@@ -1,0 +1,114 @@
+#include "services/ServicesServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "services/AuthService.h"
+#include "services/HttpApi.h"
+#include "services/LobbyService.h"
+#include "services/RelayServer.h"
+#include "services/RelayService.h"
+#include "services/Secrets.h"
+#include "services/ServiceClock.h"
+#include "services/ServiceLog.h"
+#include "services/SqliteStore.h"
+
+namespace openride::services {
+
+struct ServicesServer::Running {
+  explicit Running(const ServerOptions& options)
+      : store(options.databasePath),
+        auth(store),
+        lobbies(store, options.settings),
+        relayServer(store, options.settings) {}
+
+  SqliteStore store;
+  AuthService auth;
+  LobbyService lobbies;
+  RelayServer relayServer;
+  std::unique_ptr<RelayService> relay;
+  std::unique_ptr<HttpApi> api;
+  httplib::Server http;
+  int httpPort = 0;
+  std::thread httpThread;
+  std::thread sweeper;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+};
+
+ServicesServer::ServicesServer(ServerOptions options) : options_(std::move(options)) {}
+
+ServicesServer::~ServicesServer() { stop(); }
+
+void ServicesServer::start() {
+  if (running_) return;
+  if (!initialiseSecrets()) throw std::runtime_error("libsodium failed to initialise");
+  auto r = std::make_unique<Running>(options_);
+  r->relayServer.open(options_.relayHost, options_.relayPort);
+  RelayAddress advertised{options_.relayPublicHost.empty() ? options_.relayHost
+                                                           : options_.relayPublicHost,
+                          r->relayServer.port()};
+  r->relay = std::make_unique<RelayService>(r->store, options_.settings, advertised);
+  r->api = std::make_unique<HttpApi>(r->auth, r->lobbies, *r->relay, options_.settings);
+  r->api->install(r->http);
+  const int threads = std::max(1, options_.httpThreads);
+  r->http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  r->httpPort = options_.httpPort == 0 ? r->http.bind_to_any_port(options_.httpHost)
+                                       : (r->http.bind_to_port(options_.httpHost, options_.httpPort)
+                                              ? options_.httpPort
+                                              : -1);
+  if (r->httpPort <= 0)
+    throw std::runtime_error("cannot listen for HTTP on " + options_.httpHost + ":" +
+                             std::to_string(options_.httpPort));
+  r->relayServer.start();
+  Running* raw = r.get();
+  r->httpThread = std::thread([raw] { raw->http.listen_after_bind(); });
+  // A quarter of the timeout keeps a lobby's removal within 1.25 timeouts of
+  // its last heartbeat; the floor keeps the store from being polled in a loop.
+  const auto period = std::chrono::milliseconds(
+      std::clamp<std::int64_t>(secondsToMs(options_.settings.lobbyTimeoutSeconds) / 4, 50, 1000));
+  r->sweeper = std::thread([raw, period] {
+    std::unique_lock lock(raw->mutex);
+    while (!raw->wake.wait_for(lock, period, [raw] { return raw->stopping; })) {
+      lock.unlock();
+      try {
+        if (int removed = raw->lobbies.removeExpired())
+          logLine("lobby: removed ", removed, " lobbies without heartbeat");
+      } catch (const std::exception& e) {
+        logLine("lobby: sweep failed: ", e.what());
+      }
+      lock.lock();
+    }
+  });
+  running_ = std::move(r);
+}
+
+void ServicesServer::stop() {
+  if (!running_) return;
+  running_->http.stop();
+  if (running_->httpThread.joinable()) running_->httpThread.join();
+  {
+    std::lock_guard lock(running_->mutex);
+    running_->stopping = true;
+  }
+  running_->wake.notify_all();
+  if (running_->sweeper.joinable()) running_->sweeper.join();
+  running_->relayServer.stop();
+  running_.reset();
+}
+
+std::uint16_t ServicesServer::httpPort() const {
+  return running_ ? static_cast<std::uint16_t>(running_->httpPort) : 0;
+}
+
+std::uint16_t ServicesServer::relayPort() const {
+  return running_ ? running_->relayServer.port() : 0;
+}
+
+}  // namespace openride::services

@@ -1,0 +1,50 @@
+#pragma once
+// One running instance of the cloud services: store, HTTP API, relay and the
+// lobby sweeper. The command-line server runs one; the game embeds one on
+// loopback when no services address is configured.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "services/ServiceSettings.h"
+
+namespace openride::services {
+
+struct ServerOptions {
+  /// Address and port of the HTTP API (port 0 picks a free one).
+  std::string httpHost = "127.0.0.1";
+  std::uint16_t httpPort = 7350;
+  /// Address and port of the relay's UDP socket (IPv4; port 0 picks a free one).
+  std::string relayHost = "127.0.0.1";
+  std::uint16_t relayPort = 7351;
+  /// The relay host players are told to send to; the relay's own address when empty.
+  std::string relayPublicHost;
+  /// SQLite database file; ":memory:" keeps everything in the process.
+  std::string databasePath = ":memory:";
+  /// HTTP worker threads.
+  int httpThreads = 8;
+  ServiceSettings settings;
+};
+
+class ServicesServer {
+ public:
+  explicit ServicesServer(ServerOptions options);
+  ~ServicesServer();
+  ServicesServer(const ServicesServer&) = delete;
+  ServicesServer& operator=(const ServicesServer&) = delete;
+
+  /// Opens the store and binds both ports; throws std::runtime_error with the reason.
+  void start();
+  /// Stops serving and waits for the threads; safe to call twice.
+  void stop();
+
+  std::uint16_t httpPort() const;
+  std::uint16_t relayPort() const;
+
+ private:
+  struct Running;
+  ServerOptions options_;
+  std::unique_ptr<Running> running_;
+};
+
+}  // namespace openride::services

@@ -1,0 +1,50 @@
+// openride-services: the cloud services server (see --help).
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "services/ServerCommandLine.h"
+#include "services/ServiceLog.h"
+#include "services/ServicesServer.h"
+
+using namespace openride::services;
+
+int main(int argc, char** argv) {
+  ServerOptions options;
+  std::string message;
+  switch (parseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
+                                 message)) {
+    case CommandLineResult::Help: std::cout << serverUsage(); return 0;
+    case CommandLineResult::Error:
+      std::cerr << "openride-services: " << message << "\n";
+      return 2;
+    case CommandLineResult::Run: break;
+  }
+
+  // Blocked before any thread starts, so only sigwait below ever sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ServicesServer server(options);
+  try {
+    server.start();
+  } catch (const std::exception& e) {
+    std::cerr << "openride-services: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "openride-services listening http=" << options.httpHost << ":" << server.httpPort()
+            << " relay=" << options.relayHost << ":" << server.relayPort() << std::endl;
+  logLine("store: ", options.databasePath, ", lobby timeout ", options.settings.lobbyTimeoutSeconds,
+          " s, relay timeout ", options.settings.relayTimeoutSeconds, " s");
+
+  int received = 0;
+  sigwait(&signals, &received);
+  logLine("stopping on signal ", received);
+  server.stop();
+  logLine("stopped");
+  return 0;
+}

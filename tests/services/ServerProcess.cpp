@@ -1,0 +1,119 @@
+#include "tests/services/ServerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace openride::services::testing {
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, int stdoutFd, int stderrFd) {
+  std::vector<std::string> all{OPENRIDE_SERVICES_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Generous: a loaded two-core CI machine may take seconds to start a process.
+constexpr auto kStartTimeout = std::chrono::seconds(30);
+
+int waitExit(pid_t pid, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
+  char logTemplate[] = "/tmp/openride-services-log-XXXXXX";
+  const int logFd = mkstemp(logTemplate);
+  logPath_ = logTemplate;
+  int out[2];
+  if (logFd < 0 || pipe(out) != 0) return;
+  std::vector<std::string> args{"--http", "127.0.0.1:0", "--relay", "127.0.0.1:0"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  pid_ = spawn(args, out[1], logFd);
+  close(out[1]);
+  close(logFd);
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (pid_ > 0 && text.find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{out[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  unsigned http = 0, relay = 0;
+  if (std::sscanf(text.c_str(), "openride-services listening http=127.0.0.1:%u relay=127.0.0.1:%u",
+                  &http, &relay) == 2) {
+    httpPort_ = static_cast<std::uint16_t>(http);
+    relayPort_ = static_cast<std::uint16_t>(relay);
+  }
+}
+
+ServerProcess::~ServerProcess() {
+  if (pid_ > 0) stop(SIGKILL);
+  std::remove(logPath_.c_str());
+}
+
+int ServerProcess::stop(int signal) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, signal);
+  const int code = waitExit(pid_, std::chrono::seconds(20));
+  pid_ = -1;
+  return code;
+}
+
+std::string ServerProcess::log() const {
+  std::ifstream in(logPath_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int runServerToEnd(const std::vector<std::string>& args, std::string& output) {
+  char path[] = "/tmp/openride-services-run-XXXXXX";
+  const int fd = mkstemp(path);
+  const pid_t pid = spawn(args, fd, fd);
+  close(fd);
+  const int code = pid > 0 ? waitExit(pid, std::chrono::seconds(30)) : -1;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  output = text.str();
+  std::remove(path);
+  return code;
+}
+
+}  // namespace openride::services::testing
