@@ -1,0 +1,32 @@
+#pragma once
+// The openride command line.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace openride::app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool demo = false;
+  bool dump = false;
+  std::string scene;             // empty: the first scene of the list
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  double frameDelta = 1.0 / 60;
+  std::string scenario;          // scripted ride file
+  std::string screenshot;        // PNG path
+  std::string contentDir;        // empty: the built-in default
+  std::string settingsFile;
+  std::string dataDir;           // preferences folder
+  bool memoryPrefs = false;
+  std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+};
+
+/// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace openride::app

@@ -1,0 +1,10 @@
+#pragma once
+#include "app/CommandLine.h"
+
+namespace openride::app {
+
+/// Opens the player's preference store: SQLite in the data folder, or memory
+/// for headless runs and --no-save.
+void installPreferences(const Options& options);
+
+}  // namespace openride::app

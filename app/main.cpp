@@ -1,0 +1,60 @@
+// openride: the game's entry point. Reads the command line and the settings,
+// wires the platform, loads the first scene and runs the frame loop.
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/Platform.h"
+#include "app/PreferencesSetup.h"
+#include "core/log/Log.h"
+#include "core/reflect/SceneFiles.h"
+#include "core/reflect/Settings.h"
+#include "core/scene/Engine.h"
+
+#ifndef OPENRIDE_CONTENT_DIR
+#define OPENRIDE_CONTENT_DIR "content"
+#endif
+
+using namespace openride;
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = app::parseCommandLine(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "openride: %s\n", error.c_str());
+    return 2;
+  }
+  app::Options options = *parsed;
+  if (options.help) {
+    std::fputs(app::usageText(), stdout);
+    return 0;
+  }
+  if (options.demo || options.dump) options.headless = true;
+
+  if (!options.settingsFile.empty() && !Settings::loadFile(options.settingsFile, error)) {
+    std::fprintf(stderr, "openride: %s\n", error.c_str());
+    return 2;
+  }
+  for (auto& [k, v] : options.settings) Settings::set(k, v);
+
+  std::string content = !options.contentDir.empty() ? options.contentDir : Settings::get("contentFolder", OPENRIDE_CONTENT_DIR);
+  Content::setRoot(content);
+  app::installPreferences(options);
+  app::registerAllComponents();
+
+  Engine engine;
+  auto platform = app::Platform::install(engine, options);
+  if (!registerSceneList(engine, content)) return 1;
+  std::string scene = !options.scene.empty() ? options.scene : engine.scenes().nameAt(0);
+  if (!engine.scenes().indexOf(scene)) {
+    std::fprintf(stderr, "openride: no scene \"%s\" in %s/scenes/list.json\n", scene.c_str(), content.c_str());
+    return 2;
+  }
+  if (!engine.scenes().loadNow(scene)) return 1;
+
+  if (!options.screenshot.empty()) return platform->screenshot(engine, options) ? 0 : 1;
+  if (options.demo) return app::runDemo(engine, options);
+  if (options.headless || options.dump) return app::runHeadless(engine, options);
+  return platform->runWindowed(engine, options);
+}
