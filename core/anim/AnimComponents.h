@@ -1,0 +1,8 @@
+#pragma once
+
+namespace openride {
+
+/// Makes the animation and rig component types known to scene and template files.
+void registerAnimComponents();
+
+}  // namespace openride

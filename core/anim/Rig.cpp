@@ -1,0 +1,82 @@
+#include "core/anim/Rig.h"
+
+#include "core/anim/RigConstraint.h"
+#include "core/math/MathUtil.h"
+#include "core/scene/SceneObject.h"
+
+namespace openride {
+namespace {
+
+void collect(const Transform& t, bool isRigRoot, bool includeInactive, std::vector<RigConstraint*>& out) {
+  const SceneObject& o = t.object();
+  if (!isRigRoot && o.getComponent<Rig>()) return;
+  if (!includeInactive && !o.activeInHierarchy()) return;
+  for (RigConstraint* c : o.getComponents<RigConstraint>()) {
+    if (includeInactive || c->enabled()) out.push_back(c);
+  }
+  for (Transform* child : t.children()) collect(*child, false, includeInactive, out);
+}
+
+bool sameLocalPose(const Transform& t, const Vec3& p, const Quat& r) {
+  return t.localPosition() == p && t.localRotation() == r;
+}
+
+}  // namespace
+
+std::vector<RigConstraint*> Rig::constraints(bool includeInactive) const {
+  std::vector<RigConstraint*> out;
+  collect(transform(), true, includeInactive, out);
+  return out;
+}
+
+void Rig::restoreInputs() {
+  for (auto& [id, pose] : driven_) {
+    Transform* t = pose.transform.get();
+    if (t && sameLocalPose(*t, pose.writtenPosition, pose.writtenRotation)) {
+      t->setLocalPosition(pose.inputPosition);
+      t->setLocalRotation(pose.inputRotation);
+    }
+  }
+}
+
+void Rig::solve() {
+  // Every constraint's bones, also those of switched-off constraints: turning
+  // one off gives its bones back their un-solved pose.
+  std::vector<Transform*> bones;
+  for (RigConstraint* c : constraints(true)) c->drivenTransforms(bones);
+
+  for (auto& [id, pose] : driven_) pose.seen = false;
+  for (Transform* t : bones) {
+    auto [it, fresh] = driven_.try_emplace(t->instanceId());
+    DrivenPose& pose = it->second;
+    if (pose.seen) continue;  // two constraints on one bone (a foot on the peg and on the ground)
+    pose.seen = true;
+    if (!fresh && sameLocalPose(*t, pose.writtenPosition, pose.writtenRotation)) {
+      t->setLocalPosition(pose.inputPosition);
+      t->setLocalRotation(pose.inputRotation);
+    } else {
+      pose.transform = t;
+      pose.inputPosition = t->localPosition();
+      pose.inputRotation = t->localRotation();
+    }
+  }
+  std::erase_if(driven_, [](const auto& entry) { return !entry.second.seen; });
+
+  if (math::clamp01(weight) > 0) {
+    for (RigConstraint* c : constraints()) c->solve(weight);
+  }
+  for (auto& [id, pose] : driven_) {
+    if (Transform* t = pose.transform.get()) {
+      pose.writtenPosition = t->localPosition();
+      pose.writtenRotation = t->localRotation();
+    }
+  }
+}
+
+void Rig::onDisable() {
+  // A rig switched off hands its bones back as animation (or game code) left them.
+  restoreInputs();
+  driven_.clear();
+}
+
+}  // namespace openride
