@@ -5,6 +5,14 @@
 add_library(openride_warnings INTERFACE)
 target_compile_options(openride_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12's flow-based diagnostics misfire on inlined standard-library code at
+# -O2/-O3 (memmove through vectors, snprintf ranges it cannot bound); they stay
+# warnings so that Release builds do not fail on code the Debug build accepts.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(openride_warnings INTERFACE
+    -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread
+    -Wno-error=array-bounds -Wno-error=format-truncation -Wno-error=maybe-uninitialized)
+endif()
 
 # The repository root is the include root: #include "core/scene/SceneObject.h".
 add_library(openride_includes INTERFACE)
