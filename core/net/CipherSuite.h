@@ -1,0 +1,45 @@
+#pragma once
+// The cryptography the encrypted connection type needs, as an interface so
+// that this layer stays free of any crypto library: a key exchange giving
+// each side a receive and a transmit key, and authenticated encryption with
+// 24-byte nonces. platform/sodium implements it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace openride::net {
+
+using PublicKey = std::array<std::uint8_t, 32>;
+using SecretKey = std::array<std::uint8_t, 32>;
+using SymmetricKey = std::array<std::uint8_t, 32>;
+using Nonce24 = std::array<std::uint8_t, 24>;
+
+struct KeyPair {
+  PublicKey publicKey{};
+  SecretKey secretKey{};
+};
+
+struct SessionKeys {
+  SymmetricKey receive{};
+  SymmetricKey transmit{};
+};
+
+class CipherSuite {
+ public:
+  virtual ~CipherSuite() = default;
+  /// Bytes seal() adds to the plaintext.
+  virtual std::size_t tagBytes() const = 0;
+  virtual KeyPair makeKeyPair() = 0;
+  /// False when the peer's public key is unusable (a low-order point).
+  virtual bool clientSessionKeys(const KeyPair& client, const PublicKey& host, SessionKeys& out) = 0;
+  virtual bool hostSessionKeys(const KeyPair& host, const PublicKey& client, SessionKeys& out) = 0;
+  /// Appends ciphertext and tag to `out`; `ad` is authenticated, not encrypted.
+  virtual void seal(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+                    const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) = 0;
+  /// Replaces `out` with the plaintext; false when the tag does not match.
+  virtual bool open(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+                    const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& out) = 0;
+};
+
+}  // namespace openride::net

@@ -1,0 +1,109 @@
+#include "core/net/SecureSession.h"
+
+#include <algorithm>
+
+namespace openride::net {
+
+namespace {
+enum Kind : std::uint8_t { kHello = 1, kWelcome = 2, kSealed = 3 };
+
+std::vector<std::uint8_t> keyDatagram(Kind kind, const PublicKey& key) {
+  std::vector<std::uint8_t> d{SecureSession::kMagic, SecureSession::kVersion, kind};
+  d.insert(d.end(), key.begin(), key.end());
+  return d;
+}
+}  // namespace
+
+SecureSession::SecureSession(CipherSuite& cipher, Role role)
+    : cipher_(&cipher), role_(role), own_(cipher.makeKeyPair()) {}
+
+std::vector<std::uint8_t> SecureSession::hello() const { return keyDatagram(kHello, own_.publicKey); }
+
+Nonce24 SecureSession::nonceFor(std::uint64_t counter) {
+  // Each direction has its own key, so the counter alone keeps nonces unique.
+  Nonce24 n{};
+  for (int i = 0; i < 8; ++i) n[i] = static_cast<std::uint8_t>(counter >> (8 * i));
+  return n;
+}
+
+SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::size_t size) {
+  Received r;
+  if (size < 3 || data[0] != kMagic || data[1] != kVersion) {
+    r.outcome = Outcome::Malformed;
+    return r;
+  }
+  const std::uint8_t kind = data[2];
+  if (kind == kHello || kind == kWelcome) return handshake(kind, data + 3, size - 3);
+  if (kind != kSealed || size < kSealedHeader + cipher_->tagBytes()) {
+    r.outcome = Outcome::Malformed;
+    return r;
+  }
+  if (!established_) return r;  // data overtook the Welcome: ENet sends it again
+  std::uint64_t counter = 0;
+  for (int i = 0; i < 8; ++i) counter |= std::uint64_t(data[3 + i]) << (8 * i);
+  if (!replay_.check(counter)) {
+    r.outcome = Outcome::Replayed;
+    return r;
+  }
+  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
+                     size - kSealedHeader, r.plaintext)) {
+    r.outcome = Outcome::Forged;
+    r.plaintext.clear();
+    return r;
+  }
+  replay_.mark(counter);
+  r.outcome = Outcome::Data;
+  return r;
+}
+
+SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::uint8_t* body, std::size_t size) {
+  Received r;
+  if (size != 32) {
+    r.outcome = Outcome::Malformed;
+    return r;
+  }
+  PublicKey peer;
+  std::copy(body, body + 32, peer.begin());
+  if (role_ == Role::Host && kind == kHello) {
+    r.outcome = Outcome::Handshake;
+    if (established_) {
+      // A lost Welcome makes the client say Hello again: answer the same way.
+      // A Hello with another key is someone else's; the session stays as agreed.
+      if (peer == peer_) r.reply = keyDatagram(kWelcome, own_.publicKey);
+      else r.outcome = Outcome::Ignored;
+      return r;
+    }
+    if (!cipher_->hostSessionKeys(own_, peer, keys_)) {
+      r.outcome = Outcome::Malformed;
+      return r;
+    }
+    peer_ = peer;
+    established_ = true;
+    r.reply = keyDatagram(kWelcome, own_.publicKey);
+    return r;
+  }
+  if (role_ == Role::Client && kind == kWelcome) {
+    if (established_) return r;  // a repeated Welcome
+    if (!cipher_->clientSessionKeys(own_, peer, keys_)) {
+      r.outcome = Outcome::Malformed;
+      return r;
+    }
+    peer_ = peer;
+    established_ = true;
+    r.outcome = Outcome::Handshake;
+    return r;
+  }
+  r.outcome = Outcome::Malformed;  // a Hello sent to a client, a Welcome to a host
+  return r;
+}
+
+std::vector<std::uint8_t> SecureSession::seal(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> out{kMagic, kVersion, kSealed};
+  const std::uint64_t counter = ++sendCounter_;
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(counter >> (8 * i)));
+  std::vector<std::uint8_t> header(out.begin(), out.end());
+  cipher_->seal(keys_.transmit, nonceFor(counter), header.data(), header.size(), data, size, out);
+  return out;
+}
+
+}  // namespace openride::net
