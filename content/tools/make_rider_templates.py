@@ -1,0 +1,451 @@
+#!/usr/bin/env python3
+"""Writes content/templates/rider.json and content/templates/ragdoll.json.
+
+The rider is built from primitives on a skeleton with the bone names the
+rider code looks up ("mixamorig:Hips" and the rest), its rig (hips, chest,
+head, feet and hands) and two poses, riding and idle. The ragdoll has the same
+bones as capsule limbs on joints, with an animated skeleton inside it that
+the joints follow.
+
+Rig targets are placed where the riding pose puts the bones they pull, so
+switching a constraint on doesn't jerk the body; the script checks that every
+hand and foot target is within reach.
+
+    python3 content/tools/make_rider_templates.py [--check]
+
+--check compares the generated files with the committed ones and fails if they differ.
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATES = os.path.join(os.path.dirname(HERE), "templates")
+
+# Tag of the animated bones that the ragdoll's joints follow.
+LIMB_TAG = "Limb"
+P = "mixamorig:"
+
+# --- the skeleton -----------------------------------------------------------
+# (name, parent, local position in metres) in the rest pose: standing, arms
+# out to the sides, every local rotation the identity. x right, y up, z forward.
+# The rider object's origin is the seat point; the hips sit just above it.
+SKELETON = [
+    ("Hips", None, (0, 0.05, 0)),
+    ("Spine", "Hips", (0, 0.10, 0)),
+    ("Spine1", "Spine", (0, 0.12, 0)),
+    ("Spine2", "Spine1", (0, 0.12, 0)),
+    ("Neck", "Spine2", (0, 0.15, 0)),
+    ("Head", "Neck", (0, 0.10, 0)),
+    ("HeadTop_End", "Head", (0, 0.18, 0)),
+    ("LeftUpLeg", "Hips", (-0.10, -0.04, 0)),
+    ("LeftLeg", "LeftUpLeg", (0, -0.42, 0)),
+    ("LeftFoot", "LeftLeg", (0, -0.42, 0)),
+    ("LeftToeBase", "LeftFoot", (0, -0.06, 0.12)),
+    ("RightUpLeg", "Hips", (0.10, -0.04, 0)),
+    ("RightLeg", "RightUpLeg", (0, -0.42, 0)),
+    ("RightFoot", "RightLeg", (0, -0.42, 0)),
+    ("RightToeBase", "RightFoot", (0, -0.06, 0.12)),
+]
+for side, sx in (("Left", -1), ("Right", 1)):
+    SKELETON += [
+        (side + "Shoulder", "Spine2", (sx * 0.05, 0.10, 0)),
+        (side + "Arm", side + "Shoulder", (sx * 0.12, 0, 0)),
+        (side + "ForeArm", side + "Arm", (sx * 0.27, 0, 0)),
+        (side + "Hand", side + "ForeArm", (sx * 0.25, 0, 0)),
+    ]
+    for finger, base in (("Thumb", (sx * 0.03, -0.01, 0.035)), ("Index", (sx * 0.09, 0, 0.025)),
+                         ("Middle", (sx * 0.09, 0, 0))):
+        SKELETON += [
+            (side + "Hand" + finger + "1", side + "Hand", base),
+            (side + "Hand" + finger + "2", side + "Hand" + finger + "1", (sx * 0.035, 0, 0)),
+            (side + "Hand" + finger + "3", side + "Hand" + finger + "2", (sx * 0.03, 0, 0)),
+        ]
+
+BONES = {name: (parent, pos) for name, parent, pos in SKELETON}
+
+# Drawn parts: bone -> (primitive, local position, scale) of a child "mesh"
+# object, so scaling the shape never scales the bones below it.
+SHAPES = {
+    "Hips": ("capsule", (0, 0.02, 0), (0.30, 0.14, 0.20)),
+    "Spine1": ("capsule", (0, 0.06, 0), (0.30, 0.20, 0.20)),
+    "Spine2": ("capsule", (0, 0.08, 0), (0.34, 0.18, 0.22)),
+    "Neck": ("cylinder", (0, 0.05, 0), (0.08, 0.05, 0.08)),
+    "Head": ("sphere", (0, 0.10, 0.01), (0.20, 0.23, 0.22)),
+    "LeftUpLeg": ("capsule", (0, -0.21, 0), (0.14, 0.24, 0.14)),
+    "LeftLeg": ("capsule", (0, -0.21, 0), (0.11, 0.23, 0.11)),
+    "LeftFoot": ("box", (0, -0.04, 0.05), (0.09, 0.06, 0.22)),
+    "LeftArm": ("capsule", (-0.135, 0, 0), (0.09, 0.16, 0.09)),
+    "LeftForeArm": ("capsule", (-0.125, 0, 0), (0.08, 0.15, 0.08)),
+    "LeftHand": ("box", (-0.05, 0, 0.01), (0.09, 0.03, 0.08)),
+}
+for left in [k for k in SHAPES if k.startswith("Left")]:
+    kind, (x, y, z), scale = SHAPES[left]
+    SHAPES["Right" + left[4:]] = (kind, (-x, y, z), scale)
+# Capsules lie along the bone: arms point along x.
+SHAPE_EULER = {name: (0, 0, 90) for name in SHAPES if "Arm" in name}
+
+
+# --- rotations ------------------------------------------------------------------
+# Quaternions (x, y, z, w); Euler degrees (pitch x, yaw y, roll z) applied roll,
+# then pitch, then yaw, as the engine builds them.
+
+def qmul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by + ay * bw + az * bx - ax * bz,
+            aw * bz + az * bw + ax * by - ay * bx, aw * bw - ax * bx - ay * by - az * bz)
+
+
+def axis_angle(axis, degrees):
+    h = math.radians(degrees) / 2
+    s = math.sin(h)
+    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
+
+
+def euler(e):
+    pitch, yaw, roll = e
+    return qmul(axis_angle((0, 1, 0), yaw), qmul(axis_angle((1, 0, 0), pitch), axis_angle((0, 0, 1), roll)))
+
+
+def rotate(q, v):
+    x, y, z, w = q
+    u = (x, y, z)
+    t = [2 * c for c in cross(u, v)]
+    c2 = cross(u, t)
+    return tuple(v[i] + w * t[i] + c2[i] for i in range(3))
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def add(a, b):
+    return tuple(a[i] + b[i] for i in range(3))
+
+
+def dist(a, b):
+    return math.sqrt(sum((a[i] - b[i]) ** 2 for i in range(3)))
+
+
+# --- poses ------------------------------------------------------------------------
+# Local Euler angles per bone; bones not listed keep the identity. The forward
+# lean while riding comes from the rider object's own pitch (set by the rider
+# IK code from the bike), so the riding pose stays nearly upright.
+RIDING = {
+    "Hips": (8, 0, 0),
+    "Spine": (4, 0, 0),
+    "Spine2": (4, 0, 0),
+    "Neck": (-8, 0, 0),
+    "Head": (-8, 0, 0),
+    "LeftUpLeg": (-88, -8, 0), "RightUpLeg": (-88, 8, 0),
+    "LeftLeg": (96, 0, 0), "RightLeg": (96, 0, 0),
+    "LeftFoot": (-10, 0, 0), "RightFoot": (-10, 0, 0),
+    "LeftArm": (0, 70, 5), "RightArm": (0, -70, -5),
+    "LeftForeArm": (0, 30, 0), "RightForeArm": (0, -30, 0),
+}
+for side in ("Left", "Right"):
+    for finger in ("Index", "Middle"):  # fingers curled round the grip
+        for i in (1, 2, 3):
+            RIDING[side + "Hand" + finger + str(i)] = (0, 0, 55 if side == "Left" else -55)
+
+# Stopped: sitting upright with a slow breath; the left foot goes to the ground
+# through its idle IK constraint, not through the clip.
+IDLE = dict(RIDING)
+IDLE.update({"Hips": (2, 0, 0), "Spine": (0, 0, 0), "Spine2": (0, 0, 0), "Neck": (-2, 0, 0), "Head": (0, 0, 0)})
+IDLE_BREATH = {"Spine1": [(0, (0, 0, 0)), (1.5, (3, 0, 0)), (3, (0, 0, 0))]}
+
+# The ragdoll's animated skeleton: a loose fall with arms thrown up.
+FALL = {
+    "Spine": [(0, (10, 0, 0)), (0.6, (-15, 0, 0)), (1.2, (10, 0, 0))],
+    "LeftArm": [(0, (0, 20, -60)), (0.6, (0, -10, -30)), (1.2, (0, 20, -60))],
+    "RightArm": [(0, (0, -20, 60)), (0.6, (0, 10, 30)), (1.2, (0, -20, 60))],
+    "LeftForeArm": [(0, (0, 40, 0)), (0.6, (0, 10, 0)), (1.2, (0, 40, 0))],
+    "RightForeArm": [(0, (0, -40, 0)), (0.6, (0, -10, 0)), (1.2, (0, -40, 0))],
+    "LeftUpLeg": [(0, (-40, 0, 0)), (0.6, (-10, 0, 0)), (1.2, (-40, 0, 0))],
+    "RightUpLeg": [(0, (-10, 0, 0)), (0.6, (-40, 0, 0)), (1.2, (-10, 0, 0))],
+    "LeftLeg": [(0, (50, 0, 0)), (0.6, (20, 0, 0)), (1.2, (50, 0, 0))],
+    "RightLeg": [(0, (20, 0, 0)), (0.6, (50, 0, 0)), (1.2, (20, 0, 0))],
+}
+
+
+def bone_path(name):
+    chain = []
+    while name:
+        chain.append(P + name)
+        name = BONES[name][0]
+    return "/".join(reversed(chain))
+
+
+def world_pose(pose):
+    """World position and rotation of every bone (rider frame) in a pose."""
+    out = {}
+    for name, parent, pos in SKELETON:
+        local_rot = euler(pose.get(name, (0, 0, 0)))
+        if parent is None:
+            out[name] = (pos, local_rot)
+        else:
+            ppos, prot = out[parent]
+            out[name] = (add(ppos, rotate(prot, pos)), qmul(prot, local_rot))
+    return out
+
+
+def held_clip(name, pose, length=1.0):
+    tracks = []
+    for bone in sorted(pose):
+        e = list(pose[bone])
+        tracks.append({"path": bone_path(bone), "euler": [{"time": 0, "value": e}, {"time": length, "value": e}]})
+    return {"name": name, "length": length, "loop": True, "tracks": tracks}
+
+
+def keyed_clip(name, keys, length, base=None):
+    tracks = {}
+    for bone, e in (base or {}).items():
+        tracks[bone] = [{"time": 0, "value": list(e)}, {"time": length, "value": list(e)}]
+    for bone, ks in keys.items():
+        tracks[bone] = [{"time": t, "value": list(e)} for t, e in ks]
+    return {"name": name, "length": length, "loop": True,
+            "tracks": [{"path": bone_path(b), "euler": tracks[b]} for b in sorted(tracks)]}
+
+
+# --- objects ------------------------------------------------------------------------
+
+def r(v):
+    return [round(c, 4) + 0.0 for c in v]
+
+
+def obj(name, position=None, euler_deg=None, scale=None, tag=None, components=None, children=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r(position)
+    if euler_deg is not None and any(abs(c) > 1e-9 for c in euler_deg):
+        o["euler"] = r(euler_deg)
+    if scale is not None:
+        o["scale"] = r(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def component(type_name, fields=None):
+    c = {"type": type_name}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, skip=()):
+    """The bone tree from `root_bone`, each bone an object named like the skeleton."""
+    def build(name):
+        kids = [build(child) for child, parent, _ in SKELETON if parent == name and child not in skip]
+        kids += extra_children.get(name, [])
+        if with_meshes and name in SHAPES:
+            kind, pos, scale = SHAPES[name]
+            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale, components=[mesh_renderer(kind)]))
+        return obj(P + name, BONES[name][1], tag=tag, children=kids)
+    return build(root_bone)
+
+
+def mesh_renderer(kind):
+    return component("MeshRenderer", {"mesh": kind})
+
+
+def rider():
+    riding = world_pose(RIDING)
+    rig = "Rider/Rig"
+
+    def target(name, position, rotation_euler=(0, 0, 0)):
+        return obj(name, position, rotation_euler)
+
+    def two_bone(holder, root, mid, tip, target_name, target_pos, hint_name, hint_pos, rotation_weight=0.0):
+        path = rig + "/" + holder
+        data = {
+            "root": "Rider/" + bone_path(root), "mid": "Rider/" + bone_path(mid), "tip": "Rider/" + bone_path(tip),
+            "target": path + "/" + target_name, "hint": path + "/" + hint_name,
+            "targetPositionWeight": 1, "targetRotationWeight": rotation_weight, "hintWeight": 1,
+        }
+        return obj(holder, (0, 0, 0), components=[component("TwoBoneIKConstraint", {"weight": 1, "data": data})],
+                   children=[target(target_name, target_pos), target(hint_name, hint_pos)])
+
+    def reach_check(root, target_pos, name):
+        limb = [root]
+        while len(limb) < 3:
+            limb.append([c for c, p, _ in SKELETON if p == limb[-1] and "Finger" not in c][0])
+        length = sum(dist(riding[limb[i]][0], riding[limb[i + 1]][0]) for i in range(2))
+        d = dist(riding[root][0], target_pos)
+        if d > 0.98 * length:
+            sys.exit(f"{name}: target {d:.3f} m from {root}, beyond the limb's reach of {length:.3f} m")
+
+    # Where the bike's parts are in the rider's frame (origin = seat point).
+    grips = {"Left": (-0.28, 0.30, 0.50), "Right": (0.28, 0.30, 0.50)}
+    pegs = {side: riding[side + "Foot"][0] for side in ("Left", "Right")}
+    ground = (-0.34, -0.74, 0.06)  # left foot down beside the bike when stopped
+
+    constraints = []
+    hips_pos, _ = riding["Hips"]
+    constraints.append(obj("hipIK", (0, 0, 0), components=[component("MultiParentConstraint", {
+        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Hips"),
+                              "sourceObjects": [{"object": rig + "/hipIK/HipTarget", "weight": 1}]}})],
+        children=[target("HipTarget", hips_pos, RIDING["Hips"])]))
+    # The chest target is a direct child of an object at the rider's origin:
+    # the rider IK code swings it on a sphere about that origin.
+    constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", riding["Neck"][0],
+                                "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5)), rotation_weight=1))
+    head_pos = riding["Head"][0]
+    constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
+        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Head"),
+                              "sourceObjects": [{"object": rig + "/headIK/HeadTarget", "weight": 1}],
+                              "aimAxis": 4, "upAxis": 2, "worldUpType": 0, "maintainOffset": True}})],
+        children=[target("HeadTarget", add(head_pos, (0, -0.1, 3)))]))
+    for side, sx in (("Left", -1), ("Right", 1)):
+        reach_check(side + "UpLeg", pegs[side], side + " foot peg")
+        knee = riding[side + "Leg"][0]
+        foot_name = side.lower() + "FootIK"
+        constraints.append(two_bone(foot_name, side + "UpLeg", side + "Leg", side + "Foot", side + "FootTarget",
+                                    pegs[side], side + "KneeHint", add(knee, (sx * 0.1, 0, 0.5))))
+        if side == "Left":
+            reach_check("LeftUpLeg", ground, "left foot on the ground")
+            c = two_bone("leftFootIdleIK", "LeftUpLeg", "LeftLeg", "LeftFoot", "LeftFootGroundTarget", ground,
+                         "LeftKneeIdleHint", add(knee, (-0.3, 0, 0.4)))
+            # The foot starts on the peg; the rider animation code blends the two by speed.
+            c["components"][0]["fields"]["weight"] = 0
+            constraints.append(c)
+    for side, sx in (("Left", -1), ("Right", 1)):
+        reach_check(side + "Arm", grips[side], side + " hand grip")
+        elbow = riding[side + "ForeArm"][0]
+        constraints.append(two_bone(side.lower() + "HandIK", side + "Arm", side + "ForeArm", side + "Hand",
+                                    side + "HandTarget", grips[side], side + "ElbowHint",
+                                    add(elbow, (sx * 0.4, 0, -0.3))))
+
+    animator = component("Animator", {
+        "parameters": [{"name": "speed", "type": 0}],
+        "defaultState": "Idle",
+        "states": [
+            {"name": "Idle", "clip": keyed_clip("Idle", IDLE_BREATH, 3.0, IDLE),
+             "transitions": [{"to": "Riding", "duration": 0.4,
+                              "conditions": [{"parameter": "speed", "mode": 2, "threshold": 1}]}]},
+            {"name": "Riding", "clip": held_clip("Riding", RIDING),
+             "transitions": [{"to": "Idle", "duration": 0.4,
+                              "conditions": [{"parameter": "speed", "mode": 3, "threshold": 0.5}]}]},
+        ],
+    })
+    helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere")])
+    skeleton = skeleton_objects("Hips", "Rider", LIMB_TAG, {"Head": [helmet]}, True)
+    root = obj("Rider", (0, 0, 0), components=[animator] + physics_capsule_for_rider(), children=[
+        skeleton,
+        obj("Rig", (0, 0, 0), components=[component("Rig", {"weight": 1})], children=constraints),
+    ])
+    return {"comment": "Generated by content/tools/make_rider_templates.py; edit the script, not this file.",
+            "objects": [root]}
+
+
+# --- physics (fields as core/physics defines them) --------------------------------------
+
+def physics_capsule_for_rider():
+    # The rider's own collider, switched off while thrown off the bike.
+    return [component("CapsuleCollider", {"radius": 0.2, "height": 1.2, "center": [0, 0.35, 0]})]
+
+
+RAGDOLL_LIMBS = {
+    # bone: (radius, height, centre, axis 0 = x / 1 = y, mass share)
+    "Hips": (0.14, 0.36, (0, 0.02, 0), 0),
+    "Spine1": (0.14, 0.34, (0, 0.06, 0), 0),
+    "Spine2": (0.15, 0.36, (0, 0.08, 0), 0),
+    "Head": (0.11, 0.24, (0, 0.10, 0), 1),
+    "LeftUpLeg": (0.07, 0.48, (0, -0.21, 0), 1),
+    "LeftLeg": (0.055, 0.46, (0, -0.21, 0), 1),
+    "LeftArm": (0.045, 0.32, (-0.135, 0, 0), 0),
+    "LeftForeArm": (0.04, 0.30, (-0.125, 0, 0), 0),
+}
+for left in [k for k in RAGDOLL_LIMBS if k.startswith("Left")]:
+    radius, height, (x, y, z), axis = RAGDOLL_LIMBS[left]
+    RAGDOLL_LIMBS["Right" + left[4:]] = (radius, height, (-x, y, z), axis)
+
+
+def ragdoll():
+    def limb_components(name):
+        if name not in RAGDOLL_LIMBS:
+            return []
+        radius, height, center, axis = RAGDOLL_LIMBS[name]
+        comps = [component("RigidBody", {"mass": 5}),
+                 component("CapsuleCollider", {"radius": radius, "height": height, "center": list(center),
+                                               "direction": axis})]
+        parent = BONES[name][0]
+        while parent and parent not in RAGDOLL_LIMBS:
+            parent = BONES[parent][0]
+        if parent:
+            comps.append(component("ConfigurableJoint", {"connectedBody": "Ragdoll/" + bone_path(parent)}))
+        return comps
+
+    def build(name):
+        kids = [build(c) for c, p, _ in SKELETON
+                if p == name and not any(f in c for f in ("Thumb", "Index", "Middle", "Toe", "End"))]
+        if name in SHAPES:
+            kind, pos, scale = SHAPES[name]
+            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale, components=[mesh_renderer(kind)]))
+        return obj(P + name, BONES[name][1], components=limb_components(name), children=kids)
+
+    body = build("Hips")
+    fingers = {n for n, _, _ in SKELETON if any(f in n for f in ("Thumb", "Index", "Middle"))}
+    animated = skeleton_objects("Hips", "Ragdoll/AnimatedSkeleton", LIMB_TAG, {}, False, skip=fingers)
+    skeleton = obj("AnimatedSkeleton", (0, 0, 0), components=[component("Animator", {
+        "defaultState": "Fall", "states": [{"name": "Fall", "clip": keyed_clip("Fall", FALL, 1.2)}]})],
+        children=[animated])
+    root = obj("Ragdoll", (0, 0, 0), children=[body, skeleton])
+    return {"comment": "Generated by content/tools/make_rider_templates.py; edit the script, not this file.",
+            "objects": [root]}
+
+
+# --- output ---------------------------------------------------------------------------
+
+def dumps(doc, indent=0):
+    """JSON with lists of numbers on one line, everything else indented by two."""
+    pad, inner = "  " * indent, "  " * (indent + 1)
+    if isinstance(doc, dict):
+        if not doc:
+            return "{}"
+        flat = all(isinstance(v, (int, float, bool, str)) or
+                   (isinstance(v, list) and all(isinstance(x, (int, float)) for x in v)) for v in doc.values())
+        if flat:
+            line = "{" + ", ".join(f"{json.dumps(k)}: {dumps(v)}" for k, v in doc.items()) + "}"
+            if len(line) + len(inner) <= 110:
+                return line
+        items = [f"{inner}{json.dumps(k)}: {dumps(v, indent + 1)}" for k, v in doc.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(doc, list):
+        if all(isinstance(v, (int, float, bool, str)) for v in doc):
+            return "[" + ", ".join(json.dumps(v) for v in doc) + "]"
+        return "[\n" + ",\n".join(inner + dumps(v, indent + 1) for v in doc) + "\n" + pad + "]"
+    return json.dumps(doc, ensure_ascii=False)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
+    args = ap.parse_args()
+    files = {"rider.json": dumps(rider()) + "\n", "ragdoll.json": dumps(ragdoll()) + "\n"}
+    stale = []
+    for name, text in files.items():
+        path = os.path.join(TEMPLATES, name)
+        if args.check:
+            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+            if current != text:
+                stale.append(path)
+        else:
+            os.makedirs(TEMPLATES, exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if stale:
+        sys.exit("out of date (run content/tools/make_rider_templates.py): " + ", ".join(stale))
+
+
+if __name__ == "__main__":
+    main()
