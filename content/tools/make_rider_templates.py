@@ -118,6 +118,21 @@ def rotate(q, v):
     return tuple(v[i] + w * t[i] + c2[i] for i in range(3))
 
 
+def euler_of(q):
+    """Euler degrees (pitch, yaw, roll) in [0, 360) of a rotation, as the engine reads them back."""
+    x, y, z, w = q
+    sin_pitch = max(-1.0, min(1.0, -2 * (y * z - w * x)))
+    if abs(sin_pitch) < 0.99999:
+        pitch = math.asin(sin_pitch)
+        yaw = math.atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y))
+        roll = math.atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z))
+    else:
+        pitch = math.copysign(math.pi / 2, sin_pitch)
+        yaw = math.atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z))
+        roll = 0.0
+    return tuple(round(math.degrees(a) % 360.0, 3) % 360.0 for a in (pitch, yaw, roll))
+
+
 def cross(a, b):
     return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
 
@@ -265,15 +280,16 @@ def rider():
     def target(name, position, rotation_euler=(0, 0, 0)):
         return obj(name, position, rotation_euler)
 
-    def two_bone(holder, root, mid, tip, target_name, target_pos, hint_name, hint_pos, rotation_weight=0.0):
+    def two_bone(holder, root, mid, tip, target_name, target_pos, hint_name, hint_pos):
+        # The target starts turned as the riding pose turns the tip, so taking its rotation moves nothing.
         path = rig + "/" + holder
         data = {
             "root": "Rider/" + bone_path(root), "mid": "Rider/" + bone_path(mid), "tip": "Rider/" + bone_path(tip),
             "target": path + "/" + target_name, "hint": path + "/" + hint_name,
-            "targetPositionWeight": 1, "targetRotationWeight": rotation_weight, "hintWeight": 1,
+            "targetPositionWeight": 1, "targetRotationWeight": 1, "hintWeight": 1,
         }
         return obj(holder, (0, 0, 0), components=[component("TwoBoneIKConstraint", {"weight": 1, "data": data})],
-                   children=[target(target_name, target_pos), target(hint_name, hint_pos)])
+                   children=[target(target_name, target_pos, euler_of(riding[tip][1])), target(hint_name, hint_pos)])
 
     def reach_check(root, target_pos, name):
         limb = [root]
@@ -294,11 +310,11 @@ def rider():
     constraints.append(obj("hipIK", (0, 0, 0), components=[component("MultiParentConstraint", {
         "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Hips"),
                               "sourceObjects": [{"object": rig + "/hipIK/HipTarget", "weight": 1}]}})],
-        children=[target("HipTarget", hips_pos, RIDING["Hips"])]))
+        children=[target("HipTarget", hips_pos, euler_of(riding["Hips"][1]))]))
     # The chest target is a direct child of an object at the rider's origin:
     # the rider IK code swings it on a sphere about that origin.
     constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", riding["Neck"][0],
-                                "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5)), rotation_weight=1))
+                                "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5))))
     head_pos = riding["Head"][0]
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
         "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Head"),

@@ -18,20 +18,13 @@ const char* typeLabel(AnimatorParameterType t) {
   return "?";
 }
 
-template <class T>
-T blendChannel(const std::optional<T>& from, const T& fromRest, const std::optional<T>& to, const T& toRest,
-               float w);
-
-template <>
-Vec3 blendChannel(const std::optional<Vec3>& from, const Vec3& fromRest, const std::optional<Vec3>& to,
-                  const Vec3& toRest, float w) {
-  return Vec3::lerp(from.value_or(fromRest), to.value_or(toRest), w);
+// A channel keyed on one side of a fade only blends with the bone's rest value on the other.
+Vec3 blendChannel(const std::optional<Vec3>& from, const std::optional<Vec3>& to, const Vec3& rest, float w) {
+  return Vec3::lerp(from.value_or(rest), to.value_or(rest), w);
 }
 
-template <>
-Quat blendChannel(const std::optional<Quat>& from, const Quat& fromRest, const std::optional<Quat>& to,
-                  const Quat& toRest, float w) {
-  return Quat::slerp(from.value_or(fromRest), to.value_or(toRest), w);
+Quat blendChannel(const std::optional<Quat>& from, const std::optional<Quat>& to, const Quat& rest, float w) {
+  return Quat::slerp(from.value_or(rest), to.value_or(rest), w);
 }
 
 }  // namespace
@@ -145,11 +138,11 @@ void Animator::crossFade(const std::string& name, float duration) {
 
 const std::string& Animator::currentStateName() const {
   static const std::string none;
-  return current_.state < 0 ? none : states[current_.state].name;
+  return current_.state < 0 || current_.state >= static_cast<int>(states.size()) ? none : states[current_.state].name;
 }
 
 float Animator::normalizedTime() const {
-  if (current_.state < 0) return 0;
+  if (current_.state < 0 || current_.state >= static_cast<int>(states.size())) return 0;
   float length = states[current_.state].clip.length;
   return length > 0 ? current_.time / length : 0.0f;
 }
@@ -203,6 +196,12 @@ void Animator::takeTransition() {
 }
 
 void Animator::advance(float dt) {
+  // Game code may have replaced the state list: start over rather than read past it.
+  const int count = static_cast<int>(states.size());
+  if (current_.state >= count || (fading_ && !fadingFromSnapshot_ && previous_.state >= count)) {
+    current_ = {};
+    fading_ = false;
+  }
   if (current_.state < 0) {
     if (states.empty()) return;
     int first = defaultState.empty() ? 0 : stateIndex(defaultState);
@@ -282,10 +281,10 @@ void Animator::writePose() {
         from = sampleOf(previous_, path);
       }
       if (from.position || to.position)
-        out.position = blendChannel(from.position, b.restPosition, to.position, b.restPosition, w);
+        out.position = blendChannel(from.position, to.position, b.restPosition, w);
       if (from.rotation || to.rotation)
-        out.rotation = blendChannel(from.rotation, b.restRotation, to.rotation, b.restRotation, w);
-      if (from.scale || to.scale) out.scale = blendChannel(from.scale, b.restScale, to.scale, b.restScale, w);
+        out.rotation = blendChannel(from.rotation, to.rotation, b.restRotation, w);
+      if (from.scale || to.scale) out.scale = blendChannel(from.scale, to.scale, b.restScale, w);
     }
     if (out.position) bone->setLocalPosition(*out.position);
     if (out.rotation) bone->setLocalRotation(*out.rotation);

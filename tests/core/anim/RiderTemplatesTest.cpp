@@ -146,8 +146,11 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
   engine.runFrames(20, 0.05f);
   EXPECT_EQ(animator->currentStateName(), "Riding");
   EXPECT_FALSE(animator->isInTransition());
-  for (const char* name : {"leftFootIK", "rightFootIK", "leftHandIK", "rightHandIK", "chestIK"})
+  for (const char* name : {"leftFootIK", "rightFootIK", "leftHandIK", "rightHandIK", "chestIK"}) {
     EXPECT_LT(tipOnTarget(name), 0.001f) << name;
+    TwoBoneIKConstraint* c = ik(name);
+    EXPECT_LT(Quat::angle(c->data.tip->rotation(), c->data.target->rotation()), 0.1f) << name;
+  }
 
   // Stopped: the left foot goes from the peg to the ground.
   ik("leftFootIK")->weight = 0;
