@@ -1,0 +1,181 @@
+#include "platform/enet/DatagramBridge.h"
+
+#include "core/log/Log.h"
+
+namespace openride::enet {
+
+namespace {
+/// Re-sends of the Hello while the host has not answered.
+constexpr auto kHelloInterval = std::chrono::milliseconds(200);
+/// ENet datagrams kept while the keys are agreed; ENet re-sends anything lost beyond.
+constexpr std::size_t kMaxWaiting = 32;
+/// Datagrams moved per direction and route in one pump, so a flood cannot stall the frame.
+constexpr int kMaxPerPump = 2048;
+constexpr std::uint8_t kHelloKind = 1;
+}  // namespace
+
+DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, std::size_t maxRoutes)
+    : link_(&link), cipher_(cipher), hostSide_(hostSide), maxRoutes_(maxRoutes), buffer_(4096) {}
+
+DatagramBridge::~DatagramBridge() {
+  for (auto& [key, route] : routes_) enet_socket_destroy(route->socket);
+}
+
+DatagramBridge::Route* DatagramBridge::openRoute(std::uint64_t key, std::string& error) {
+  auto route = std::make_unique<Route>();
+  route->key = key;
+  route->socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  if (route->socket == ENET_SOCKET_NULL) {
+    error = "cannot create a loopback socket for a peer";
+    return nullptr;
+  }
+  enet_socket_set_option(route->socket, ENET_SOCKOPT_NONBLOCK, 1);
+  ENetAddress local;
+  enet_address_set_host_ip(&local, "127.0.0.1");
+  local.port = 0;
+  ENetAddress bound;
+  if (enet_socket_bind(route->socket, &local) != 0 || enet_socket_get_address(route->socket, &bound) != 0) {
+    enet_socket_destroy(route->socket);
+    error = "cannot bind a loopback socket for a peer";
+    return nullptr;
+  }
+  route->port = bound.port;
+  if (cipher_) {
+    route->session = std::make_unique<net::SecureSession>(
+        *cipher_, hostSide_ ? net::SecureSession::Role::Host : net::SecureSession::Role::Client);
+  }
+  Route* raw = route.get();
+  keyOfPort_[raw->port] = key;
+  routes_[key] = std::move(route);
+  return raw;
+}
+
+void DatagramBridge::closeRoute(std::uint64_t key) {
+  auto it = routes_.find(key);
+  if (it == routes_.end()) return;
+  keyOfPort_.erase(it->second->port);
+  enet_socket_destroy(it->second->socket);
+  routes_.erase(it);
+}
+
+void DatagramBridge::forget(std::uint16_t routePort) {
+  auto it = keyOfPort_.find(routePort);
+  if (it != keyOfPort_.end()) closeRoute(it->second);
+}
+
+bool DatagramBridge::addHostRoute(std::uint64_t hostKey, ENetAddress& routeAddress, std::string& error) {
+  Route* route = openRoute(hostKey, error);
+  if (!route) return false;
+  enet_address_set_host_ip(&routeAddress, "127.0.0.1");
+  routeAddress.port = route->port;
+  return true;
+}
+
+void DatagramBridge::pump(std::vector<Closed>& closed) {
+  link_->service();
+  std::uint64_t from = 0;
+  for (int i = 0; i < kMaxPerPump; ++i) {
+    const int n = link_->receive(from, buffer_.data(), buffer_.size());
+    if (n == 0) break;
+    if (n < 0) continue;  // an oversized or failed read: that datagram is gone
+    fromOutside(from, buffer_.data(), static_cast<std::size_t>(n), closed);
+  }
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::uint64_t> keys;
+  for (auto& [key, route] : routes_) keys.push_back(key);
+  for (std::uint64_t key : keys) {
+    auto it = routes_.find(key);
+    if (it == routes_.end()) continue;
+    Route& route = *it->second;
+    fromEnet(route);
+    if (route.session && !hostSide_ && !route.session->established() && now - route.lastHello >= kHelloInterval) {
+      const auto hello = route.session->hello();
+      link_->send(route.key, hello.data(), hello.size());
+      route.lastHello = now;
+    }
+  }
+}
+
+void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size,
+                                 std::vector<Closed>& closed) {
+  auto it = routes_.find(key);
+  Route* route = it == routes_.end() ? nullptr : it->second.get();
+  if (!route) {
+    if (!hostSide_) return;  // a client hears only its host
+    // Only a Hello opens an encrypted route; anything else from a stranger is noise.
+    if (cipher_ && (size < 3 || data[0] != net::SecureSession::kMagic || data[2] != kHelloKind)) return;
+    if (routes_.size() >= maxRoutes_) return;
+    std::string error;
+    route = openRoute(key, error);
+    if (!route) {
+      log::warn("network: ", error);
+      return;
+    }
+  }
+  if (!route->session) {
+    toEnet(*route, data, size);
+    return;
+  }
+  using Outcome = net::SecureSession::Outcome;
+  auto received = route->session->receive(data, size);
+  switch (received.outcome) {
+    case Outcome::Data:
+      toEnet(*route, received.plaintext.data(), received.plaintext.size());
+      return;
+    case Outcome::Handshake:
+      if (!received.reply.empty()) link_->send(route->key, received.reply.data(), received.reply.size());
+      if (!hostSide_) {
+        for (auto& waiting : route->waiting) toOutside(*route, waiting.data(), waiting.size());
+        route->waiting.clear();
+      }
+      return;
+    case Outcome::Ignored:
+    case Outcome::Replayed:
+      return;
+    case Outcome::Forged:
+    case Outcome::Malformed: {
+      const std::string reason = received.outcome == Outcome::Forged
+                                     ? "a datagram failed authentication"
+                                     : "a datagram is not of the encrypted protocol";
+      closed.push_back({route->port, reason});
+      closeRoute(key);
+      return;
+    }
+  }
+}
+
+void DatagramBridge::fromEnet(Route& route) {
+  for (int i = 0; i < kMaxPerPump; ++i) {
+    ENetAddress from;
+    ENetBuffer buffer;
+    buffer.data = buffer_.data();
+    buffer.dataLength = buffer_.size();
+    const int n = enet_socket_receive(route.socket, &from, &buffer, 1);
+    if (n == 0) return;
+    if (n < 0) continue;
+    if (from.port != enetAddress_.port) continue;  // only ENet itself talks to a route
+    toOutside(route, buffer_.data(), static_cast<std::size_t>(n));
+  }
+}
+
+void DatagramBridge::toEnet(Route& route, const std::uint8_t* data, std::size_t size) {
+  ENetBuffer buffer;
+  buffer.data = const_cast<std::uint8_t*>(data);
+  buffer.dataLength = size;
+  enet_socket_send(route.socket, &enetAddress_, &buffer, 1);
+}
+
+void DatagramBridge::toOutside(Route& route, const std::uint8_t* data, std::size_t size) {
+  if (!route.session) {
+    link_->send(route.key, data, size);
+    return;
+  }
+  if (!route.session->established()) {
+    if (route.waiting.size() < kMaxWaiting) route.waiting.emplace_back(data, data + size);
+    return;
+  }
+  const auto sealed = route.session->seal(data, size);
+  link_->send(route.key, sealed.data(), sealed.size());
+}
+
+}  // namespace openride::enet

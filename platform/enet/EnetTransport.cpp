@@ -1,0 +1,220 @@
+#include "platform/enet/EnetTransport.h"
+
+#include "core/log/Log.h"
+#include "platform/enet/UdpLink.h"
+
+namespace openride::enet {
+
+namespace {
+bool enetReady() {
+  static const bool ready = enet_initialize() == 0;
+  return ready;
+}
+net::ConnectionId idOf(const ENetPeer* peer) {
+  return static_cast<net::ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+}  // namespace
+
+EnetTransport::~EnetTransport() { shutdown(); }
+
+bool EnetTransport::fail(const std::string& message) {
+  error_ = message;
+  shutdown();
+  return false;
+}
+
+bool EnetTransport::prepare(bool hostSide) {
+  shutdown();
+  error_.clear();
+  if (!enetReady()) return fail("ENet could not be initialised");
+  if (encrypted() && !cipher_) return fail("the connection type \"dtls\" needs a cipher suite, and none was given");
+  hostSide_ = hostSide;
+  if (usesRelay()) {
+    if (!relayLink_) return fail("relay server data was given but no relay link was set up");
+    link_ = std::move(relayLink_);
+  } else {
+    auto udp = std::make_unique<UdpLink>();
+    const auto& direct = directConnectionData();
+    std::string error;
+    const std::string bindAddress = hostSide ? (direct.listenAddress.empty() ? direct.address : direct.listenAddress) : "";
+    if (!udp->open(bindAddress, hostSide ? direct.port : 0, error)) return fail(error);
+    boundPort_ = udp->boundPort();
+    link_ = std::move(udp);
+  }
+  ENetAddress loopback;
+  enet_address_set_host_ip(&loopback, "127.0.0.1");
+  loopback.port = 0;
+  host_ = enet_host_create(&loopback, hostSide ? static_cast<std::size_t>(maxClients) : 1, 2, 0, 0);
+  if (!host_) return fail("cannot create the ENet host");
+  host_->mtu = static_cast<enet_uint32>(mtu);
+  // Routes beyond the clients leave room for strangers' Hellos without letting them exhaust sockets.
+  bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide,
+                                             static_cast<std::size_t>(maxClients) + 8);
+  bridge_->setEnetAddress(host_->address);
+  return true;
+}
+
+bool EnetTransport::startHost() { return prepare(true); }
+
+bool EnetTransport::startClient() {
+  if (!prepare(false)) return false;
+  std::uint64_t hostKey = relayHostKey_;
+  if (!usesRelay()) {
+    ENetAddress remote;
+    const auto& direct = directConnectionData();
+    if (enet_address_set_host(&remote, direct.address.c_str()) != 0) {
+      return fail("cannot resolve the host address \"" + direct.address + "\"");
+    }
+    remote.port = direct.port;
+    hostKey = UdpLink::keyOf(remote);
+  }
+  ENetAddress route;
+  std::string error;
+  if (!bridge_->addHostRoute(hostKey, route, error)) return fail(error);
+  ENetPeer* peer = enet_host_connect(host_, &route, 2, 0);
+  if (!peer) return fail("ENet has no free peer to connect with");
+  peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
+  peers_[nextConnection_++] = peer;
+  pumpBridge();
+  return true;
+}
+
+ENetPeer* EnetTransport::peerByRoutePort(std::uint16_t port) const {
+  for (auto& [id, peer] : peers_) {
+    if (peer->address.port == port) return peer;
+  }
+  return nullptr;
+}
+
+void EnetTransport::pumpBridge() {
+  if (!bridge_) return;
+  std::vector<DatagramBridge::Closed> closed;
+  bridge_->pump(closed);
+  for (const auto& c : closed) {
+    ENetPeer* peer = peerByRoutePort(c.routePort);
+    log::warn("network: closing a connection: ", c.reason);
+    if (!peer) continue;
+    net::TransportEvent e;
+    e.type = net::TransportEvent::Type::Disconnected;
+    e.connection = idOf(peer);
+    e.reason = c.reason;
+    pending_.push_back(std::move(e));
+    peers_.erase(idOf(peer));
+    enet_peer_reset(peer);
+  }
+}
+
+void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
+  if (!host_) return;
+  pumpBridge();
+  for (auto& e : pending_) out.push_back(std::move(e));
+  pending_.clear();
+  ENetEvent event;
+  while (host_ && enet_host_service(host_, &event, 0) > 0) {
+    net::TransportEvent e;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (hostSide_) {
+          event.peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
+          peers_[nextConnection_++] = event.peer;
+        }
+        enet_peer_timeout(event.peer, 0, 2000, static_cast<enet_uint32>(timeoutSeconds * 1000));
+        e.type = net::TransportEvent::Type::Connected;
+        e.connection = idOf(event.peer);
+        out.push_back(std::move(e));
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        e.type = net::TransportEvent::Type::Data;
+        e.connection = idOf(event.peer);
+        e.channel = event.channelID == 1 ? net::Channel::Unreliable : net::Channel::Reliable;
+        e.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        out.push_back(std::move(e));
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        e.type = net::TransportEvent::Type::Disconnected;
+        e.connection = idOf(event.peer);
+        e.reason = "the peer closed the connection or stopped answering";
+        peers_.erase(e.connection);
+        if (hostSide_) bridge_->forget(event.peer->address.port);
+        out.push_back(std::move(e));
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  if (!host_) return;
+  enet_host_flush(host_);
+  pumpBridge();
+}
+
+bool EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
+                         std::size_t size) {
+  auto it = peers_.find(connection);
+  if (!host_ || it == peers_.end()) return false;
+  const bool reliable = channel == net::Channel::Reliable;
+  ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) return false;
+  if (enet_peer_send(it->second, reliable ? 0 : 1, packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+void EnetTransport::flush() {
+  if (!host_) return;
+  enet_host_flush(host_);
+  pumpBridge();
+}
+
+void EnetTransport::dropPeer(ENetPeer* peer) {
+  // Tells the peer once, then forgets it: no Disconnected event follows here.
+  enet_peer_disconnect_now(peer, 0);
+  pumpBridge();
+  if (hostSide_ && bridge_) bridge_->forget(peer->address.port);
+}
+
+void EnetTransport::disconnect(net::ConnectionId connection, const std::string& reason) {
+  auto it = peers_.find(connection);
+  if (!host_ || it == peers_.end()) return;
+  ENetPeer* peer = it->second;
+  peers_.erase(it);
+  log::debug("network: dropping connection ", connection, ": ", reason);
+  dropPeer(peer);
+}
+
+void EnetTransport::shutdown() {
+  if (host_) {
+    auto peers = peers_;
+    peers_.clear();
+    for (auto& [id, peer] : peers) dropPeer(peer);
+    enet_host_flush(host_);
+    pumpBridge();
+    enet_host_destroy(host_);
+    host_ = nullptr;
+  }
+  pending_.clear();
+  bridge_.reset();
+  if (link_) {
+    const auto& s = link_->stats();
+    finalStats_.bytesSent += s.bytesSent;
+    finalStats_.bytesReceived += s.bytesReceived;
+    finalStats_.datagramsSent += s.datagramsSent;
+    finalStats_.datagramsReceived += s.datagramsReceived;
+  }
+  link_.reset();
+}
+
+net::TransportStats EnetTransport::stats() const {
+  net::TransportStats s = finalStats_;
+  if (link_) {
+    s.bytesSent += link_->stats().bytesSent;
+    s.bytesReceived += link_->stats().bytesReceived;
+    s.datagramsSent += link_->stats().datagramsSent;
+    s.datagramsReceived += link_->stats().datagramsReceived;
+  }
+  return s;
+}
+
+}  // namespace openride::enet

@@ -1,0 +1,83 @@
+#pragma once
+// The Transport on ENet: channel 0 reliable and ordered, channel 1
+// unreliable and sequenced. ENet runs on a loopback socket behind a
+// DatagramBridge, which faces the network through a UDP socket (direct
+// connections) or the relay's socket, and seals every datagram when the
+// connection type is "dtls". Single-threaded: poll() services everything
+// without blocking, from the engine's NetworkReceive stage.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "core/net/CipherSuite.h"
+#include "core/net/Transport.h"
+#include "platform/enet/DatagramBridge.h"
+#include "platform/enet/OuterLink.h"
+
+namespace openride::enet {
+
+class EnetTransport : public net::Transport {
+ public:
+  OPENRIDE_COMPONENT(EnetTransport)
+
+  /// Most clients a host accepts at once.
+  int maxClients = 32;
+  /// Silence after which a peer counts as gone (seconds).
+  float timeoutSeconds = 10;
+  /// Largest datagram ENet makes (bytes): room left below 1500 for sealing and relay framing.
+  int mtu = 1200;
+
+  template <class F> void describe(F& f) {
+    f("maxClients", maxClients);
+    f("timeoutSeconds", timeoutSeconds);
+    f("mtu", mtu);
+  }
+
+  ~EnetTransport() override;
+
+  /// The cryptography for encrypted connections (the app gives platform/sodium's).
+  void setCipherSuite(net::CipherSuite* cipher) { cipher_ = cipher; }
+  /// The outer link for relay connections, made by whoever wires the relay in;
+  /// without one, relay server data cannot be used.
+  void setRelayLink(std::unique_ptr<OuterLink> link, std::uint64_t hostPeerKey) {
+    relayLink_ = std::move(link);
+    relayHostKey_ = hostPeerKey;
+  }
+
+  bool startHost() override;
+  bool startClient() override;
+  void poll(std::vector<net::TransportEvent>& out) override;
+  bool send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data, std::size_t size) override;
+  void flush() override;
+  void disconnect(net::ConnectionId connection, const std::string& reason) override;
+  void shutdown() override;
+  bool running() const override { return host_ != nullptr; }
+  std::uint16_t boundPort() const override { return boundPort_; }
+  net::TransportStats stats() const override;
+
+  void onDestroy() override { shutdown(); }
+
+ private:
+  bool prepare(bool hostSide);
+  bool fail(const std::string& message);
+  void pumpBridge();
+  ENetPeer* peerByRoutePort(std::uint16_t port) const;
+  void dropPeer(ENetPeer* peer);
+
+  net::CipherSuite* cipher_ = nullptr;
+  std::unique_ptr<OuterLink> relayLink_;
+  std::uint64_t relayHostKey_ = 0;
+  std::unique_ptr<OuterLink> link_;
+  std::unique_ptr<DatagramBridge> bridge_;
+  ENetHost* host_ = nullptr;
+  bool hostSide_ = false;
+  std::uint16_t boundPort_ = 0;
+  std::map<net::ConnectionId, ENetPeer*> peers_;
+  net::ConnectionId nextConnection_ = 1;
+  std::vector<net::TransportEvent> pending_;  // closings found while flushing
+  net::TransportStats finalStats_;
+};
+
+}  // namespace openride::enet

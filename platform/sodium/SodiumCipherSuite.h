@@ -1,0 +1,28 @@
+#pragma once
+// The encrypted connection type's cryptography on libsodium: X25519 key
+// exchange (crypto_kx) and XChaCha20-Poly1305 authenticated encryption.
+#include "core/net/CipherSuite.h"
+
+namespace openride::sodium {
+
+class SodiumCipherSuite : public net::CipherSuite {
+ public:
+  /// Initialises libsodium; a failure there (no entropy source) is fatal to
+  /// encrypted sessions and reported by ready().
+  SodiumCipherSuite();
+  bool ready() const { return ready_; }
+
+  std::size_t tagBytes() const override;
+  net::KeyPair makeKeyPair() override;
+  bool clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host, net::SessionKeys& out) override;
+  bool hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client, net::SessionKeys& out) override;
+  void seal(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+            const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) override;
+  bool open(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+            const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& out) override;
+
+ private:
+  bool ready_ = false;
+};
+
+}  // namespace openride::sodium
