@@ -17,10 +17,6 @@ void collect(const Transform& t, bool isRigRoot, bool includeInactive, std::vect
   for (Transform* child : t.children()) collect(*child, false, includeInactive, out);
 }
 
-bool sameLocalPose(const Transform& t, const Vec3& p, const Quat& r) {
-  return t.localPosition() == p && t.localRotation() == r;
-}
-
 }  // namespace
 
 std::vector<RigConstraint*> Rig::constraints(bool includeInactive) const {
@@ -29,13 +25,19 @@ std::vector<RigConstraint*> Rig::constraints(bool includeInactive) const {
   return out;
 }
 
+// Position and rotation apart: a clip that keys only the rotation of a bone
+// whose position a constraint moves must not make the solved position the
+// next frame's input.
+void Rig::takeInput(DrivenPose& pose, Transform& t, bool known) {
+  if (known && t.localPosition() == pose.writtenPosition) t.setLocalPosition(pose.inputPosition);
+  else pose.inputPosition = t.localPosition();
+  if (known && t.localRotation() == pose.writtenRotation) t.setLocalRotation(pose.inputRotation);
+  else pose.inputRotation = t.localRotation();
+}
+
 void Rig::restoreInputs() {
   for (auto& [id, pose] : driven_) {
-    Transform* t = pose.transform.get();
-    if (t && sameLocalPose(*t, pose.writtenPosition, pose.writtenRotation)) {
-      t->setLocalPosition(pose.inputPosition);
-      t->setLocalRotation(pose.inputRotation);
-    }
+    if (Transform* t = pose.transform.get()) takeInput(pose, *t, true);
   }
 }
 
@@ -51,14 +53,8 @@ void Rig::solve() {
     DrivenPose& pose = it->second;
     if (pose.seen) continue;  // two constraints on one bone (a foot on the peg and on the ground)
     pose.seen = true;
-    if (!fresh && sameLocalPose(*t, pose.writtenPosition, pose.writtenRotation)) {
-      t->setLocalPosition(pose.inputPosition);
-      t->setLocalRotation(pose.inputRotation);
-    } else {
-      pose.transform = t;
-      pose.inputPosition = t->localPosition();
-      pose.inputRotation = t->localRotation();
-    }
+    pose.transform = t;
+    takeInput(pose, *t, !fresh);
   }
   std::erase_if(driven_, [](const auto& entry) { return !entry.second.seen; });
 

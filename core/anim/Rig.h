@@ -45,6 +45,7 @@ class Rig : public Component {
     Quat writtenRotation;
     bool seen = false;
   };
+  void takeInput(DrivenPose& pose, Transform& t, bool known);
   void restoreInputs();
 
   std::unordered_map<std::uint64_t, DrivenPose> driven_;

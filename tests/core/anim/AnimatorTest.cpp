@@ -1,4 +1,5 @@
 #include "core/anim/Animator.h"
+#include "core/anim/MultiParentConstraint.h"
 #include "core/anim/TwoBoneIKConstraint.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST_F(AnimatorTest, TheRigSolvesOnTopOfTheAnimatedPoseEveryFrame) {
     run(1);
     Vec3 expected = Vec3::lerp(twinFoot.position(), target.position(), 0.5f);
     EXPECT_LT((foot->position() - expected).length(), 0.001f) << "frame " << i;
+  }
+}
+
+TEST_F(AnimatorTest, AConstraintMovingABoneWhoseRotationAloneIsAnimatedDoesNotCreep) {
+  AnimatorState sway;
+  sway.name = "Sway";
+  sway.clip.eulerKey("Hips", 0, {0, 0, -10}).eulerKey("Hips", 1, {0, 0, 10});
+  animator->addState(sway);
+  Transform& seat = rigChild("Seat", {0, 1.4f, 0.4f}).transform();
+  auto& hipIK = rigChild("hipIK").addComponent<MultiParentConstraint>();
+  hipIK.data.constrainedObject = hips;
+  hipIK.data.sourceObjects = {{&seat, 1}};
+  hipIK.weight = 0.5f;
+  for (int i = 0; i < 15; ++i) {
+    run(1);
+    EXPECT_TRUE(approxEqual(hips->position(), {0, 1.2f, 0.2f}, 1e-4f)) << "frame " << i << ": " << hips->position();
   }
 }
 
