@@ -1,0 +1,139 @@
+// A bad scenario file must be refused with the line and what is wrong, so
+// the person writing a ride finds the mistake without reading the parser.
+#include <gtest/gtest.h>
+
+#include "app/JsonLineMap.h"
+#include "app/Scenario.h"
+
+using namespace openride;
+using namespace openride::app;
+
+namespace {
+
+ScenarioNames names() {
+  ScenarioNames n;
+  n.isKey = [](const std::string& k) { return k == "W" || k == "Space" || k == "R"; };
+  n.isComponent = [](const std::string& c) { return c == "fisicaBIKES" || c == "MotoCamera"; };
+  return n;
+}
+
+std::string errorOf(const std::string& text) {
+  std::string error;
+  auto s = parseScenario(text, "ride.json", names(), error);
+  EXPECT_FALSE(s.has_value()) << "accepted: " << text;
+  return error;
+}
+
+}  // namespace
+
+TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
+  const std::string text = R"({
+  "seconds": 2, "frameDelta": 0.02, "every": 5,
+  "prefs": {"jm": 0, "RenderDistance": 250.5, "playername": "Zé"},
+  "watch": ["fisicaBIKES.engineSettings.currentGear", "MotoCamera.usedDistance"],
+  "input": [
+    {"at": 1.0, "release": "Throttle"},
+    {"at": 0.5, "joystick": [0.25, -1]},
+    {"at": 0, "press": "Throttle"},
+    {"at": 1.0, "keyDown": "Space"},
+    {"at": 1.5, "keyUp": "Space"}
+  ]
+})";
+  std::string error;
+  auto s = parseScenario(text, "ride.json", names(), error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_DOUBLE_EQ(s->seconds, 2);
+  EXPECT_DOUBLE_EQ(s->frameDelta, 0.02);
+  EXPECT_EQ(s->frameCount(), 100);
+  EXPECT_EQ(s->every, 5);
+  ASSERT_EQ(s->prefs.size(), 3u);
+  std::map<std::string, ScenarioPref> prefs;
+  for (auto& p : s->prefs) prefs[p.key] = p;
+  EXPECT_EQ(prefs["jm"].type, ScenarioPref::Type::Int);
+  EXPECT_EQ(prefs["jm"].intValue, 0);
+  EXPECT_EQ(prefs["RenderDistance"].type, ScenarioPref::Type::Float);
+  EXPECT_FLOAT_EQ(prefs["RenderDistance"].floatValue, 250.5f);
+  EXPECT_EQ(prefs["playername"].type, ScenarioPref::Type::String);
+  EXPECT_EQ(prefs["playername"].stringValue, "Zé");
+  EXPECT_EQ(s->watch.size(), 2u);
+  // Sorted by time, file order kept for equal times.
+  ASSERT_EQ(s->input.size(), 5u);
+  EXPECT_EQ(s->input[0].kind, ScenarioInput::Kind::Press);
+  EXPECT_EQ(s->input[0].name, "Throttle");
+  EXPECT_EQ(s->input[0].line, 8);
+  EXPECT_EQ(s->input[1].kind, ScenarioInput::Kind::Joystick);
+  EXPECT_FLOAT_EQ(s->input[1].joystick.x, 0.25f);
+  EXPECT_FLOAT_EQ(s->input[1].joystick.y, -1.0f);
+  EXPECT_EQ(s->input[2].kind, ScenarioInput::Kind::Release);
+  EXPECT_EQ(s->input[3].kind, ScenarioInput::Kind::KeyDown);
+  EXPECT_EQ(s->input[4].kind, ScenarioInput::Kind::KeyUp);
+}
+
+TEST(ScenarioParse, DefaultsForTheOptionalKeys) {
+  std::string error;
+  auto s = parseScenario(R"({"seconds": 1})", "ride.json", names(), error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_NEAR(s->frameDelta, 1.0 / 60, 1e-9);
+  EXPECT_EQ(s->every, 1);
+  EXPECT_EQ(s->frameCount(), 60);
+  EXPECT_TRUE(s->input.empty());
+}
+
+TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
+  struct Case {
+    const char* text;
+    const char* expected;  // the whole message must contain this
+  };
+  const Case cases[] = {
+      {"{\n  \"seconds\": 3,\n  \"every\": 2\n  \"input\": []\n}", "ride.json:4: not valid JSON"},
+      {"{\n  \"seconds\": 3,\n", "ride.json:3: not valid JSON"},
+      {"[1, 2]", "ride.json:1: /: a scenario is an object"},
+      {"{\n\"every\": 2\n}", "ride.json:1: /: needs \"seconds\""},
+      {"{\n\"seconds\": \"ten\"\n}", "ride.json:2: /seconds: expects a number of seconds above 0, got \"ten\""},
+      {"{\n\"seconds\": 0\n}", "ride.json:2: /seconds: expects a number of seconds above 0"},
+      {"{\"seconds\": 1,\n\"frameDelta\": 0}", "ride.json:2: /frameDelta: expects a number of seconds from 0.0001 to 1"},
+      {"{\"seconds\": 1,\n\n\"every\": 1.5}", "ride.json:3: /every: expects a whole number of frames, at least 1"},
+      {"{\"seconds\": 1,\n\"speed\": 3}", "ride.json:2: /speed: unknown key \"speed\""},
+      {"{\"seconds\": 1,\n\"prefs\": {\n\"jm\": true}}", "ride.json:3: /prefs/jm: a preference is an int, a float or a text"},
+      {"{\"seconds\": 1,\n\"prefs\": {\"big\":\n 9999999999}}", "ride.json:3: /prefs/big: an int preference must fit 32 bits"},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"fisicaBIKES\"]}", "ride.json:3: /watch/0: expects \"Class.field\", got \"fisicaBIKES\""},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"Nothing.field\"]}", "ride.json:3: /watch/0: no component type named \"Nothing\""},
+      {"{\"seconds\": 1,\n\"watch\": \"fisicaBIKES.x\"}", "ride.json:2: /watch: expects a list"},
+      {"{\"seconds\": 1,\n\"input\": [\n{\"press\": \"Throttle\"}]}", "ride.json:3: /input/0: needs \"at\""},
+      {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 5, \"press\": \"Throttle\"}]}",
+       "ride.json:3: /input/0/at: expects a number from 0 to the scenario's \"seconds\", got 5"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0, \"press\": \"A\"},\n{\"at\": 0}]}",
+       "ride.json:3: /input/1: needs one of press, release, joystick, keyDown, keyUp"},
+      {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"press\": \"A\", \"release\": \"A\"}]}",
+       "ride.json:3: /input/0: has more than one action"},
+      {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"tap\": \"A\"}]}", "ride.json:3: /input/0/tap: unknown input \"tap\""},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n \"press\": 3}]}", "ride.json:3: /input/0/press: expects a name, got 3"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\n \"joystick\": [2, 0]}]}",
+       "ride.json:4: /input/0/joystick: expects [horizontal, vertical], each from -1 to 1, got [2,0]"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0, \"joystick\": [0.5]}]}", "ride.json:2: /input/0/joystick: expects [horizontal"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"keyDown\": \"Jump\"}]}", "ride.json:3: /input/0/keyDown: no key named \"Jump\""},
+  };
+  for (const Case& c : cases) {
+    std::string error = errorOf(c.text);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "for " << c.text << "\n got: " << error;
+  }
+}
+
+TEST(ScenarioParse, MissingFileIsNamed) {
+  std::string error;
+  EXPECT_FALSE(loadScenario("/nonexistent/ride.json", names(), error));
+  EXPECT_EQ(error, "/nonexistent/ride.json: cannot open the scenario file");
+}
+
+TEST(JsonLines, PointersFindTheLineTheirValueStartsOn) {
+  const std::string text = "{\n \"a\": [1,\n  {\"b/c\": \"x\\\"y\",\n   \"d\": {}}],\n \"e~\": null\n}";
+  JsonLineMap lines(text);
+  EXPECT_EQ(lines.lineOf(""), 1);
+  EXPECT_EQ(lines.lineOf("/a"), 2);
+  EXPECT_EQ(lines.lineOf("/a/0"), 2);
+  EXPECT_EQ(lines.lineOf("/a/1"), 3);
+  EXPECT_EQ(lines.lineOf("/a/1/b~1c"), 3);
+  EXPECT_EQ(lines.lineOf("/a/1/d"), 4);
+  EXPECT_EQ(lines.lineOf("/e~0"), 5);
+  EXPECT_EQ(lines.lineOf("/a/1/missing"), 3);  // nearest ancestor
+}
