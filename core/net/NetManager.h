@@ -79,6 +79,8 @@ class NetManager : public Component {
   std::uint64_t localClientId() const { return localClientId_; }
   /// Host: every connected client id, its own first. Client: its own id once connected.
   std::vector<std::uint64_t> connectedClients() const;
+  /// Client: the transport connection to the host (for tools and tests that speak the wire directly).
+  ConnectionId hostConnection() const { return hostConnection_; }
 
   Transport* transport() const;
   void setTransport(Transport* transport) { transport_ = transport; }

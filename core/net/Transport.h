@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/scene/Component.h"
-#include "core/services/RelayServerData.h"
+#include "core/net/RelayServerData.h"
 
 namespace openride::net {
 
@@ -60,12 +60,12 @@ class Transport : public Component {
     useRelay_ = false;
   }
   /// Relay connection, from a host's allocation or a client's join allocation.
-  void setRelayServerData(const services::RelayServerData& data) {
+  void setRelayServerData(const RelayServerData& data) {
     relay_ = data;
     useRelay_ = true;
   }
   const DirectConnectionData& directConnectionData() const { return direct_; }
-  const services::RelayServerData& relayServerData() const { return relay_; }
+  const RelayServerData& relayServerData() const { return relay_; }
   bool usesRelay() const { return useRelay_; }
   /// True when the configured connection encrypts every datagram.
   bool encrypted() const {
@@ -96,7 +96,7 @@ class Transport : public Component {
 
  private:
   DirectConnectionData direct_;
-  services::RelayServerData relay_;
+  RelayServerData relay_;
   bool useRelay_ = false;
 };
 

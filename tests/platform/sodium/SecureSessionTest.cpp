@@ -1,0 +1,119 @@
+// The encrypted connection type's datagram layer on real libsodium: keys
+// agreed per connection, every datagram sealed, tampering and replays caught.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/net/SecureSession.h"
+#include "platform/sodium/SodiumCipherSuite.h"
+
+namespace openride::net {
+namespace {
+
+using Outcome = SecureSession::Outcome;
+
+struct Pair {
+  sodium::SodiumCipherSuite cipher;
+  SecureSession client{cipher, SecureSession::Role::Client};
+  SecureSession host{cipher, SecureSession::Role::Host};
+
+  void agree() {
+    const auto hello = client.hello();
+    auto atHost = host.receive(hello.data(), hello.size());
+    ASSERT_EQ(atHost.outcome, Outcome::Handshake);
+    auto atClient = client.receive(atHost.reply.data(), atHost.reply.size());
+    ASSERT_EQ(atClient.outcome, Outcome::Handshake);
+    ASSERT_TRUE(client.established());
+    ASSERT_TRUE(host.established());
+  }
+};
+
+std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(SecureSession, SealedDatagramsOpenOnlyOnTheOtherSide) {
+  Pair p;
+  ASSERT_TRUE(p.cipher.ready());
+  p.agree();
+  const auto text = bytes("enet datagram");
+  const auto sealed = p.client.seal(text.data(), text.size());
+  EXPECT_EQ(sealed.size(), text.size() + p.client.overhead());
+  // The plaintext does not show through.
+  EXPECT_EQ(std::search(sealed.begin(), sealed.end(), text.begin(), text.end()), sealed.end());
+
+  auto opened = p.host.receive(sealed.data(), sealed.size());
+  ASSERT_EQ(opened.outcome, Outcome::Data);
+  EXPECT_EQ(opened.plaintext, text);
+
+  const auto back = p.host.seal(text.data(), text.size());
+  EXPECT_EQ(p.client.receive(back.data(), back.size()).outcome, Outcome::Data);
+  // A datagram the client sealed is not one the client accepts: each direction has its own key.
+  const auto own = p.client.seal(text.data(), text.size());
+  EXPECT_EQ(p.client.receive(own.data(), own.size()).outcome, Outcome::Forged);
+}
+
+TEST(SecureSession, TamperedReplayedAndStrangeDatagramsAreTold) {
+  Pair p;
+  p.agree();
+  const auto text = bytes("value update");
+  const auto sealed = p.client.seal(text.data(), text.size());
+
+  struct Case {
+    const char* what;
+    std::size_t flip;  // byte to flip
+  };
+  const Case flips[] = {{"a flipped ciphertext byte", sealed.size() - 20},
+                        {"a flipped tag byte", sealed.size() - 1},
+                        {"a changed counter", 4}};
+  for (const Case& c : flips) {
+    auto tampered = sealed;
+    tampered[c.flip] ^= 0x01;
+    EXPECT_EQ(p.host.receive(tampered.data(), tampered.size()).outcome, Outcome::Forged) << c.what;
+  }
+  EXPECT_EQ(p.host.receive(sealed.data(), sealed.size()).outcome, Outcome::Data);
+  EXPECT_EQ(p.host.receive(sealed.data(), sealed.size()).outcome, Outcome::Replayed);
+
+  const std::vector<std::uint8_t> enetInTheClear{0x80, 0x00, 0x12, 0x34, 0x01};
+  EXPECT_EQ(p.host.receive(enetInTheClear.data(), enetInTheClear.size()).outcome, Outcome::Malformed);
+  auto cut = sealed;
+  cut.resize(SecureSession::kSealedHeader + 3);
+  EXPECT_EQ(p.host.receive(cut.data(), cut.size()).outcome, Outcome::Malformed);
+}
+
+TEST(SecureSession, ALostWelcomeIsAnsweredAgainAndAStrangersHelloChangesNothing) {
+  Pair p;
+  const auto hello = p.client.hello();
+  auto first = p.host.receive(hello.data(), hello.size());
+  auto again = p.host.receive(hello.data(), hello.size());
+  EXPECT_EQ(again.outcome, Outcome::Handshake);
+  EXPECT_EQ(again.reply, first.reply);
+  ASSERT_EQ(p.client.receive(again.reply.data(), again.reply.size()).outcome, Outcome::Handshake);
+
+  SecureSession stranger(p.cipher, SecureSession::Role::Client);
+  const auto otherHello = stranger.hello();
+  auto r = p.host.receive(otherHello.data(), otherHello.size());
+  EXPECT_EQ(r.outcome, Outcome::Ignored);
+  EXPECT_TRUE(r.reply.empty());
+
+  const auto text = bytes("still agreed");
+  const auto sealed = p.client.seal(text.data(), text.size());
+  EXPECT_EQ(p.host.receive(sealed.data(), sealed.size()).outcome, Outcome::Data);
+}
+
+TEST(SecureSession, EachConnectionAgreesItsOwnKeys) {
+  sodium::SodiumCipherSuite cipher;
+  SecureSession hostA(cipher, SecureSession::Role::Host), hostB(cipher, SecureSession::Role::Host);
+  SecureSession clientA(cipher, SecureSession::Role::Client), clientB(cipher, SecureSession::Role::Client);
+  for (auto [client, host] : {std::pair{&clientA, &hostA}, std::pair{&clientB, &hostB}}) {
+    const auto hello = client->hello();
+    auto reply = host->receive(hello.data(), hello.size()).reply;
+    client->receive(reply.data(), reply.size());
+  }
+  const auto text = bytes("for A only");
+  const auto sealed = clientA.seal(text.data(), text.size());
+  EXPECT_EQ(hostB.receive(sealed.data(), sealed.size()).outcome, Outcome::Forged);
+  EXPECT_EQ(hostA.receive(sealed.data(), sealed.size()).outcome, Outcome::Data);
+}
+
+}  // namespace
+}  // namespace openride::net
