@@ -1,0 +1,33 @@
+#include "game/bike/BikeHooks.h"
+
+#include "core/log/Log.h"
+#include "core/scene/Component.h"
+#include "core/scene/Engine.h"
+#include "core/scene/Transform.h"
+
+namespace openride::bike {
+
+void pointFollowCameraAt(Transform& target) {
+  // HOOK(follow camera): the follow camera is not built yet; once it is, the
+  // first one in the scene gets `target` as what it follows.
+  (void)target;
+}
+
+void handRiderLean(Component& riderIK, float forwardLean, float sidewaysLean, bool onWheelie) {
+  // HOOK(rider IK): the rider's IK is not built yet; once it is, it takes
+  // these as its replicated leanFowardAngle, leanSidewaysAngle and isOnWheelie.
+  (void)riderIK;
+  (void)forwardLean;
+  (void)sidewaysLean;
+  (void)onWheelie;
+}
+
+void appendToConsole(Component& console, const std::string& line) {
+  const Operation* op = console.operation("MessageAppend");
+  if (!op) return;
+  if (auto* withText = op->as<std::string>()) (*withText)(line);
+  else if (auto* withRef = op->as<const std::string&>()) (*withRef)(line);
+  else log::warn("chat console's MessageAppend takes no text");
+}
+
+}  // namespace openride::bike

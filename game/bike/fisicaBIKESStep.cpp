@@ -1,0 +1,229 @@
+// The bike controller's physics step: what makes the bike ride on the
+// owner's copy, and the short mirror path every other copy runs.
+#include <cmath>
+
+#include "core/math/MathUtil.h"
+#include "core/time/Time.h"
+#include "game/bike/GearRule.h"
+#include "game/bike/fisicaBIKES.h"
+
+namespace openride::bike {
+
+namespace {
+
+/// Wheel spin in rad/s to degrees per second (180 / pi in single precision).
+constexpr float kSpinFactor = 57.295776f;
+
+/// Turns `t` about its own x axis (negated when `reverse`) through its own position.
+void spinAboutOwnX(Transform& t, float degrees, bool reverse) {
+  const Vec3 axis = t.rotation() * (reverse ? Vec3::left() : Vec3::right());
+  t.rotateAround(t.position(), axis, degrees);
+}
+
+/// A ray straight down of unlimited length, the way the step probes the ground.
+bool groundRay(const Vec3& from, physics::RaycastHit& out) {
+  return physics::Physics::raycast(from, Vec3::down(), math::kInfinity, out);
+}
+
+}  // namespace
+
+void fisicaBIKES::onPhysicsStep() {
+  const float dt = Time::delta();
+  if (motoGeometry.fVisualWheel && motoGeometry.fVisualWheel->transform().childCount() > 0)
+    spinAboutOwnX(*motoGeometry.fVisualWheel->transform().child(0), deltaAngularVelocity.value() * kSpinFactor * dt, false);
+
+  if (isOwner()) ownerStep();
+  else mirrorStep();
+}
+
+void fisicaBIKES::spinPedals() {
+  if (rawCustomAccelerationAxis.value() > 0 && motoGeometry.Pedals) {
+    const float degrees = deltaAngularVelocity.value() * kSpinFactor * motoGeometry.pedalSpeed * Time::delta();
+    spinAboutOwnX(motoGeometry.Pedals->transform(), degrees, true);
+  }
+}
+
+void fisicaBIKES::ownerStep() {
+  spinPedals();
+  steerFrontWheels();
+
+  const Vec3 velocity = rb->velocity();
+  const float speed = velocity.length();
+
+  // Throttle on a straight line moves the weight forward, most at the start
+  // of each gear band, which keeps the front down as the gear pulls.
+  if (stuntMode) {
+    auto* box = getComponent<physics::BoxCollider>();
+    rb->setCenterOfMass(box ? box->center : Vec3{});
+  } else {
+    const bool pullingStraight = rawCustomAccelerationAxis.value() > 0 && customSteerAxis == 0;
+    const float k = pullingStraight ? 0.5f - (engineSettings.gearRatio - 1) * 0.5f : 0.0f;
+    rb->setCenterOfMass(centerOfMassOffset + Vec3{0, 0, k});
+  }
+
+  if (currGear != prevGear) startRoutine(GearChange(0.15f));
+  prevGear = currGear;
+  const GearReading reading = readGear(speed, engineSettings.numOfGears);
+  currGear = reading.gear;
+  if (changeGear) engineSettings.currentGear = currGear;
+  engineSettings.gearRatio = reading.ratio;
+
+  applyDrive(speed);
+  isReversing = transform().inverseTransformDirection(velocity).z < -5;
+  const float raw = rawCustomAccelerationAxis.value();
+  if (raw < 0 && !isReversing && !isAirborne) {
+    rb->addForce(-transform().forward() * engineSettings.accelerationCurve.evaluate(customAccelerationAxis) * 2,
+                 physics::ForceMode::Force);
+  }
+
+  pickUpSpeed = std::min(speed * 0.2f, 1.0f);
+
+  if (!disableHandles && motoGeometry.handles) {
+    const float a = isOnWheelie ? -customSteerAxis : customSteerAxis;
+    motoGeometry.handles->transform().setLocalRotation(Quat::angleAxis(a * steerAngle.evaluate(speed), RotationAxis));
+  }
+  if (motoGeometry.secondFrontWheelFitted()) poseSecondFrontWheel(speed);
+
+  turnLeanAmount = std::min(speed * 0.1f, 1.0f) * -leanCurve.evaluate(customLeanAxis.value());
+
+  gripTyres();
+  probeGround();
+  orient();
+  applyWheelie();
+
+  if (rWheelRb && motoGeometry.rPhysicsWheel) {
+    const Vec3 spin = motoGeometry.rPhysicsWheel->transform().inverseTransformDirection(rWheelRb->angularVelocity());
+    deltaAngularVelocity = spin.x;
+  }
+}
+
+void fisicaBIKES::steerFrontWheels() {
+  if (motoGeometry.fPhysicsWheel && motoGeometry.handles) {
+    motoGeometry.fPhysicsWheel->transform().setRotation(motoGeometry.handles->transform().rotation());
+    if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->setAxis(Vec3::right());
+  }
+  if (motoGeometry.secondFrontWheelFitted()) {
+    const Vec3 e = transform().eulerAngles();
+    const float s = rb->velocity().length();
+    motoGeometry.secondaryFPhysicsWheel->transform().setRotation(
+        Quat::euler(e.x, e.y + customSteerAxis * steerAngle.evaluate(s), 0));
+    if (secondaryFPhysicsWheelConfigJoint) secondaryFPhysicsWheelConfigJoint->setAxis(Vec3::right());
+  }
+}
+
+void fisicaBIKES::applyDrive(float speed) {
+  const float raw = rawCustomAccelerationAxis.value();
+  const Curve& curve = engineSettings.accelerationCurve;
+  if (raw > 0 && rWheelRb) {
+    const float engaged = math::clamp01(static_cast<float>(engineSettings.currentGear));
+    rWheelRb->addTorque(transform().right() * engineSettings.torque * customAccelerationAxis * engaged,
+                        physics::ForceMode::Force);
+  }
+  if (raw > 0 && !isAirborne)
+    rb->addForce(transform().forward() * curve.evaluate(engineSettings.gearRatio), physics::ForceMode::Force);
+  if (speed < engineSettings.reversingSpeed && raw < 0 && !isAirborne)
+    rb->addForce(-transform().forward() * curve.evaluate(customAccelerationAxis) * 0.5f, physics::ForceMode::Force);
+}
+
+void fisicaBIKES::poseSecondFrontWheel(float speed) {
+  Transform& drawn = motoGeometry.secondaryFVisualWheel->transform();
+  drawn.setPosition(motoGeometry.secondaryFPhysicsWheel->transform().position());
+  const float tilt = customSteerAxis * -axisAngle;
+  const float heading = transform().eulerAngles().y + customSteerAxis * steerAngle.evaluate(speed);
+  // The drawn wheel carries the bike's heading as its physics twin does, so it
+  // sits turned with the handlebar on any heading, tilted into the turn.
+  drawn.setRotation(Quat::euler(xQuat * tilt, heading, zQuat * tilt));
+  if (drawn.childCount() > 0 && motoGeometry.rPhysicsWheel) {
+    Transform& rim = *drawn.child(0);
+    rim.setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
+  }
+}
+
+void fisicaBIKES::gripTyres() {
+  const Vec2& front = wheelFrictionSettings.fFriction;
+  const Vec2& rear = wheelFrictionSettings.rFriction;
+  if (auto* m = wheelFrictionSettings.fPhysicMaterial.get()) {
+    m->staticFriction = front.x;
+    m->dynamicFriction = front.y;
+  }
+  if (auto* m = wheelFrictionSettings.rPhysicMaterial.get()) {
+    m->staticFriction = rear.x;
+    m->dynamicFriction = rear.y;
+  }
+  if (motoGeometry.fPhysicsWheel && fWheelRb) dampSideways(*motoGeometry.fPhysicsWheel, *fWheelRb, front);
+  if (motoGeometry.rPhysicsWheel && rWheelRb) dampSideways(*motoGeometry.rPhysicsWheel, *rWheelRb, rear);
+  if (motoGeometry.secondFrontWheelFitted() && secondaryFWheelRb)
+    dampSideways(*motoGeometry.secondaryFPhysicsWheel, *secondaryFWheelRb, front);
+}
+
+void fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair) {
+  // 0.5 m: the wheel is on the ground or just bouncing off it.
+  if (!groundRay(wheel.transform().position(), hit) || hit.distance >= 0.5f) return;
+  Vec3 local = wheel.transform().inverseTransformDirection(body.velocity());
+  local.x *= math::clamp01(1.0f / (frictionPair.x + frictionPair.y));
+  body.setVelocity(wheel.transform().transformDirection(local));
+}
+
+void fisicaBIKES::probeGround() {
+  if (!groundRay(transform().position() + Vec3::up(), hit)) return;  // over a hole: keep what we knew
+  // 1.5 m from 1 m above the origin: the ground is more than 0.5 m below the bike.
+  isAirborne = hit.distance > 1.5f;
+  if (hit.distance > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
+    stuntMode = true;
+    rb->addTorque(transform().right() * rawCustomAccelerationAxis.value() * -3 * airTimeSettings.airTimeRotationSensitivity,
+                  physics::ForceMode::Impulse);
+  } else {
+    stuntMode = false;
+  }
+}
+
+void fisicaBIKES::orient() {
+  const Vec3 e = transform().eulerAngles();
+  const float roll = turnLeanAmount + GroundConformity(groundConformity);
+  const float dt = Time::delta();
+  if (!airTimeSettings.freestyle) {
+    transform().setRotation(Quat::euler(e.x, e.y, roll));
+  } else if (!stuntMode && isAirborne) {
+    transform().setRotation(Quat::lerp(transform().rotation(), Quat::euler(0, e.y, roll), dt * airTimeSettings.groundSnapSensitivity));
+  } else if (!stuntMode) {
+    transform().setRotation(
+        Quat::lerp(transform().rotation(), Quat::euler(e.x, e.y, roll), dt * 10 * airTimeSettings.groundSnapSensitivity));
+  }
+}
+
+void fisicaBIKES::applyWheelie() {
+  if (wheelieInput && customAccelerationAxis > 0) {
+    rb->setAngularDrag(CONFIG.WheelieDrag);
+    const float w = customAccelerationAxis * CONFIG.WheelieMultiplier;
+    rb->addRelativeTorque(Vec3{w * -5, 0, 0}, physics::ForceMode::Acceleration);
+  } else {
+    rb->setAngularDrag(2);
+  }
+  if (isOnWheelie) {
+    rb->addRelativeTorque(Vec3{0, customSteerAxis * CONFIG.wheelieAngularMultiplier, 0}, physics::ForceMode::Acceleration);
+    if (customAccelerationAxis < 0)
+      rb->addRelativeTorque(Vec3{customAccelerationAxis * -5 * CONFIG.WheelieBrakeForce, 0, 0},
+                            physics::ForceMode::Acceleration);
+  }
+}
+
+float fisicaBIKES::GroundConformity(bool toggle) {
+  if (toggle) groundZ = transform().eulerAngles().z;
+  return groundZ;
+}
+
+Routine fisicaBIKES::GearChange(float time) {
+  changeGear = false;
+  engineSettings.currentGear = 0;
+  co_await WaitSeconds{time};
+  changeGear = true;
+}
+
+void fisicaBIKES::mirrorStep() {
+  fillNamePlate();
+  if (motoGeometry.rVisualWheel)
+    spinAboutOwnX(motoGeometry.rVisualWheel->transform(), deltaAngularVelocity.value() * kSpinFactor * Time::delta(), true);
+  spinPedals();
+}
+
+}  // namespace openride::bike
