@@ -50,8 +50,11 @@ const char* defaultMessage(int status) {
 
 }  // namespace
 
-void HttpApi::install(httplib::Server& server) {
+void HttpApi::install(httplib::Server& server, bool logRequests) {
   server.set_payload_max_length(settings_.maxBodyBytes);
+  // Replies are small and written in pieces; without this, delayed ACKs add
+  // tens of milliseconds to every request on a kept-alive connection.
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = Clock::now();
     requestPlayer.clear();
@@ -60,7 +63,7 @@ void HttpApi::install(httplib::Server& server) {
   server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (res.body.empty()) sendError(res, res.status, kindOfPath(req.path), defaultMessage(res.status));
   });
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+  if (logRequests) server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
     logLine(req.method, " ", req.path, " ", res.status, " ", static_cast<long long>(ms * 1000) / 1000.0,
@@ -97,6 +100,10 @@ void HttpApi::install(httplib::Server& server) {
   };
   const ErrorKind L = ErrorKind::Lobby, R = ErrorKind::Relay, A = ErrorKind::Auth;
 
+  // Unauthenticated: lets a game tell "services unreachable" from "not signed in".
+  server.Get("/v1/health", guarded(A, false, [](auto&, auto&, auto&) {
+    return Json{{"status", "ok"}};
+  }));
   server.Post("/v1/auth/anonymous", guarded(A, false, [this](auto&, auto&, auto&) {
     Json out = auth_.signInAnonymously();
     requestPlayer = out["playerId"].template get<std::string>();

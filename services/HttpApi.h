@@ -19,7 +19,7 @@ class HttpApi {
           const ServiceSettings& settings)
       : auth_(auth), lobbies_(lobbies), relay_(relay), settings_(settings) {}
 
-  void install(httplib::Server& server);
+  void install(httplib::Server& server, bool logRequests = true);
 
  private:
   AuthService& auth_;

@@ -56,7 +56,7 @@ void ServicesServer::start() {
                           r->relayServer.port()};
   r->relay = std::make_unique<RelayService>(r->store, options_.settings, advertised);
   r->api = std::make_unique<HttpApi>(r->auth, r->lobbies, *r->relay, options_.settings);
-  r->api->install(r->http);
+  r->api->install(r->http, options_.logRequests);
   const int threads = std::max(1, options_.httpThreads);
   r->http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   r->httpPort = options_.httpPort == 0 ? r->http.bind_to_any_port(options_.httpHost)

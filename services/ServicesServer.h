@@ -23,6 +23,8 @@ struct ServerOptions {
   std::string databasePath = ":memory:";
   /// HTTP worker threads.
   int httpThreads = 8;
+  /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
+  bool logRequests = true;
   ServiceSettings settings;
 };
 

@@ -93,8 +93,9 @@ void SqliteStore::createSchema() {
       "  id TEXT PRIMARY KEY, name TEXT NOT NULL, max_players INTEGER NOT NULL,"
       "  player_count INTEGER NOT NULL, is_private INTEGER NOT NULL, host_id TEXT NOT NULL,"
       "  created INTEGER NOT NULL, last_heartbeat INTEGER NOT NULL, data TEXT NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS lobbies_listed ON lobbies (is_private, last_heartbeat);"
-      "CREATE INDEX IF NOT EXISTS lobbies_created ON lobbies (created);"
+      "CREATE INDEX IF NOT EXISTS lobbies_heartbeat ON lobbies (last_heartbeat);"
+      "CREATE INDEX IF NOT EXISTS lobbies_listed_created ON lobbies (is_private, created);"
+      "CREATE INDEX IF NOT EXISTS lobbies_listed_name ON lobbies (is_private, name);"
       "CREATE TABLE IF NOT EXISTS lobby_members ("
       "  lobby_id TEXT NOT NULL REFERENCES lobbies(id) ON DELETE CASCADE,"
       "  player_id TEXT NOT NULL, seq INTEGER NOT NULL,"
@@ -226,7 +227,10 @@ std::vector<LobbyRecord> SqliteStore::queryLobbies(const LobbyQuery& query,
                                                    std::int64_t aliveSinceMs) {
   // The SQL text is assembled from fixed fragments only; every value is a
   // bound parameter, collected in `values` in placeholder order.
-  std::string sql = std::string(lobbyColumns) + "WHERE is_private = 0 AND last_heartbeat >= ?";
+  // "+last_heartbeat" keeps SQLite off the heartbeat index: nearly every lobby
+  // is alive, so walking the listing index in the asked order and stopping at
+  // the page's end is far cheaper than sorting every live lobby.
+  std::string sql = std::string(lobbyColumns) + "WHERE is_private = 0 AND +last_heartbeat >= ?";
   std::vector<FieldValue> values{aliveSinceMs};
   for (const LobbyFilter& filter : query.filters) {
     sql += std::string(" AND ") + columnOf(filter.field) + sqlOperator(filter.op) + "?";

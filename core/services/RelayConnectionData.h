@@ -7,7 +7,7 @@
 
 namespace openride::services {
 
-struct RelayServerData {
+struct RelayConnectionData {
   std::string host;                // relay address (IPv4 text)
   std::uint16_t port = 0;          // relay UDP port
   std::string allocationId;        // 8-4-4-4-12 hex form

@@ -72,7 +72,7 @@ std::optional<Parsed> RelayDatagramClient::awaitReply(Clock::time_point until,
   }
 }
 
-bool RelayDatagramClient::connect(const services::RelayServerData& server,
+bool RelayDatagramClient::connect(const services::RelayConnectionData& server,
                                   std::chrono::milliseconds timeout) {
   if (sodium_init() < 0) return fail("libsodium failed to initialise");
   auto id = parseAllocationId(server.allocationId);

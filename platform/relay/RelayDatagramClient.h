@@ -4,7 +4,7 @@
 // reaches each client by its connection id; a client reaches only the host.
 //
 //   RelayDatagramClient socket;
-//   if (!socket.connect(serverData, std::chrono::seconds(5))) log(socket.error());
+//   if (!socket.connect(connectionData, std::chrono::seconds(5))) log(socket.error());
 //   socket.send(relaywire::kHostConnection, bytes, size);         // client -> host
 //   while (auto event = socket.receive(std::chrono::milliseconds(0))) { ... }
 //   socket.keepAlive();   // every few seconds while idle, or the relay frees the binding
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/services/RelayServerData.h"
+#include "core/services/RelayConnectionData.h"
 #include "core/services/RelayWire.h"
 
 namespace openride::relay {
@@ -39,7 +39,7 @@ class RelayDatagramClient {
 
   /// Opens the socket and binds this allocation at the relay, retrying lost
   /// datagrams until `timeout`. False with error() when refused or unanswered.
-  bool connect(const services::RelayServerData& server, std::chrono::milliseconds timeout);
+  bool connect(const services::RelayConnectionData& server, std::chrono::milliseconds timeout);
   bool connected() const { return connected_; }
   /// 0 for the host; the relay's number for a client.
   std::uint16_t connectionId() const { return connectionId_; }

@@ -63,8 +63,8 @@ TEST_F(ExpiryTest, ASilentHostLosesItsAllocationAndItsClientsAreTold) {
   ASSERT_EQ(joined.status, 200);
 
   relay::RelayDatagramClient hostSocket, clientSocket;
-  ASSERT_TRUE(hostSocket.connect(serverData(made.body, true), 10s)) << hostSocket.error();
-  ASSERT_TRUE(clientSocket.connect(serverData(joined.body, false), 10s)) << clientSocket.error();
+  ASSERT_TRUE(hostSocket.connect(connectionData(made.body, true), 10s)) << hostSocket.error();
+  ASSERT_TRUE(clientSocket.connect(connectionData(joined.body, false), 10s)) << clientSocket.error();
   // The client keeps talking; the host says nothing more.
   bool closed = false;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -84,7 +84,7 @@ TEST_F(ExpiryTest, AnAllocationKeptAliveByItsHostStays) {
   ASSERT_EQ(made.status, 200);
   const std::string id = made.body.at("allocationId");
   relay::RelayDatagramClient hostSocket;
-  ASSERT_TRUE(hostSocket.connect(serverData(made.body, true), 10s));
+  ASSERT_TRUE(hostSocket.connect(connectionData(made.body, true), 10s));
   const auto until = std::chrono::steady_clock::now() + 6s;
   while (std::chrono::steady_clock::now() < until) {
     hostSocket.keepAlive();

@@ -43,7 +43,7 @@ TEST_F(RelayTest, AllocationJoinCodeAndJoinOverHttp) {
   EXPECT_EQ(allocation.at("relay").at("host"), "127.0.0.1");
   EXPECT_EQ(allocation.at("relay").at("port"), server_->relayPort());
   EXPECT_EQ(allocation.at("allocationId").get<std::string>().size(), 36u);
-  EXPECT_EQ(serverData(allocation, true).key.size(), 32u);
+  EXPECT_EQ(connectionData(allocation, true).key.size(), 32u);
 
   const std::string code = joinCode(*host, allocation);
   EXPECT_EQ(code.size(), 8u);
@@ -88,10 +88,10 @@ TEST_F(RelayTest, HostAndTwoClientsExchangeDatagramsThroughTheRelay) {
   const std::string code = joinCode(*host, allocation);
 
   RelayDatagramClient hostSocket, firstSocket, secondSocket;
-  ASSERT_TRUE(hostSocket.connect(serverData(allocation, true), 10s)) << hostSocket.error();
+  ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s)) << hostSocket.error();
   EXPECT_EQ(hostSocket.connectionId(), relaywire::kHostConnection);
-  ASSERT_TRUE(firstSocket.connect(serverData(join(*first, code), false), 10s)) << firstSocket.error();
-  ASSERT_TRUE(secondSocket.connect(serverData(join(*second, code), false), 10s)) << secondSocket.error();
+  ASSERT_TRUE(firstSocket.connect(connectionData(join(*first, code), false), 10s)) << firstSocket.error();
+  ASSERT_TRUE(secondSocket.connect(connectionData(join(*second, code), false), 10s)) << secondSocket.error();
   EXPECT_NE(firstSocket.connectionId(), secondSocket.connectionId());
   EXPECT_NE(firstSocket.connectionId(), relaywire::kHostConnection);
 
@@ -145,20 +145,20 @@ TEST_F(RelayTest, BindingNeedsTheKeyAndAFreeConnection) {
   Json allocation = allocate(*host, 1);
   const std::string code = joinCode(*host, allocation);
   RelayDatagramClient hostSocket, firstSocket, lateSocket, forger;
-  ASSERT_TRUE(hostSocket.connect(serverData(allocation, true), 10s)) << hostSocket.error();
+  ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s)) << hostSocket.error();
 
-  RelayServerData forged = serverData(allocation, true);
+  RelayConnectionData forged = connectionData(allocation, true);
   forged.key[0] ^= 0xff;
   EXPECT_FALSE(forger.connect(forged, 10s));
   EXPECT_NE(forger.error().find("key"), std::string::npos) << forger.error();
 
-  RelayServerData unknown = forged;
+  RelayConnectionData unknown = forged;
   unknown.allocationId = "00000000-0000-4000-8000-000000000000";
   EXPECT_FALSE(forger.connect(unknown, 10s));
   EXPECT_NE(forger.error().find("does not know"), std::string::npos) << forger.error();
 
-  ASSERT_TRUE(firstSocket.connect(serverData(join(*player(), code), false), 10s));
-  EXPECT_FALSE(lateSocket.connect(serverData(join(*player(), code), false), 10s));
+  ASSERT_TRUE(firstSocket.connect(connectionData(join(*player(), code), false), 10s));
+  EXPECT_FALSE(lateSocket.connect(connectionData(join(*player(), code), false), 10s));
   EXPECT_NE(lateSocket.error().find("no free connection"), std::string::npos) << lateSocket.error();
 }
 
@@ -166,7 +166,7 @@ TEST_F(RelayTest, DatagramsFromUnboundAddressesAreNotForwarded) {
   auto host = player();
   Json allocation = allocate(*host, 2);
   RelayDatagramClient hostSocket;
-  ASSERT_TRUE(hostSocket.connect(serverData(allocation, true), 10s));
+  ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s));
 
   // A stranger who knows the relay's port but never bound writes Data frames
   // aimed at the host, and a malformed frame; neither reaches the host, and the

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <optional>
 
-#include "core/services/RelayServerData.h"
+#include "core/services/RelayConnectionData.h"
 #include "platform/relay/RelayDatagramClient.h"
 #include "tests/services/ServicesClient.h"
 
 namespace openride::services::testing {
 
-inline RelayServerData serverData(const nlohmann::json& allocation, bool isHost) {
-  RelayServerData data;
+inline RelayConnectionData connectionData(const nlohmann::json& allocation, bool isHost) {
+  RelayConnectionData data;
   data.host = allocation.at("relay").at("host");
   data.port = allocation.at("relay").at("port");
   data.allocationId = allocation.at("allocationId");

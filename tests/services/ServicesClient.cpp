@@ -13,6 +13,7 @@ ServicesClient::ServicesClient(std::uint16_t port)
     : http_(std::make_unique<httplib::Client>("127.0.0.1", port)) {
   http_->set_connection_timeout(10);
   http_->set_read_timeout(30);
+  http_->set_tcp_nodelay(true);
 }
 
 httplib::Headers ServicesClient::headers() const {

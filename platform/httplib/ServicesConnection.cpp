@@ -1,0 +1,52 @@
+#include "platform/httplib/ServicesConnection.h"
+
+#include <cstdlib>
+
+#include "platform/httplib/HttpServicesBackend.h"
+#include "services/ServicesServer.h"
+
+namespace openride::services {
+
+std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& address,
+                                                             std::string& error) {
+  std::unique_ptr<ServicesConnection> connection(new ServicesConnection());
+  HttpServicesSettings settings;
+  if (address.empty()) {
+    ServerOptions options;
+    options.httpPort = 0;
+    options.relayPort = 0;
+    // Loopback only (the defaults): an embedded server serves this machine's
+    // games; players elsewhere need an operator's openride-services.
+    options.httpThreads = 2;
+    connection->embedded_ = std::make_unique<ServicesServer>(options);
+    try {
+      connection->embedded_->start();
+    } catch (const std::exception& e) {
+      error = std::string("cannot start the embedded services: ") + e.what();
+      return nullptr;
+    }
+    settings.port = connection->embedded_->httpPort();
+  } else {
+    const auto colon = address.rfind(':');
+    char* end = nullptr;
+    const long port = colon == std::string::npos ? -1 : std::strtol(address.c_str() + colon + 1, &end, 10);
+    if (colon == std::string::npos || colon == 0 || port <= 0 || port > 65535 || *end != '\0') {
+      error = "services address must be HOST:PORT, got \"" + address + "\"";
+      return nullptr;
+    }
+    settings.host = address.substr(0, colon);
+    settings.port = static_cast<std::uint16_t>(port);
+  }
+  connection->httpPort_ = settings.port;
+  connection->backend_ = std::make_unique<HttpServicesBackend>(settings);
+  return connection;
+}
+
+ServicesConnection::~ServicesConnection() {
+  backend_.reset();  // its worker finishes before the server it talks to stops
+  embedded_.reset();
+}
+
+ServicesBackend& ServicesConnection::backend() { return *backend_; }
+
+}  // namespace openride::services

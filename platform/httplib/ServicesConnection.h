@@ -1,0 +1,35 @@
+#pragma once
+// How the game reaches its cloud services: the configured address, or, when
+// none is configured, a server instance started inside the game on loopback,
+// so hosting a room works on one machine with no set-up.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/services/ServicesBackend.h"
+
+namespace openride::services {
+
+class ServicesServer;
+class HttpServicesBackend;
+
+class ServicesConnection {
+ public:
+  /// `address` is "host:port", or empty for an embedded server. Null with
+  /// `error` set when the address is malformed or the embedded server cannot start.
+  static std::unique_ptr<ServicesConnection> open(const std::string& address, std::string& error);
+  ~ServicesConnection();
+
+  ServicesBackend& backend();
+  bool embedded() const { return embedded_ != nullptr; }
+  /// The HTTP port in use (the embedded server's, when embedded).
+  std::uint16_t httpPort() const { return httpPort_; }
+
+ private:
+  ServicesConnection() = default;
+  std::unique_ptr<ServicesServer> embedded_;
+  std::unique_ptr<HttpServicesBackend> backend_;
+  std::uint16_t httpPort_ = 0;
+};
+
+}  // namespace openride::services
