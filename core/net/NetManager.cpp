@@ -6,10 +6,16 @@
 #include "core/net/MessageCodec.h"
 #include "core/net/NetComponent.h"
 #include "core/net/NetObject.h"
+#include "core/net/ObjectReplication.h"
 #include "core/net/Replicated.h"
 #include "core/scene/SceneObject.h"
 
 namespace openride::net {
+
+namespace {
+/// `except` for a message every client gets.
+constexpr std::uint64_t kNobody = ~std::uint64_t{0};
+}  // namespace
 
 NetManager* NetManager::find() {
   return Engine::hasCurrent() ? Engine::current().service<NetManager>() : nullptr;
@@ -224,17 +230,7 @@ NetMessage NetManager::spawnMessage(NetObject& object, std::uint64_t forClient) 
   m.destroyWithScene = object.destroyWithScene();
   m.position = object.transform().position();
   m.rotation = object.transform().rotation();
-  const auto& components = object.netComponents();
-  for (std::uint32_t ci = 0; ci < components.size(); ++ci) {
-    NetComponent* c = components[ci].get();
-    if (!c) continue;
-    for (ReplicatedBase* v : c->variables()) {
-      if (v->readPermission() == NetPermission::Owner && forClient != object.ownerClientId()) continue;
-      ByteWriter w;
-      v->writeValue(w);
-      m.values.push_back({ci, v->index(), w.take()});
-    }
-  }
+  m.values = ObjectReplication::currentValues(object, forClient);
   return m;
 }
 
@@ -259,7 +255,7 @@ void NetManager::objectDestroyed(NetObject& object) {
   NetMessage m;
   m.kind = MessageKind::Despawn;
   m.objectId = id;
-  sendToClients(m, Channel::Reliable, ~std::uint64_t{0});
+  sendToClients(m, Channel::Reliable, kNobody);
 }
 
 bool NetManager::changeOwnership(NetObject& object, std::uint64_t owner) {
@@ -276,7 +272,7 @@ bool NetManager::changeOwnership(NetObject& object, std::uint64_t owner) {
   m.kind = MessageKind::Ownership;
   m.objectId = object.objectId();
   m.ownerClientId = owner;
-  sendToClients(m, Channel::Reliable, ~std::uint64_t{0});
+  sendToClients(m, Channel::Reliable, kNobody);
   return true;
 }
 
@@ -317,33 +313,21 @@ void NetManager::sendTo(ConnectionId connection, const NetMessage& m, Channel ch
   if (Transport* t = transport()) t->send(connection, channel, bytes.data(), bytes.size());
 }
 
-std::vector<ValueEntry> NetManager::filteredForReader(NetObject& object, const std::vector<ValueEntry>& values,
-                                                      std::uint64_t reader) const {
-  if (reader == object.ownerClientId()) return values;
-  std::vector<ValueEntry> out;
-  const auto& components = object.netComponents();
-  for (const ValueEntry& e : values) {
-    NetComponent* c = components[e.component].get();
-    if (c && c->variables()[e.variable]->readPermission() == NetPermission::Owner) continue;
-    out.push_back(e);
-  }
-  return out;
-}
-
-void NetManager::sendToClients(const NetMessage& m, Channel channel, std::uint64_t except, std::uint64_t,
-                               bool filterReads) {
+void NetManager::sendToClients(const NetMessage& m, Channel channel, std::uint64_t except) {
+  NetObject* object = m.values.empty() ? nullptr : findObject(m.objectId);
+  const bool sameForAll = !object || !ObjectReplication::anyOwnerOnly(*object, m.values);
+  // The common case encodes once for every client.
+  const auto shared = sameForAll ? MessageCodec::encode(m) : std::vector<std::uint8_t>{};
+  Transport* t = transport();
   for (auto& [client, connection] : connectionOf_) {
-    if (client == except) continue;
-    if (filterReads) {
-      NetObject* object = findObject(m.objectId);
-      if (!object) continue;
-      NetMessage copy = m;
-      copy.values = filteredForReader(*object, m.values, client);
-      if (copy.values.empty()) continue;
-      sendTo(connection, copy, channel);
-    } else {
-      sendTo(connection, m, channel);
+    if (client == except || !t) continue;
+    if (sameForAll) {
+      t->send(connection, channel, shared.data(), shared.size());
+      continue;
     }
+    NetMessage copy = m;
+    copy.values = ObjectReplication::visibleTo(*object, m.values, client);
+    if (!copy.values.empty()) sendTo(connection, copy, channel);
   }
 }
 
@@ -368,25 +352,15 @@ void NetManager::sendDirtyValues() {
   for (auto& [id, ref] : objects_) {
     NetObject* object = ref.get();
     if (!object) continue;
-    NetMessage byChannel[2];
-    const auto& components = object->netComponents();
-    for (std::uint32_t ci = 0; ci < components.size(); ++ci) {
-      NetComponent* c = components[ci].get();
-      if (!c) continue;
-      for (ReplicatedBase* v : c->variables()) {
-        if (!v->dirty()) continue;
-        v->clearDirty();
-        ByteWriter w;
-        v->writeValue(w);
-        byChannel[static_cast<int>(v->channel())].values.push_back({ci, v->index(), w.take()});
-      }
-    }
+    std::vector<ValueEntry> byChannel[2];
+    ObjectReplication::takeChanged(*object, byChannel);
     for (int channel = 0; channel < 2; ++channel) {
-      NetMessage& m = byChannel[channel];
-      if (m.values.empty()) continue;
+      if (byChannel[channel].empty()) continue;
+      NetMessage m;
       m.kind = MessageKind::Values;
       m.objectId = id;
-      if (role_ == Role::Host) sendToClients(m, static_cast<Channel>(channel), ~std::uint64_t{0}, 0, true);
+      m.values = std::move(byChannel[channel]);
+      if (role_ == Role::Host) sendToClients(m, static_cast<Channel>(channel), kNobody);
       else sendTo(hostConnection_, m, static_cast<Channel>(channel));
     }
   }
@@ -496,18 +470,17 @@ void NetManager::handleAtHost(ConnectionId from, Channel channel, const NetMessa
   if (m.kind == MessageKind::Values) {
     NetObject* object = findObject(m.objectId);
     if (!object) return;  // despawned while the values were on their way
-    std::vector<ValueEntry> accepted;
-    std::string error;
-    if (!applyValues(*object, m.values, sender, true, true, &accepted, error)) {
-      close(from, error);
+    auto applied = ObjectReplication::apply(*object, m.values, sender, true, true);
+    if (!applied.ok) {
+      close(from, applied.error);
       return;
     }
-    if (accepted.empty()) return;
+    if (applied.accepted.empty()) return;
     NetMessage relay;
     relay.kind = MessageKind::Values;
     relay.objectId = m.objectId;
-    relay.values = std::move(accepted);
-    sendToClients(relay, channel, sender, 0, true);
+    relay.values = std::move(applied.accepted);
+    sendToClients(relay, channel, sender);
     return;
   }
   if (m.kind == MessageKind::Request) {
@@ -567,7 +540,8 @@ void NetManager::handleAtClient(const NetMessage& m) {
     case MessageKind::Values: {
       NetObject* object = findObject(m.objectId);
       if (!object) return;
-      if (!applyValues(*object, m.values, kHostClientId, false, true, nullptr, error)) close(hostConnection_, error);
+      auto applied = ObjectReplication::apply(*object, m.values, kHostClientId, false, true);
+      if (!applied.ok) close(hostConnection_, applied.error);
       return;
     }
     case MessageKind::Ownership: {
@@ -604,43 +578,9 @@ bool NetManager::receiveSpawn(const NetMessage& m, std::string& error) {
   if (m.playerObject) playerObjects_[m.ownerClientId] = object;
   if (!m.destroyWithScene) engine_->keepAcrossLoads(*made);
   // The values a copy starts with are its initial values, not changes.
-  return applyValues(*object, m.values, kHostClientId, false, false, nullptr, error);
-}
-
-bool NetManager::applyValues(NetObject& object, const std::vector<ValueEntry>& values, std::uint64_t sender,
-                             bool checkWriter, bool notify, std::vector<ValueEntry>* accepted, std::string& error) {
-  const auto& components = object.netComponents();
-  for (const ValueEntry& e : values) {
-    if (e.component >= components.size()) {
-      error = "value for component " + std::to_string(e.component) + " of object " +
-              std::to_string(object.objectId()) + ", which has " + std::to_string(components.size());
-      return false;
-    }
-    NetComponent* c = components[e.component].get();
-    if (!c) continue;  // removed from this copy (owner-only parts)
-    if (e.variable >= c->variables().size()) {
-      error = "value for variable " + std::to_string(e.variable) + " of " + c->typeName() + ", which has " +
-              std::to_string(c->variables().size());
-      return false;
-    }
-    ReplicatedBase* v = c->variables()[e.variable];
-    if (checkWriter && v->writePermission() == NetPermission::Owner && sender != object.ownerClientId()) {
-      log::warn("refused a write to variable ", e.variable, " of ", c->typeName(), " on object ", object.objectId(),
-                " from client ", sender, ": it does not own the object");
-      continue;
-    }
-    ByteReader reader(e.bytes);
-    if (!v->readValue(reader, notify)) {
-      error = "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName();
-      return false;
-    }
-    if (accepted) {
-      ByteWriter w;
-      v->writeValue(w);
-      accepted->push_back({e.component, e.variable, w.take()});
-    }
-  }
-  return true;
+  auto applied = ObjectReplication::apply(*object, m.values, kHostClientId, false, false);
+  error = applied.error;
+  return applied.ok;
 }
 
 }  // namespace openride::net

@@ -123,16 +123,10 @@ class NetManager : public Component {
   void spawnPlayerObject(std::uint64_t clientId);
   NetMessage spawnMessage(NetObject& object, std::uint64_t forClient) const;
   bool receiveSpawn(const NetMessage& m, std::string& error);
-  /// Applies entries to an object; the accepted ones go to `accepted`. False
-  /// with `error` when an entry is malformed.
-  bool applyValues(NetObject& object, const std::vector<ValueEntry>& values, std::uint64_t sender,
-                   bool checkWriter, bool notify, std::vector<ValueEntry>* accepted, std::string& error);
   void sendDirtyValues();
-  void sendToClients(const NetMessage& m, Channel channel, std::uint64_t except, std::uint64_t ownerForReads = 0,
-                     bool filterReads = false);
+  /// To every client but `except`, each seeing only what it may read.
+  void sendToClients(const NetMessage& m, Channel channel, std::uint64_t except);
   void sendTo(ConnectionId connection, const NetMessage& m, Channel channel);
-  std::vector<ValueEntry> filteredForReader(NetObject& object, const std::vector<ValueEntry>& values,
-                                            std::uint64_t reader) const;
 
   Engine* engine_ = nullptr;
   Transport* transport_ = nullptr;

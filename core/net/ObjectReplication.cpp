@@ -1,0 +1,109 @@
+#include "core/net/ObjectReplication.h"
+
+#include "core/log/Log.h"
+#include "core/net/NetComponent.h"
+#include "core/net/NetObject.h"
+#include "core/net/Replicated.h"
+
+namespace openride::net {
+
+namespace {
+ValueEntry entryOf(std::uint32_t component, const ReplicatedBase& v) {
+  ByteWriter w;
+  v.writeValue(w);
+  return {component, v.index(), w.take()};
+}
+}  // namespace
+
+std::vector<ValueEntry> ObjectReplication::currentValues(NetObject& object, std::uint64_t reader) {
+  std::vector<ValueEntry> out;
+  const auto& components = object.netComponents();
+  for (std::uint32_t ci = 0; ci < components.size(); ++ci) {
+    NetComponent* c = components[ci].get();
+    if (!c) continue;
+    for (ReplicatedBase* v : c->variables()) {
+      if (v->readPermission() == NetPermission::Owner && reader != object.ownerClientId()) continue;
+      out.push_back(entryOf(ci, *v));
+    }
+  }
+  return out;
+}
+
+void ObjectReplication::takeChanged(NetObject& object, std::vector<ValueEntry> (&byChannel)[2]) {
+  const auto& components = object.netComponents();
+  for (std::uint32_t ci = 0; ci < components.size(); ++ci) {
+    NetComponent* c = components[ci].get();
+    if (!c) continue;
+    for (ReplicatedBase* v : c->variables()) {
+      if (!v->dirty()) continue;
+      v->clearDirty();
+      byChannel[static_cast<int>(v->channel())].push_back(entryOf(ci, *v));
+    }
+  }
+}
+
+bool ObjectReplication::anyOwnerOnly(NetObject& object, const std::vector<ValueEntry>& values) {
+  const auto& components = object.netComponents();
+  for (const ValueEntry& e : values) {
+    NetComponent* c = e.component < components.size() ? components[e.component].get() : nullptr;
+    if (c && e.variable < c->variables().size() &&
+        c->variables()[e.variable]->readPermission() == NetPermission::Owner) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<ValueEntry> ObjectReplication::visibleTo(NetObject& object, const std::vector<ValueEntry>& values,
+                                                     std::uint64_t reader) {
+  if (reader == object.ownerClientId()) return values;
+  std::vector<ValueEntry> out;
+  const auto& components = object.netComponents();
+  for (const ValueEntry& e : values) {
+    NetComponent* c = e.component < components.size() ? components[e.component].get() : nullptr;
+    if (c && e.variable < c->variables().size() &&
+        c->variables()[e.variable]->readPermission() == NetPermission::Owner) {
+      continue;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+ObjectReplication::Applied ObjectReplication::apply(NetObject& object, const std::vector<ValueEntry>& values,
+                                                    std::uint64_t sender, bool checkWriter, bool notify) {
+  Applied result;
+  const auto& components = object.netComponents();
+  for (const ValueEntry& e : values) {
+    if (e.component >= components.size()) {
+      result.ok = false;
+      result.error = "value for component " + std::to_string(e.component) + " of object " +
+                     std::to_string(object.objectId()) + ", which has " + std::to_string(components.size());
+      return result;
+    }
+    NetComponent* c = components[e.component].get();
+    if (!c) continue;  // removed from this copy (owner-only parts)
+    if (e.variable >= c->variables().size()) {
+      result.ok = false;
+      result.error = "value for variable " + std::to_string(e.variable) + " of " + c->typeName() + ", which has " +
+                     std::to_string(c->variables().size());
+      return result;
+    }
+    ReplicatedBase* v = c->variables()[e.variable];
+    if (checkWriter && v->writePermission() == NetPermission::Owner && sender != object.ownerClientId()) {
+      log::warn("refused a write to variable ", e.variable, " of ", c->typeName(), " on object ", object.objectId(),
+                " from client ", sender, ": it does not own the object");
+      continue;
+    }
+    ByteReader reader(e.bytes);
+    if (!v->readValue(reader, notify)) {
+      result.ok = false;
+      result.error = "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName();
+      return result;
+    }
+    result.accepted.push_back(entryOf(e.component, *v));
+  }
+  return result;
+}
+
+}  // namespace openride::net
