@@ -1,6 +1,7 @@
 #include "platform/enet/EnetTransport.h"
 
 #include "core/log/Log.h"
+#include "platform/enet/RelayLink.h"
 #include "platform/enet/UdpLink.h"
 
 namespace openride::enet {
@@ -30,8 +31,10 @@ bool EnetTransport::prepare(bool hostSide) {
   if (encrypted() && !cipher_) return fail("the connection type \"dtls\" needs a cipher suite, and none was given");
   hostSide_ = hostSide;
   if (usesRelay()) {
-    if (!relayLink_) return fail("relay server data was given but no relay link was set up");
-    link_ = std::move(relayLink_);
+    if (!relayLinkFactory_) return fail("relay server data was given but this game cannot reach a relay");
+    std::string error;
+    link_ = relayLinkFactory_(relayServerData(), error);
+    if (!link_) return fail("the relay refused the connection: " + error);
   } else {
     auto udp = std::make_unique<UdpLink>();
     const auto& direct = directConnectionData();
@@ -58,7 +61,7 @@ bool EnetTransport::startHost() { return prepare(true); }
 
 bool EnetTransport::startClient() {
   if (!prepare(false)) return false;
-  std::uint64_t hostKey = relayHostKey_;
+  std::uint64_t hostKey = kRelayHostPeer;
   if (!usesRelay()) {
     ENetAddress remote;
     const auto& direct = directConnectionData();

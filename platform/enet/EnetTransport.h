@@ -5,6 +5,7 @@
 // connections) or the relay's socket, and seals every datagram when the
 // connection type is "dtls". Single-threaded: poll() services everything
 // without blocking, from the engine's NetworkReceive stage.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,12 +40,12 @@ class EnetTransport : public net::Transport {
 
   /// The cryptography for encrypted connections (the app gives platform/sodium's).
   void setCipherSuite(net::CipherSuite* cipher) { cipher_ = cipher; }
-  /// The outer link for relay connections, made by whoever wires the relay in;
-  /// without one, relay server data cannot be used.
-  void setRelayLink(std::unique_ptr<OuterLink> link, std::uint64_t hostPeerKey) {
-    relayLink_ = std::move(link);
-    relayHostKey_ = hostPeerKey;
-  }
+  /// Makes the outer link for relay connections (a RelayLink over the relay's
+  /// socket, see RelayLink.h); null with `error` when the relay refuses.
+  /// Without a factory, relay server data cannot be used.
+  using RelayLinkFactory =
+      std::function<std::unique_ptr<OuterLink>(const net::RelayServerData& data, std::string& error)>;
+  void setRelayLinkFactory(RelayLinkFactory factory) { relayLinkFactory_ = std::move(factory); }
 
   bool startHost() override;
   bool startClient() override;
@@ -67,8 +68,7 @@ class EnetTransport : public net::Transport {
   void dropPeer(ENetPeer* peer);
 
   net::CipherSuite* cipher_ = nullptr;
-  std::unique_ptr<OuterLink> relayLink_;
-  std::uint64_t relayHostKey_ = 0;
+  RelayLinkFactory relayLinkFactory_;
   std::unique_ptr<OuterLink> link_;
   std::unique_ptr<DatagramBridge> bridge_;
   ENetHost* host_ = nullptr;
