@@ -8,8 +8,11 @@ namespace {
 enum Kind : std::uint8_t { kHello = 1, kWelcome = 2, kSealed = 3 };
 
 std::vector<std::uint8_t> keyDatagram(Kind kind, const PublicKey& key) {
-  std::vector<std::uint8_t> d{SecureSession::kMagic, SecureSession::kVersion, kind};
-  d.insert(d.end(), key.begin(), key.end());
+  std::vector<std::uint8_t> d(3 + key.size());
+  d[0] = SecureSession::kMagic;
+  d[1] = SecureSession::kVersion;
+  d[2] = kind;
+  std::copy(key.begin(), key.end(), d.begin() + 3);
   return d;
 }
 }  // namespace

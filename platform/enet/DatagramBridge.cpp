@@ -12,6 +12,9 @@ constexpr std::size_t kMaxWaiting = 32;
 /// Datagrams moved per direction and route in one pump, so a flood cannot stall the frame.
 constexpr int kMaxPerPump = 2048;
 constexpr std::uint8_t kHelloKind = 1;
+/// A host route that hears nothing real for this long is closed, so Hellos
+/// from strangers cannot hold every route open (ENet has long dropped the peer by then).
+constexpr auto kIdleRoute = std::chrono::seconds(30);
 }  // namespace
 
 DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, std::size_t maxRoutes)
@@ -40,6 +43,7 @@ DatagramBridge::Route* DatagramBridge::openRoute(std::uint64_t key, std::string&
     return nullptr;
   }
   route->port = bound.port;
+  route->lastHeard = std::chrono::steady_clock::now();
   if (cipher_) {
     route->session = std::make_unique<net::SecureSession>(
         *cipher_, hostSide_ ? net::SecureSession::Role::Host : net::SecureSession::Role::Client);
@@ -87,6 +91,10 @@ void DatagramBridge::pump(std::vector<Closed>& closed) {
     auto it = routes_.find(key);
     if (it == routes_.end()) continue;
     Route& route = *it->second;
+    if (hostSide_ && now - route.lastHeard > kIdleRoute) {
+      closeRoute(key);
+      continue;
+    }
     fromEnet(route);
     if (route.session && !hostSide_ && !route.session->established() && now - route.lastHello >= kHelloInterval) {
       const auto hello = route.session->hello();
@@ -113,6 +121,7 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
     }
   }
   if (!route->session) {
+    route->lastHeard = std::chrono::steady_clock::now();
     toEnet(*route, data, size);
     return;
   }
@@ -120,6 +129,7 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
   auto received = route->session->receive(data, size);
   switch (received.outcome) {
     case Outcome::Data:
+      route->lastHeard = std::chrono::steady_clock::now();
       toEnet(*route, received.plaintext.data(), received.plaintext.size());
       return;
     case Outcome::Handshake:

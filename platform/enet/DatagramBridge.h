@@ -55,6 +55,7 @@ class DatagramBridge {
     std::unique_ptr<net::SecureSession> session;
     std::vector<std::vector<std::uint8_t>> waiting;  // ENet's datagrams before the keys are agreed
     std::chrono::steady_clock::time_point lastHello{};
+    std::chrono::steady_clock::time_point lastHeard{};  // last datagram that was not noise
   };
 
   Route* openRoute(std::uint64_t key, std::string& error);

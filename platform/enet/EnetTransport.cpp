@@ -76,6 +76,8 @@ bool EnetTransport::startClient() {
   if (!bridge_->addHostRoute(hostKey, route, error)) return fail(error);
   ENetPeer* peer = enet_host_connect(host_, &route, 2, 0);
   if (!peer) return fail("ENet has no free peer to connect with");
+  // A host that never answers is given up on after the same silence as a lost one.
+  enet_peer_timeout(peer, 0, 2000, static_cast<enet_uint32>(timeoutSeconds * 1000));
   peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
   peers_[nextConnection_++] = peer;
   pumpBridge();

@@ -277,3 +277,31 @@ TEST_F(NetSession, AValueOfTheWrongShapeClosesTheConnection) {
 
 }  // namespace
 }  // namespace openride::nettest
+
+namespace openride::nettest {
+namespace {
+
+TEST(NetClient, AHostThatNeverAnswersEndsInDisconnectAndStop) {
+  // A port that was just free: nobody listens there.
+  std::uint16_t deadPort = 0;
+  {
+    Peer probe;
+    probe.transport->setConnectionData("127.0.0.1", 0);
+    ASSERT_TRUE(probe.manager->startHost());
+    deadPort = probe.transport->boundPort();
+    probe.manager->shutdown();
+  }
+  Peer client;
+  client.transport->timeoutSeconds = 3;
+  client.transport->setConnectionData("127.0.0.1", deadPort);
+  int disconnected = 0, stopped = 0;
+  client.manager->onClientDisconnected.addListener([&](std::uint64_t) { ++disconnected; });
+  client.manager->onClientStopped.addListener([&] { ++stopped; });
+  EXPECT_TRUE(client.manager->startClient());  // the attempt started; the answer comes later
+  EXPECT_TRUE(runUntil({&client}, [&] { return stopped == 1; }, 30));
+  EXPECT_EQ(disconnected, 1);
+  EXPECT_FALSE(client.manager->isRunning());
+}
+
+}  // namespace
+}  // namespace openride::nettest
