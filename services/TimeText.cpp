@@ -47,11 +47,11 @@ std::string formatIsoTime(std::int64_t epochMs) {
   std::int64_t y;
   unsigned m, d;
   civilFromDays(days, y, m, d);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
-                static_cast<long long>(y), m, d, static_cast<long long>(msOfDay / 3600000),
-                static_cast<long long>(msOfDay / 60000 % 60),
-                static_cast<long long>(msOfDay / 1000 % 60), static_cast<long long>(msOfDay % 1000));
+  const auto ms = static_cast<unsigned long long>(msOfDay);  // 0 .. 86399999
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02llu:%02llu:%02llu.%03lluZ",
+                static_cast<long long>(y), m, d, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                ms % 1000);
   return text;
 }
 

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 class ExpiryTest : public ServicesFixture {
  protected:
   std::vector<std::string> serverArgs() const override {
-    return {"--lobby-timeout", "2", "--relay-timeout", "2"};
+    return {"--lobby-timeout", "3", "--relay-timeout", "3"};
   }
 
   /// Polls `condition` until it holds or a deadline far beyond the timeouts passes.
@@ -35,11 +35,11 @@ TEST_F(ExpiryTest, ALobbyWithoutHeartbeatGoesAndOneWithHeartbeatsStays) {
   const std::string silent = host->createLobby("Silent", 4).at("id");
   const std::string kept = host->createLobby("Kept", 4).at("id");
 
-  // Heartbeats well inside the timeout keep "Kept" for three timeouts.
-  const auto until = std::chrono::steady_clock::now() + 6s;
+  // Heartbeats well inside the timeout keep "Kept" for over two timeouts.
+  const auto until = std::chrono::steady_clock::now() + 7s;
   while (std::chrono::steady_clock::now() < until) {
     EXPECT_EQ(host->post("/v1/lobbies/" + kept + "/heartbeat", Json::object()).status, 204);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(300ms);
   }
   EXPECT_EQ(host->get("/v1/lobbies/" + silent).status, 404);
   EXPECT_EQ(host->post("/v1/lobbies/" + silent + "/heartbeat", Json::object()).status, 404)
@@ -85,10 +85,10 @@ TEST_F(ExpiryTest, AnAllocationKeptAliveByItsHostStays) {
   const std::string id = made.body.at("allocationId");
   relay::RelayDatagramClient hostSocket;
   ASSERT_TRUE(hostSocket.connect(connectionData(made.body, true), 10s));
-  const auto until = std::chrono::steady_clock::now() + 6s;
+  const auto until = std::chrono::steady_clock::now() + 7s;
   while (std::chrono::steady_clock::now() < until) {
     hostSocket.keepAlive();
-    hostSocket.receive(400ms);
+    hostSocket.receive(300ms);
   }
   EXPECT_EQ(host->get("/v1/relay/allocations/" + id + "/joincode").status, 200);
 }

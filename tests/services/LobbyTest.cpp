@@ -1,6 +1,8 @@
 // Lobby life: create, join, the player limit, who sees which data, and which
 // calls only the host may make.
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "tests/services/ServicesFixture.h"
 
@@ -69,6 +71,27 @@ TEST_F(LobbyTest, JoinCountsPlayersOnceAndRefusesAFullLobby) {
   // A leaving player frees the seat for the one who was refused.
   EXPECT_EQ(first->del("/v1/lobbies/" + id + "/players/" + first->playerId()).status, 204);
   EXPECT_EQ(second->post("/v1/lobbies/" + id + "/join", Json::object()).status, 200);
+}
+
+TEST_F(LobbyTest, RacingJoinsNeverOverfillALobby) {
+  auto host = player();
+  const std::string id = host->createLobby("Corrida", 4).at("id");
+  std::vector<std::unique_ptr<ServicesClient>> racers;
+  for (int i = 0; i < 12; ++i) racers.push_back(player());
+  std::atomic<int> joined{0}, full{0}, other{0};
+  std::vector<std::thread> threads;
+  for (auto& racer : racers)
+    threads.emplace_back([&, client = racer.get()] {
+      const int status = client->post("/v1/lobbies/" + id + "/join", Json::object()).status;
+      (status == 200 ? joined : status == 409 ? full : other)++;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(joined, 3);
+  EXPECT_EQ(full, 9);
+  EXPECT_EQ(other, 0);
+  Reply lobby = host->get("/v1/lobbies/" + id);
+  EXPECT_EQ(lobby.body.at("players").size(), 4u);
+  EXPECT_EQ(lobby.body.at("availableSlots"), 0);
 }
 
 TEST_F(LobbyTest, DataIsShownByVisibility) {
