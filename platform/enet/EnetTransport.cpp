@@ -1,6 +1,7 @@
 #include "platform/enet/EnetTransport.h"
 
 #include "core/log/Log.h"
+#include "core/net/MessageCodec.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/enet/UdpLink.h"
 
@@ -50,6 +51,9 @@ bool EnetTransport::prepare(bool hostSide) {
   host_ = enet_host_create(&loopback, hostSide ? static_cast<std::size_t>(maxClients) : 1, 2, 0, 0);
   if (!host_) return fail("cannot create the ENet host");
   host_->mtu = static_cast<enet_uint32>(mtu);
+  // ENet would reassemble and queue up to 32 MB from a peer; no message of ours comes near that.
+  host_->maximumPacketSize = net::MessageLimits::kMaxMessageBytes;
+  host_->maximumWaitingData = 4 * net::MessageLimits::kMaxMessageBytes;
   // Routes beyond the clients leave room for strangers' Hellos without letting them exhaust sockets.
   bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide,
                                              static_cast<std::size_t>(maxClients) + 8);

@@ -281,6 +281,27 @@ TEST_F(NetSession, AValueOfTheWrongShapeClosesTheConnection) {
 namespace openride::nettest {
 namespace {
 
+TEST(NetTick, TheTickEventFollowsTheTickRate) {
+  Peer host;
+  host.transport->setConnectionData("127.0.0.1", 0);
+  ASSERT_TRUE(host.manager->startHost());
+  int ticks = 0;
+  const int listener = host.manager->onTick.addListener([&] { ++ticks; });
+  host.engine.runFrames(120, 1.0f / 60);  // two seconds at the default 30 Hz
+  EXPECT_NEAR(ticks, 60, 1);
+  ticks = 0;
+  host.manager->tickRate = 10;
+  host.engine.runFrames(120, 1.0f / 60);
+  EXPECT_NEAR(ticks, 20, 1);
+  ticks = 0;
+  host.engine.runFrame(2.0f);  // a stall raises a few ticks, not twenty
+  EXPECT_LE(ticks, 3);
+  host.manager->onTick.removeListener(listener);
+  ticks = 0;
+  host.engine.runFrames(30, 1.0f / 60);
+  EXPECT_EQ(ticks, 0);  // a detached handler runs no more
+}
+
 TEST(NetClient, AHostThatNeverAnswersEndsInDisconnectAndStop) {
   // A port that was just free: nobody listens there.
   std::uint16_t deadPort = 0;
