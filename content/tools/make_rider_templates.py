@@ -84,6 +84,16 @@ SHAPES = {
 for left in [k for k in SHAPES if k.startswith("Left")]:
     kind, (x, y, z), scale = SHAPES[left]
     SHAPES["Right" + left[4:]] = (kind, (-x, y, z), scale)
+# Shared materials by body part (the outfit code may recolour them).
+SUIT = {"name": "RiderSuit", "color": [0.12, 0.16, 0.32, 1]}
+SKIN = {"name": "RiderSkin", "color": [0.87, 0.70, 0.58, 1]}
+BOOTS = {"name": "RiderBoots", "color": [0.08, 0.08, 0.08, 1]}
+GLOVES = {"name": "RiderGloves", "color": [0.15, 0.15, 0.15, 1]}
+HELMET = {"name": "RiderHelmet", "color": [0.80, 0.10, 0.10, 1]}
+MATERIAL_OF = {"Head": SKIN, "Neck": SKIN}
+for side in ("Left", "Right"):
+    MATERIAL_OF[side + "Foot"] = BOOTS
+    MATERIAL_OF[side + "Hand"] = GLOVES
 # Capsules lie along the bone: arms point along x.
 SHAPE_EULER = {name: (0, 0, 90) for name in SHAPES if "Arm" in name}
 
@@ -264,13 +274,14 @@ def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, ski
         kids += extra_children.get(name, [])
         if with_meshes and name in SHAPES:
             kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale, components=[mesh_renderer(kind)]))
+            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
+                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
         return obj(P + name, BONES[name][1], tag=tag, children=kids)
     return build(root_bone)
 
 
-def mesh_renderer(kind):
-    return component("MeshRenderer", {"mesh": kind})
+def mesh_renderer(kind, material):
+    return component("MeshRenderer", {"mesh": kind, "materials": [material]})
 
 
 def rider():
@@ -353,7 +364,7 @@ def rider():
                               "conditions": [{"parameter": "speed", "mode": 3, "threshold": 0.5}]}]},
         ],
     })
-    helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere")])
+    helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere", HELMET)])
     skeleton = skeleton_objects("Hips", "Rider", LIMB_TAG, {"Head": [helmet]}, True)
     root = obj("Rider", (0, 0, 0), components=[animator] + physics_capsule_for_rider(), children=[
         skeleton,
@@ -406,7 +417,8 @@ def ragdoll():
                 if p == name and not any(f in c for f in ("Thumb", "Index", "Middle", "Toe", "End"))]
         if name in SHAPES:
             kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale, components=[mesh_renderer(kind)]))
+            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
+                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
         return obj(P + name, BONES[name][1], components=limb_components(name), children=kids)
 
     body = build("Hips")

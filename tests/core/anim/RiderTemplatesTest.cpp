@@ -18,14 +18,21 @@
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
+#if OPENRIDE_TEST_WITH_RENDER
+#include "core/render/MeshRenderer.h"
+#include "core/render/RenderComponents.h"
+#endif
+#if OPENRIDE_TEST_WITH_PHYSICS
+#include "core/physics/PhysicsComponents.h"
+#endif
 
 namespace openride::test {
 namespace {
 
 using Json = nlohmann::json;
 
-// Drawing and physics parts aren't linked into this test: their components
-// are taken out so the skeleton, poses and rig load on their own.
+// Drawing and physics components whose library isn't part of this build are
+// taken out, so the skeleton, poses and rig still load on their own.
 void dropUnregisteredComponents(Json& objects, std::set<std::string>& dropped) {
   for (Json& o : objects) {
     if (o.contains("components")) {
@@ -45,6 +52,12 @@ class RiderTemplatesTest : public testing::Test {
  protected:
   RiderTemplatesTest() {
     registerAnimComponents();
+#if OPENRIDE_TEST_WITH_RENDER
+    registerRenderComponents();
+#endif
+#if OPENRIDE_TEST_WITH_PHYSICS
+    registerPhysicsComponents();
+#endif
     AnimationSystem::install(engine);
   }
 
@@ -89,6 +102,14 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   collectBones(hips, bones);
   EXPECT_GE(bones.size(), 20u);
   for (Transform* b : bones) EXPECT_EQ(b->object().tag(), "Limb") << b->path();
+#if OPENRIDE_TEST_WITH_RENDER
+  Transform* helmet = hips.findDeep("Helmet");
+  ASSERT_NE(helmet, nullptr);
+  auto* shell = helmet->object().getComponent<MeshRenderer>();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_NE(shell->meshData(), nullptr);
+  EXPECT_EQ(shell->materials().size(), 1u);
+#endif
   // Hands carry fingers for the open-hand pose of the tricks.
   for (const char* hand : {"LeftHand", "RightHand"}) {
     Transform* h = hips.findDeep(std::string("mixamorig:") + hand);
