@@ -371,7 +371,8 @@ Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
     if (comp->destroyRequested()) continue;
     const ComponentType* type = ComponentRegistry::instance().find(comp->typeName());
     if (!type) {
-      if (!copyRoot) comps.push_back(Json{{"type", std::string("(unregistered) ") + typeid(*comp).name()}});
+      const Component& unregistered = *comp;
+      if (!copyRoot) comps.push_back(Json{{"type", std::string("(unregistered) ") + typeid(unregistered).name()}});
       else log::warn("copy of ", object.name(), ": a component of an unregistered type is not copied");
       continue;
     }
