@@ -1,0 +1,52 @@
+#include "core/audio/AudioMixer.h"
+
+#include <cmath>
+
+#include "core/log/Log.h"
+#include "core/math/MathUtil.h"
+
+namespace openride {
+
+float AudioMixer::decibelsToGain(float db) { return db <= kMinDb ? 0.f : std::pow(10.f, db / 20.f); }
+
+const MixerGroup* AudioMixer::find(const std::string& name) const {
+  for (const MixerGroup& g : groups) {
+    if (g.name == name) return &g;
+  }
+  return nullptr;
+}
+
+bool AudioMixer::setFloat(const std::string& parameter, float db) {
+  bool any = false;
+  for (MixerGroup& g : groups) {
+    if (g.exposedAs == parameter) {
+      g.volume = std::isnan(db) ? g.volume : math::clamp(db, kMinDb, kMaxDb);
+      any = true;
+    }
+  }
+  if (!any) log::warn("audio mixer: no exposed parameter `", parameter, "`");
+  return any;
+}
+
+bool AudioMixer::getFloat(const std::string& parameter, float& db) const {
+  for (const MixerGroup& g : groups) {
+    if (g.exposedAs == parameter) {
+      db = g.volume;
+      return true;
+    }
+  }
+  return false;
+}
+
+float AudioMixer::gain(const std::string& group) const {
+  float out = 1;
+  const MixerGroup* g = find(group);
+  // A parent chain longer than the group list has a loop in it: stop there.
+  for (std::size_t steps = 0; g && steps <= groups.size(); ++steps) {
+    out *= decibelsToGain(g->volume);
+    g = g->parent.empty() ? nullptr : find(g->parent);
+  }
+  return out;
+}
+
+}  // namespace openride

@@ -1,0 +1,35 @@
+#pragma once
+// The root of an on-screen interface. Sizes below it are in canvas units,
+// which a canvas scaled with the screen maps to pixels so that the layout
+// made for the reference resolution fills any window the same way.
+#include "core/math/Vec2.h"
+#include "core/scene/Component.h"
+
+namespace openride {
+
+class Canvas : public Component {
+ public:
+  OPENRIDE_COMPONENT(Canvas)
+
+  /// The screen size the layout was made for (canvas units).
+  Vec2 referenceResolution{800, 600};
+  /// Scale with the screen (true) or one canvas unit per pixel (false).
+  bool scaleWithScreenSize = true;
+  /// 0 follows the width, 1 the height, between blends them (logarithmically).
+  float matchWidthOrHeight = 0.5f;
+  /// Canvases with a larger order draw on top and take presses first.
+  int sortOrder = 0;
+
+  template <class F>
+  void describe(F& f) {
+    f("referenceResolution", referenceResolution);
+    f("scaleWithScreenSize", scaleWithScreenSize);
+    f("matchWidthOrHeight", matchWidthOrHeight);
+    f("sortOrder", sortOrder);
+  }
+
+  /// Pixels per canvas unit on a screen of this size.
+  float scaleFactor(Vec2 screenSize) const;
+};
+
+}  // namespace openride

@@ -1,0 +1,57 @@
+#pragma once
+// A picture (or a plain colour) filling its rectangle, tinted, optionally
+// drawn only in part: a gauge or a cool-down ring.
+#include <string>
+
+#include "core/gui/GuiElement.h"
+#include "core/gui/Picture.h"
+#include "core/math/Color.h"
+
+namespace openride {
+
+class Image : public GuiElement {
+ public:
+  OPENRIDE_COMPONENT(Image)
+
+  enum class FillMethod { Horizontal, Vertical, Radial };
+
+  /// Picture file (PNG) under the content folder or an absolute path; empty draws plain colour.
+  std::string sprite;
+  /// Multiplies the picture.
+  Color color = Color::white();
+  /// Draw only the `fillAmount` part of the picture.
+  bool filled = false;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  /// 0..1 of the picture shown when filled.
+  float fillAmount = 1;
+  /// Presses land here (and block what is behind).
+  bool raycast = true;
+
+  template <class F>
+  void describe(F& f) {
+    f("sprite", sprite);
+    f("color", color);
+    f("filled", filled);
+    f("fillMethod", fillMethod);
+    f("fillAmount", fillAmount);
+    f("raycastTarget", raycast);
+  }
+
+  void setColor(const Color& c) { color = c; }
+  void setFillAmount(float amount);
+  /// Shows a picture held in memory (a download); replaces the file picture.
+  void setPicture(PicturePtr picture) { picture_ = std::move(picture); }
+  void setSprite(const std::string& path) {
+    sprite = path;
+    picture_.reset();
+  }
+  const PicturePtr& picture() const { return picture_; }
+
+  void draw(GuiDrawList& list, const Rect& rect, float scale) override;
+  bool raycastTarget() const override { return raycast; }
+
+ private:
+  PicturePtr picture_;
+};
+
+}  // namespace openride

@@ -1,0 +1,57 @@
+#include "core/input/Application.h"
+
+#include <atomic>
+
+#include "core/input/SystemShell.h"
+#include "core/log/Log.h"
+#include "core/scene/Engine.h"
+#include "core/time/Time.h"
+
+#ifndef OPENRIDE_VERSION
+#define OPENRIDE_VERSION "0.0.0"
+#endif
+
+namespace openride {
+
+namespace {
+std::atomic<int> gTargetFrameRate{-1};
+
+SystemShell* shell() { return Engine::hasCurrent() ? Engine::current().service<SystemShell>() : nullptr; }
+
+bool isWebAddress(const std::string& a) {
+  // The browser gets only addresses it opens as pages; a path or an option
+  // ("-something") could make it run or read something else.
+  return a.rfind("https://", 0) == 0 || a.rfind("http://", 0) == 0 || a.rfind("mailto:", 0) == 0;
+}
+}  // namespace
+
+std::string Application::version() { return OPENRIDE_VERSION; }
+
+void Application::setTargetFrameRate(int fps) { gTargetFrameRate = fps <= 0 ? -1 : fps; }
+int Application::targetFrameRate() { return gTargetFrameRate; }
+
+void Application::quit() {
+  if (Engine::hasCurrent()) Engine::current().requestQuit();
+}
+
+bool Application::openUrl(const std::string& address) {
+  if (!isWebAddress(address)) {
+    log::warn("open address: refusing \"", address, "\": only http, https and mailto addresses open");
+    return false;
+  }
+  SystemShell* s = shell();
+  if (!s) {
+    log::warn("open address: no system shell installed; not opening ", address);
+    return false;
+  }
+  return s->openUrl(address);
+}
+
+NetworkReachability Application::internetReachability() {
+  SystemShell* s = shell();
+  return s && s->networkReachable() ? NetworkReachability::Reachable : NetworkReachability::NotReachable;
+}
+
+double Application::realtimeSinceStartup() { return Time::realNow(); }
+
+}  // namespace openride

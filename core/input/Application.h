@@ -1,0 +1,27 @@
+#pragma once
+// Application-wide calls of game code: version, frame-rate target, quit,
+// the system browser, network reachability.
+#include <string>
+
+namespace openride {
+
+enum class NetworkReachability { NotReachable, Reachable };
+
+class Application {
+ public:
+  /// The build's version ("0.1.0").
+  static std::string version();
+  /// Frames per second the windowed loop aims for; -1 leaves it to the display.
+  static void setTargetFrameRate(int framesPerSecond);
+  static int targetFrameRate();
+  /// Ends the run after the current frame.
+  static void quit();
+  /// Opens the address in the system browser; false (logged) when there is no
+  /// shell or the address is not an http(s) or mailto address.
+  static bool openUrl(const std::string& address);
+  static NetworkReachability internetReachability();
+  /// Seconds since the application started (real time).
+  static double realtimeSinceStartup();
+};
+
+}  // namespace openride

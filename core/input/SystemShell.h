@@ -1,0 +1,17 @@
+#pragma once
+// The operating-system side of the application: the system browser and the
+// network. The platform installs an implementation as an engine service.
+#include <string>
+
+namespace openride {
+
+class SystemShell {
+ public:
+  virtual ~SystemShell() = default;
+  /// Hands the address to the system's browser; false when it could not be started.
+  virtual bool openUrl(const std::string& address) = 0;
+  /// True when some network interface other than loopback is up.
+  virtual bool networkReachable() const = 0;
+};
+
+}  // namespace openride

@@ -1,0 +1,18 @@
+#include "core/render/Camera.h"
+
+#include "core/scene/Engine.h"
+
+namespace openride {
+
+Camera* Camera::main() {
+  if (!Engine::hasCurrent()) return nullptr;
+  Camera* best = nullptr;
+  for (Camera* c : Engine::current().findAll<Camera>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->compareTag("MainCamera")) return c;
+    if (!best || c->depth > best->depth) best = c;
+  }
+  return best;
+}
+
+}  // namespace openride

@@ -1,0 +1,34 @@
+#pragma once
+// A light: the sun (directional, along its object's +z) or a lamp (point).
+#include "core/math/Color.h"
+#include "core/scene/Component.h"
+
+namespace openride {
+
+class Light : public Component {
+ public:
+  OPENRIDE_COMPONENT(Light)
+
+  enum class Type { Directional, Point };
+  enum class Shadows { None, Hard, Soft };
+
+  Type type = Type::Directional;
+  Color color = Color::white();
+  float intensity = 1;
+  /// Reach of a point light (metres); it fades to nothing there.
+  float range = 10;
+  Shadows shadows = Shadows::Soft;
+
+  template <class F>
+  void describe(F& f) {
+    f("type", type);
+    f("color", color);
+    f("intensity", intensity);
+    f("range", range);
+    f("shadows", shadows);
+  }
+
+  void setShadows(Shadows s) { shadows = s; }
+};
+
+}  // namespace openride

@@ -1,0 +1,34 @@
+#include "core/render/MaterialSpec.h"
+
+namespace openride {
+
+MaterialPtr MaterialSpec::build() const {
+  auto m = std::make_shared<Material>(name);
+  m->setColor(color);
+  m->setColor("_EmissionColor", emissionColor);
+  if (emission) m->enableKeyword("_EMISSION");
+  m->setTexture(texture);
+  for (const MaterialFloat& f : floats) m->setFloat(f.name, f.value);
+  return m;
+}
+
+MaterialLibrary& MaterialLibrary::instance() {
+  static MaterialLibrary library;
+  return library;
+}
+
+MaterialPtr MaterialLibrary::find(const std::string& name) const {
+  for (const MaterialPtr& m : materials_) {
+    if (m->name() == name) return m;
+  }
+  return nullptr;
+}
+
+MaterialPtr MaterialLibrary::get(const MaterialSpec& spec) {
+  if (spec.name.empty()) return spec.build();
+  if (MaterialPtr m = find(spec.name)) return m;
+  materials_.push_back(spec.build());
+  return materials_.back();
+}
+
+}  // namespace openride

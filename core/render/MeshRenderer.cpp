@@ -1,0 +1,25 @@
+#include "core/render/MeshRenderer.h"
+
+namespace openride {
+
+void MeshRenderer::onCreate() {
+  if (!materials_.empty()) return;  // code set them before creation
+  for (const MaterialSpec& spec : materialSpecs) materials_.push_back(MaterialLibrary::instance().get(spec));
+  if (materials_.empty()) materials_.push_back(std::make_shared<Material>());
+}
+
+MaterialPtr MeshRenderer::instanceMaterial(std::size_t index) {
+  if (index >= materials_.size()) return nullptr;
+  materials_[index] = std::make_shared<Material>(*materials_[index]);
+  return materials_[index];
+}
+
+MeshPtr MeshRenderer::meshData() const {
+  if (!mesh_ || meshName_ != mesh) {
+    mesh_ = MeshLibrary::instance().get(mesh);
+    meshName_ = mesh;
+  }
+  return mesh_;
+}
+
+}  // namespace openride

@@ -1,0 +1,39 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "core/log/Log.h"
+#include "core/scene/Engine.h"
+
+namespace openride {
+
+bool HeadlessPlatform::RecordingShell::openUrl(const std::string& address) {
+  // No window, no browser: a headless run only notes what a player would have seen open.
+  opened.push_back(address);
+  log::info("headless: would open ", address);
+  return true;
+}
+
+HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& options)
+    : engine_(engine), audio_(engine, nullptr), gui_(engine) {
+  input_.setScreenSize(options.screenWidth, options.screenHeight);
+  engine_.setService<InputState>(&input_);
+  engine_.setService<SystemShell>(&shell_);
+  engine_.setService<RenderSettings>(&render_);
+  hook_ = engine_.addHook(Stage::PlatformEvents, [this](float) {
+    input_.beginFrame();
+    script_.apply(engine_.time().realNow(), engine_, input_);
+    gui_.update();
+  });
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  engine_.removeHook(hook_);
+  if (engine_.service<InputState>() == &input_) engine_.setService<InputState>(nullptr);
+  if (engine_.service<SystemShell>() == &shell_) engine_.setService<SystemShell>(nullptr);
+  if (engine_.service<RenderSettings>() == &render_) engine_.setService<RenderSettings>(nullptr);
+}
+
+std::unique_ptr<HeadlessPlatform> installHeadless(Engine& engine, const HeadlessOptions& options) {
+  return std::make_unique<HeadlessPlatform>(engine, options);
+}
+
+}  // namespace openride

@@ -1,0 +1,81 @@
+#include "platform/headless/ScriptedInput.h"
+
+#include <algorithm>
+
+#include "core/gui/GuiElement.h"
+#include "core/gui/GuiSystem.h"
+#include "core/gui/RectLayout.h"
+#include "core/log/Log.h"
+#include "core/scene/Engine.h"
+
+namespace openride {
+
+void ScriptedInput::add(Step s) {
+  // Keep the unplayed steps sorted by time; equal times keep the order they were added in.
+  auto pos = std::upper_bound(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(), s.at,
+                              [](double t, const Step& x) { return t < x.at; });
+  steps_.insert(pos, std::move(s));
+}
+
+void ScriptedInput::clickElement(double at, const std::string& path, int id) {
+  pressElement(at, path, id);
+  releaseElement(at + 1e-4, path, id);  // the next frame: a release apart from its press
+}
+
+bool ScriptedInput::elementCentre(Engine& engine, const std::string& path, Vec2& out) {
+  SceneObject* object = engine.findObject(path);
+  if (!object || !object->activeInHierarchy()) {
+    errors_.push_back("no visible interface element at " + path);
+    log::warn("script: ", errors_.back());
+    return false;
+  }
+  if (GuiSystem* gui = engine.service<GuiSystem>()) gui->layout();
+  if (auto* e = object->getComponent<GuiElement>()) {
+    out = e->rect().center();
+    return true;
+  }
+  if (auto* r = object->getComponent<RectLayout>()) {
+    out = r->screenRect().center();
+    return true;
+  }
+  errors_.push_back(path + " is not an interface element");
+  log::warn("script: ", errors_.back());
+  return false;
+}
+
+void ScriptedInput::apply(double now, Engine& engine, InputState& input) {
+  // One press or release per pointer per frame, so that a click is two frames
+  // apart as it is for a finger; everything else due is played at once.
+  std::vector<int> touched;
+  while (next_ < steps_.size() && steps_[next_].at <= now + 1e-9) {
+    Step& s = steps_[next_];
+    bool pointerStep = s.kind == Kind::Press || s.kind == Kind::Release || s.kind == Kind::PressElement ||
+                       s.kind == Kind::ReleaseElement;
+    if (pointerStep && std::find(touched.begin(), touched.end(), s.id) != touched.end()) break;
+    ++next_;
+    Vec2 at = s.position;
+    switch (s.kind) {
+      case Kind::KeyDown: input.setKey(s.key, true); break;
+      case Kind::KeyUp: input.setKey(s.key, false); break;
+      case Kind::Press: input.pointerPress(s.id, at); break;
+      case Kind::Move: input.pointerMove(s.id, at); break;
+      case Kind::Release: input.pointerRelease(s.id, at); break;
+      case Kind::PressElement:
+        if (elementCentre(engine, s.text, at)) input.pointerPress(s.id, at);
+        break;
+      case Kind::ReleaseElement: {
+        // Release where the finger is; an element that moved or vanished does not move the finger.
+        Touch t;
+        for (int i = 0; i < input.touchCount(); ++i) {
+          if (input.touch(i).id == s.id) t = input.touch(i);
+        }
+        input.pointerRelease(s.id, t.position);
+        break;
+      }
+      case Kind::Type: input.addText(s.text); break;
+    }
+    if (pointerStep) touched.push_back(s.id);
+  }
+}
+
+}  // namespace openride

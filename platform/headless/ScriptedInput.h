@@ -1,0 +1,59 @@
+#pragma once
+// Keys and pointer presses played at given times (seconds of real time since
+// the run started), so headless runs and scenario tests can ride and tap
+// through menus. Pressing a named element presses the centre of its
+// rectangle through the ordinary pointer path: a covering element wins, as
+// it would for a finger.
+#include <string>
+#include <vector>
+
+#include "core/input/InputState.h"
+
+namespace openride {
+
+class Engine;
+class GuiSystem;
+
+class ScriptedInput {
+ public:
+  void keyDown(double at, Key key) { add({at, Kind::KeyDown, key}); }
+  void keyUp(double at, Key key) { add({at, Kind::KeyUp, key}); }
+  void pointerPress(double at, int id, Vec2 position) { add({at, Kind::Press, Key::Unknown, id, position}); }
+  void pointerDrag(double at, int id, Vec2 position) { add({at, Kind::Move, Key::Unknown, id, position}); }
+  void pointerRelease(double at, int id, Vec2 position) { add({at, Kind::Release, Key::Unknown, id, position}); }
+  /// Presses (or releases) the centre of the element on the object at `path` ("Canvas/Menu/Play").
+  void pressElement(double at, const std::string& path, int id = 0) {
+    add({at, Kind::PressElement, Key::Unknown, id, {}, path});
+  }
+  void releaseElement(double at, const std::string& path, int id = 0) {
+    add({at, Kind::ReleaseElement, Key::Unknown, id, {}, path});
+  }
+  /// Press and release on the same frame-pair: a click.
+  void clickElement(double at, const std::string& path, int id = 0);
+  void typeText(double at, const std::string& utf8) { add({at, Kind::Type, Key::Unknown, 0, {}, utf8}); }
+
+  /// Feeds everything due by `now` into `input`, in time order (ties in the order added).
+  void apply(double now, Engine& engine, InputState& input);
+  bool finished() const { return next_ >= steps_.size(); }
+  /// Steps that could not be played (an element that is missing or hidden).
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  enum class Kind { KeyDown, KeyUp, Press, Move, Release, PressElement, ReleaseElement, Type };
+  struct Step {
+    double at = 0;
+    Kind kind = Kind::Press;
+    Key key = Key::Unknown;
+    int id = 0;
+    Vec2 position;
+    std::string text;  // element path or typed text
+  };
+  void add(Step s);
+  bool elementCentre(Engine& engine, const std::string& path, Vec2& out);
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace openride

@@ -1,0 +1,152 @@
+// Where elements end up on screens of other sizes, what the draw list holds,
+// and interface elements built from a scene file.
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/gui/Button.h"
+#include "core/gui/GuiComponents.h"
+#include "core/gui/Image.h"
+#include "core/gui/Slider.h"
+#include "core/gui/Text.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneFiles.h"
+#include "tests/core/gui/GuiScene.h"
+
+namespace openride::testing {
+namespace {
+
+TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {
+  struct Case {
+    Vec2 screen;
+    float match;
+    float expected;
+  };
+  const Case cases[] = {
+      {{1600, 1200}, 0.5f, 2},     // twice the reference both ways
+      {{1600, 600}, 0, 2},         // width only
+      {{1600, 600}, 1, 1},         // height only
+      {{1600, 600}, 0.5f, 1.4142f},  // the geometric middle of 2 and 1
+      {{400, 300}, 0.5f, 0.5f},
+  };
+  Canvas c;
+  c.referenceResolution = {800, 600};
+  for (const Case& k : cases) {
+    c.matchWidthOrHeight = k.match;
+    EXPECT_NEAR(c.scaleFactor(k.screen), k.expected, 1e-3) << k.screen << " match " << k.match;
+  }
+  c.scaleWithScreenSize = false;
+  EXPECT_EQ(c.scaleFactor({1600, 1200}), 1);
+}
+
+TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
+  Engine engine;
+  RectLayout& r = engine.createObject("E").addComponent<RectLayout>();
+  const Rect parent{0, 0, 1000, 500};
+  struct Case {
+    Vec2 aMin, aMax, pivot, pos, size;
+    float scale;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, 1, {450, 225, 100, 50}},   // centred
+      {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 50}, 1, {890, 10, 100, 50}},                  // bottom-right corner
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, 1, {10, 10, 980, 480}},              // stretched with margins
+      {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}, 2, {20, 380, 200, 100}},                 // top-left at scale 2
+      {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 40}, 1, {0, 0, 1000, 40}},                      // a bar along the bottom
+  };
+  for (const Case& c : cases) {
+    r.anchorMin = c.aMin;
+    r.anchorMax = c.aMax;
+    r.pivot = c.pivot;
+    r.anchoredPosition = c.pos;
+    r.sizeDelta = c.size;
+    Rect got = r.place(parent, c.scale);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-3);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-3);
+    EXPECT_NEAR(got.width, c.expected.width, 1e-3);
+    EXPECT_NEAR(got.height, c.expected.height, 1e-3);
+  }
+  // The object's scale grows the rectangle about its pivot (a pulsing button).
+  r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+  r.anchoredPosition = {0, 0};
+  r.sizeDelta = {100, 100};
+  r.transform().setLocalScale({2, 2, 1});
+  EXPECT_EQ(r.place(parent, 1), (Rect{400, 150, 200, 200}));
+}
+
+using DrawList = GuiScene;
+
+struct Counter : Component {
+  OPENRIDE_COMPONENT(Counter)
+  int clicks = 0;
+  float volume = 0;
+  void onCreate() override {
+    defineOperation<>("Count", std::function<void()>([this] { ++clicks; }));
+    defineOperation<float>("SetVolume", std::function<void(float)>([this](float v) { volume = v; }));
+  }
+};
+
+TEST_F(DrawList, DrawsInOrderSkipsHiddenAndFillsPartly) {
+  Image& back = add<Image>("Back", 0, 0, 800, 600);
+  back.color = Color::blue();
+  Image& gauge = add<Image>("Gauge", 100, 100, 200, 20);
+  gauge.filled = true;
+  gauge.fillAmount = 0.25f;
+  Text& label = add<Text>("Label", 0, 0, 100, 30);
+  label.text = "Olá";
+  Image& hidden = add<Image>("Hidden", 0, 0, 10, 10);
+  hidden.object().setActive(false);
+
+  const GuiDrawList& list = platform->gui().draw();
+  ASSERT_EQ(list.commands().size(), 2u) << "the two pictures share a batch, the text is its own";
+  const GuiCommand& shapes = list.commands()[0];
+  ASSERT_EQ(shapes.vertices.size(), 12u) << "two quads; the hidden one is not drawn";
+  EXPECT_EQ(shapes.vertices[0].color, Color::blue()) << "the first sibling is drawn first (below)";
+  float maxX = 0;
+  for (std::size_t i = 6; i < 12; ++i) maxX = std::max(maxX, shapes.vertices[i].position.x);
+  EXPECT_NEAR(maxX, 150, 1e-3) << "a quarter of 200 px from x = 100";
+  EXPECT_EQ(list.commands()[1].kind, GuiCommand::Kind::Text);
+  EXPECT_EQ(list.commands()[1].text, "Olá");
+
+  gauge.fillMethod = Image::FillMethod::Radial;
+  gauge.fillAmount = 0.5f;
+  const GuiDrawList& radial = platform->gui().draw();
+  for (const GuiVertex& v : radial.commands()[0].vertices) {
+    if (v.color == Color::white()) {
+      EXPECT_GE(v.position.x, 200 - 1e-3) << "half a turn from 12 o'clock is the right half";
+    }
+  }
+}
+
+TEST_F(DrawList, SceneFileBuildsACanvasWithAWiredButton) {
+  registerGuiComponents();
+  registerComponent<Counter>();
+  auto doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "Logic", "components": [{"type": "Counter"}]},
+    {"name": "Menu", "components": [{"type": "Canvas", "fields": {"referenceResolution": [400, 300]}}],
+     "children": [
+       {"name": "Play", "components": [
+         {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                           "anchoredPosition": [10, 10], "sizeDelta": [100, 40]}},
+         {"type": "Image", "fields": {"color": [0.2, 0.8, 0.2, 1]}},
+         {"type": "Button", "fields": {"onClick": [{"target": "Logic", "component": "Counter", "op": "Count"}]}}]},
+       {"name": "Volume", "components": [
+         {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 20]}},
+         {"type": "Slider", "fields": {"minValue": -80, "maxValue": 0, "value": -80,
+            "onValueChanged": [{"target": "Logic", "component": "Counter", "op": "SetVolume"}]}}]}]}]})");
+  {
+    Engine::ConstructionBatch batch(*engine);
+    ASSERT_TRUE(loadSceneJson(doc, "menu.json", engine->activeScene()));
+  }
+  frame();
+  auto* logic = engine->findObject("Logic")->getComponent<Counter>();
+  // Reference 400 x 300 on 800 x 600: everything is twice as large.
+  tap({2 * 10 + 5, 2 * 10 + 5});
+  EXPECT_EQ(logic->clicks, 1);
+  tap({400, 300});  // the slider's middle
+  EXPECT_NEAR(logic->volume, -40, 1e-3);
+}
+
+}  // namespace
+}  // namespace openride::testing

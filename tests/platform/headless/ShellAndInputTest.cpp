@@ -1,0 +1,122 @@
+// Keys by frame, the browser hand-off, the version, and focus.
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/input/Application.h"
+#include "core/input/Input.h"
+#include "core/scene/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace openride {
+namespace {
+
+TEST(InputFacade, KeysAreHeldAndWentDownOnlyOnTheirFirstFrame) {
+  Engine engine;
+  auto p = installHeadless(engine);
+  EXPECT_FALSE(Input::key(Key::W));
+  p->script().keyDown(0.06, keyFromName("w"));
+  p->script().keyUp(0.1 - 1e-6, Key::W);
+  engine.runFrame(1.f / 60);
+  EXPECT_FALSE(Input::key("W"));
+  engine.runFrames(3, 1.f / 60);  // t = 0.067: pressed on this frame
+  EXPECT_TRUE(Input::key("W"));
+  EXPECT_TRUE(Input::keyDown("W"));
+  engine.runFrame(1.f / 60);
+  EXPECT_TRUE(Input::key(Key::W));
+  EXPECT_FALSE(Input::keyDown(Key::W)) << "went down only once";
+  engine.runFrame(1.f / 60);  // t = 0.1
+  EXPECT_FALSE(Input::key(Key::W));
+  EXPECT_TRUE(Input::keyUp(Key::W));
+
+  struct Name {
+    const char* name;
+    Key key;
+  };
+  for (Name n : {Name{"Space", Key::Space}, Name{"left", Key::Left}, Name{"Escape", Key::Escape},
+                 Name{"R", Key::R}, Name{"5", Key::Digit5}, Name{"Return", Key::Enter}, Name{"Nope", Key::Unknown}}) {
+    EXPECT_EQ(keyFromName(n.name), n.key) << n.name;
+    if (n.key != Key::Unknown) {
+      EXPECT_EQ(keyFromName(keyName(n.key)), n.key);
+    }
+  }
+}
+
+TEST(InputFacade, TouchesAndScreenComeFromTheInstalledPlatform) {
+  Engine engine;
+  EXPECT_EQ(Input::touchCount(), 0) << "no platform: nothing touches";
+  auto p = installHeadless(engine, {640, 480});
+  EXPECT_EQ(Screen::width(), 640);
+  EXPECT_EQ(Screen::height(), 480);
+  p->script().pointerPress(0, 4, {100, 200});
+  engine.runFrame(0.016f);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::touch(0).id, 4);
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Began);
+  p->script().pointerDrag(0, 4, {130, 200});
+  engine.runFrame(0.016f);
+  EXPECT_EQ(Input::touch(0).delta, Vec2(30, 0));
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Moved);
+  p->script().pointerRelease(0, 4, {130, 200});
+  engine.runFrame(0.016f);
+  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Ended);
+  engine.runFrame(0.016f);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST(ApplicationTest, VersionIsTheProjectVersion) { EXPECT_EQ(Application::version(), "0.1.0"); }
+
+TEST(ApplicationTest, HeadlessRunsRecordAddressesAndRefuseNonWebOnes) {
+  Engine engine;
+  auto p = installHeadless(engine);
+  EXPECT_TRUE(Application::openUrl("https://example.org/privacy?a=1&b=2"));
+  EXPECT_FALSE(Application::openUrl("--help"));
+  EXPECT_FALSE(Application::openUrl("/etc/passwd"));
+  EXPECT_FALSE(Application::openUrl("file:///etc/passwd"));
+  EXPECT_THAT(p->openedUrls(), ::testing::ElementsAre("https://example.org/privacy?a=1&b=2"));
+  Application::quit();
+  EXPECT_TRUE(engine.quitRequested());
+  Application::setTargetFrameRate(60);
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  Application::setTargetFrameRate(0);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+}
+
+TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetween) {
+  auto dir = std::filesystem::temp_directory_path() / ("openride-shell-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto opener = dir / "fake-browser";
+  auto out = dir / "args.txt";
+  auto pwned = dir / "pwned";
+  {
+    std::ofstream s(opener);
+    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '"
+      << out.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  PosixShell shell(opener.string());
+  const std::string address = "https://example.org/a b?x=1;touch " + pwned.string() + "&$(id)";
+  ASSERT_TRUE(shell.openUrl(address));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "1\n" + address + "\n");
+  EXPECT_FALSE(std::filesystem::exists(pwned));
+
+  PosixShell missing("/nonexistent/browser");
+  EXPECT_FALSE(missing.openUrl("https://example.org"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace openride
