@@ -160,6 +160,12 @@ TEST_F(RelayTest, BindingNeedsTheKeyAndAFreeConnection) {
   ASSERT_TRUE(firstSocket.connect(connectionData(join(*player(), code), false), 10s));
   EXPECT_FALSE(lateSocket.connect(connectionData(join(*player(), code), false), 10s));
   EXPECT_NE(lateSocket.error().find("no free connection"), std::string::npos) << lateSocket.error();
+
+  // Nobody answering is a failure with a reason, not a hang.
+  RelayConnectionData silent = connectionData(allocation, true);
+  silent.port = 1;
+  EXPECT_FALSE(forger.connect(silent, 1s));
+  EXPECT_NE(forger.error().find("did not answer"), std::string::npos) << forger.error();
 }
 
 TEST_F(RelayTest, DatagramsFromUnboundAddressesAreNotForwarded) {
