@@ -1,5 +1,7 @@
 #include "core/net/NetManager.h"
 
+#include "core/reflect/SceneFiles.h"
+
 #include <algorithm>
 
 #include "core/log/Log.h"
@@ -146,13 +148,23 @@ void NetManager::registerTemplate(const std::string& templateName, TemplateFacto
   templates_[templateName] = std::move(factory);
 }
 
+bool NetManager::hasTemplate(const std::string& name) const {
+  if (templates_.count(name) != 0) return true;
+  std::string error;
+  return Content::templateJson(name, error) != nullptr;
+}
+
 SceneObject* NetManager::instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation) {
   auto it = templates_.find(templateName);
+  SceneObject* fromFile = nullptr;
   if (it == templates_.end()) {
-    log::error("no network template named \"", templateName, "\" is registered");
-    return nullptr;
+    fromFile = openride::instantiate(templateName, position, rotation);
+    if (!fromFile) {
+      log::error("no network template named \"", templateName, "\" is registered or in the content folder");
+      return nullptr;
+    }
   }
-  SceneObject& made = it->second(*engine_);
+  SceneObject& made = fromFile ? *fromFile : it->second(*engine_);
   NetObject* netObject = made.getComponent<NetObject>();
   if (!netObject) {
     log::error("network template \"", templateName, "\" made ", made.name(), " without a NetObject on its root");

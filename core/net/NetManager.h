@@ -87,8 +87,10 @@ class NetManager : public Component {
 
   // Templates.
   using TemplateFactory = std::function<SceneObject&(Engine&)>;
+  /// Makes `name` from code; names not registered are looked up as template files.
   void registerTemplate(const std::string& name, TemplateFactory factory);
-  bool hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+  /// Registered by code, or a template file of the content folder.
+  bool hasTemplate(const std::string& name) const;
   /// Makes a copy of a registered template at a pose, ready to spawn; null when unknown.
   SceneObject* instantiate(const std::string& name, const Vec3& position = {}, const Quat& rotation = {});
 
