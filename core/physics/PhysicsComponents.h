@@ -1,0 +1,7 @@
+#pragma once
+namespace openride::physics {
+
+/// Makes the physics component types known to scene files and templates.
+void registerPhysicsComponents();
+
+}  // namespace openride::physics
