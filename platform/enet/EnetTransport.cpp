@@ -1,5 +1,7 @@
 #include "platform/enet/EnetTransport.h"
 
+#include "core/scene/Engine.h"
+
 #include "core/log/Log.h"
 #include "core/net/MessageCodec.h"
 #include "platform/enet/RelayLink.h"
@@ -29,6 +31,11 @@ bool EnetTransport::prepare(bool hostSide) {
   shutdown();
   error_.clear();
   if (!enetReady()) return fail("ENet could not be initialised");
+  // Transports made from scene files get the app's cipher suite and relay access.
+  if (!cipher_ && Engine::hasCurrent()) cipher_ = Engine::current().service<net::CipherSuite>();
+  if (!relayLinkFactory_ && Engine::hasCurrent()) {
+    if (auto* factory = Engine::current().service<RelayLinkFactory>()) relayLinkFactory_ = *factory;
+  }
   if (encrypted() && !cipher_) return fail("the connection type \"dtls\" needs a cipher suite, and none was given");
   hostSide_ = hostSide;
   if (usesRelay()) {

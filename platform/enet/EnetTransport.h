@@ -38,11 +38,13 @@ class EnetTransport : public net::Transport {
 
   ~EnetTransport() override;
 
-  /// The cryptography for encrypted connections (the app gives platform/sodium's).
+  /// The cryptography for encrypted connections (the app gives platform/sodium's;
+  /// when none is set, the engine's net::CipherSuite service is used).
   void setCipherSuite(net::CipherSuite* cipher) { cipher_ = cipher; }
   /// Makes the outer link for relay connections (a RelayLink over the relay's
   /// socket, see RelayLink.h); null with `error` when the relay refuses.
-  /// Without a factory, relay server data cannot be used.
+  /// Without a factory (set here or as the engine's RelayLinkFactory service),
+  /// relay server data cannot be used.
   using RelayLinkFactory =
       std::function<std::unique_ptr<OuterLink>(const net::RelayServerData& data, std::string& error)>;
   void setRelayLinkFactory(RelayLinkFactory factory) { relayLinkFactory_ = std::move(factory); }

@@ -1,0 +1,24 @@
+#pragma once
+// `openride --headless --scene NAME --scenario FILE.json`: writes the
+// scenario's preferences, loads the scene, plays the scripted inputs at their
+// times and prints one JSON telemetry line per `every` frames for the local
+// rider's bike on stdout.
+#include <iosfwd>
+#include <string>
+
+namespace openride {
+class Engine;
+class HeadlessPlatform;
+}  // namespace openride
+
+namespace openride::app {
+
+/// Exit codes: 0 the ride ran; 2 a bad scenario file (message on stderr naming
+/// the line) or an unknown scene; 1 the scene failed to load.
+/// Uses the engine's HeadlessPlatform service, or installs one for the ride.
+int runScenario(Engine& engine, const std::string& scenarioPath, const std::string& sceneName);
+/// The same on a given headless platform, with the telemetry going to `out`.
+int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& scenarioPath,
+                const std::string& sceneName, std::ostream& out);
+
+}  // namespace openride::app

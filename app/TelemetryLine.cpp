@@ -1,0 +1,81 @@
+#include "app/TelemetryLine.h"
+
+#include "core/physics/RigidBody.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/scene/SceneObject.h"
+#include "game/bike/fisicaBIKES.h"
+
+namespace openride::app {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    auto at = s.find(sep, start);
+    out.push_back(s.substr(start, at - start));
+    if (at == std::string::npos) return out;
+    start = at + 1;
+  }
+}
+
+Component* firstOfType(const SceneObject& root, const std::string& typeName) {
+  for (Component* c : root.getComponentsInChildren<Component>(true)) {
+    if (typeName == c->typeName()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json watchedValue(const SceneObject& root, const std::string& watch) {
+  auto parts = split(watch, '.');
+  if (parts.size() < 2) return nullptr;
+  const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
+  Component* c = type ? firstOfType(root, parts[0]) : nullptr;
+  if (!c) return nullptr;
+  FieldWriter writer(FieldContext{nullptr, "/" + root.name() + ": " + parts[0], nullptr, ""});
+  type->write(*c, writer);
+  const Json* at = &writer.result();
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (!at->is_object()) return nullptr;
+    auto it = at->find(parts[i]);
+    if (it == at->end()) return nullptr;
+    at = &*it;
+  }
+  return *at;
+}
+
+Json telemetryLine(double t, long frame, const bike::fisicaBIKES* bike, const std::vector<std::string>& watch) {
+  Json line = Json::object();
+  line["t"] = t;
+  line["frame"] = frame;
+  if (bike) {
+    const Transform& tr = bike->transform();
+    Vec3 velocity;
+    if (physics::RigidBody* body = bike->rb.get()) velocity = body->velocity();
+    line["pos"] = vec(tr.position());
+    line["vel"] = vec(velocity);
+    line["speed"] = velocity.length();
+    line["euler"] = vec(tr.eulerAngles());
+    line["gear"] = bike->engineSettings.currentGear;
+    line["gearRatio"] = bike->engineSettings.gearRatio;
+    line["airborne"] = bike->isAirborne;
+    line["wheelie"] = bike->isOnWheelie;
+    line["stunt"] = bike->stuntMode;
+  } else {
+    for (const char* k : {"pos", "vel", "speed", "euler", "gear", "gearRatio", "airborne", "wheelie", "stunt"})
+      line[k] = nullptr;
+  }
+  Json watched = Json::object();
+  for (const std::string& w : watch) watched[w] = bike ? watchedValue(bike->object(), w) : Json(nullptr);
+  line["watch"] = watched;
+  return line;
+}
+
+}  // namespace openride::app
