@@ -1,0 +1,392 @@
+#!/usr/bin/env python3
+"""Writes the bike templates (content/templates/moto.json, bicycle.json) and
+the name plate template (nameplate.json).
+
+Both bikes share one layout: the root is the frame (body, box collider, the
+bike controller and the suspension); the front physics wheel hangs off the
+frame on a joint that slides along the fork (the front suspension); the rear
+physics wheel hangs off a swingarm that swings on an angular spring (the rear
+suspension). The drawn wheels ride on the physics parts. The numbers below are
+the tuning: change them here and run this script again.
+
+    python3 content/tools/make_bike_templates.py
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATES = os.path.join(HERE, "..", "templates")
+
+LOCKED, LIMITED, FREE = 0, 1, 2
+
+
+def curve(*keys):
+    """Keys as (time, value) or (time, value, inTangent, outTangent)."""
+    out = []
+    for k in keys:
+        if len(k) == 2:
+            out.append([k[0], k[1], 0, 0])
+        else:
+            out.append(list(k))
+    return {"keys": out}
+
+
+def linear_curve(*points):
+    """A curve through the points with straight segments between them."""
+    keys = []
+    for i, (t, v) in enumerate(points):
+        slope_in = slope_out = 0.0
+        if i > 0:
+            pt, pv = points[i - 1]
+            slope_in = (v - pv) / (t - pt)
+        if i + 1 < len(points):
+            nt, nv = points[i + 1]
+            slope_out = (nv - v) / (nt - t)
+        if i == 0:
+            slope_in = slope_out
+        if i + 1 == len(points):
+            slope_out = slope_in
+        keys.append([t, v, slope_in, slope_out])
+    return {"keys": keys}
+
+
+def material(name, rgb):
+    return [{"name": name, "color": [rgb[0], rgb[1], rgb[2], 1]}]
+
+
+def shape(name, mesh, position, scale, rgb, euler=(0, 0, 0), children=None):
+    """A drawn part with no physics."""
+    o = {
+        "name": name,
+        "position": list(position),
+        "euler": list(euler),
+        "scale": list(scale),
+        "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "materials": material(name, rgb)}}],
+    }
+    if children:
+        o["children"] = children
+    return o
+
+
+def hinge_joint(connected, anchor_in_connected, extra=None):
+    """A joint free only about its x axis (a wheel's axle), everything else locked.
+    The connected anchor is fixed, so re-aiming the axle for steering never
+    moves where the wheel sits."""
+    fields = {
+        "connectedBody": connected,
+        "anchor": [0, 0, 0],
+        "axis": [1, 0, 0],
+        "secondaryAxis": [0, 1, 0],
+        "autoConfigureConnectedAnchor": False,
+        "connectedAnchor": list(anchor_in_connected),
+        "xMotion": LOCKED, "yMotion": LOCKED, "zMotion": LOCKED,
+        "angularXMotion": FREE, "angularYMotion": LOCKED, "angularZMotion": LOCKED,
+    }
+    if extra:
+        fields.update(extra)
+    return {"type": "ConfigurableJoint", "fields": fields}
+
+
+def bike(spec):
+    s = spec
+    name = s["name"]
+    r = s["wheelRadius"]
+    zf, zr = s["frontAxleZ"], s["rearAxleZ"]
+    pivot = s["swingarmPivot"]
+    rim_rgb = (0.08, 0.08, 0.08)
+
+    def wheel_drawn(label, radius, width):
+        # The rim spins about its own x axis (the axle); the tyre inside it is a
+        # cylinder laid on its side.
+        return {
+            "name": label,
+            "children": [{
+                "name": "Rim",
+                "children": [
+                    shape("Tyre", "cylinder", (0, 0, 0), (radius * 2, width, radius * 2), rim_rgb, euler=(0, 0, 90)),
+                    shape("Spoke", "box", (0, 0, 0), (width * 1.1, radius * 1.9, 0.05), (0.7, 0.7, 0.7)),
+                ],
+            }],
+        }
+
+    front_wheel = {
+        "name": "FrontWheel",
+        "position": [0, 0, zf],
+        "components": [
+            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDrag": 0.05, "drag": 0,
+                                              "maxAngularVelocity": 200, "solverIterations": 12}},
+            {"type": "FrictionMaterial", "fields": {"staticFriction": s["fFriction"][0],
+                                                     "dynamicFriction": s["fFriction"][1]}},
+            {"type": "SphereCollider", "fields": {"radius": r, "material": name + "/FrontWheel"}},
+            hinge_joint(name, (0, 0, zf)),
+        ],
+        "children": [dict(wheel_drawn("FrontVisualWheel", r, s["tyreWidth"]))],
+    }
+
+    swingarm = {
+        "name": "Swingarm",
+        "position": list(pivot),
+        "components": [
+            {"type": "RigidBody", "fields": {"mass": s["swingarmMass"], "angularDrag": 0.05,
+                                              "solverIterations": 12}},
+            {"type": "BoxCollider", "fields": {"center": [0, (0 - pivot[1]) / 2, (zr - pivot[2]) / 2],
+                                                "size": [0.12, 0.06, abs(zr - pivot[2])]}},
+            {"type": "ConfigurableJoint", "fields": {
+                "connectedBody": name,
+                "anchor": [0, 0, 0],
+                "axis": [1, 0, 0],
+                "secondaryAxis": [0, 1, 0],
+                "autoConfigureConnectedAnchor": False,
+                "connectedAnchor": list(pivot),
+                "xMotion": LOCKED, "yMotion": LOCKED, "zMotion": LOCKED,
+                # The suspension frees the swing and puts its spring on it.
+                "angularXMotion": LOCKED, "angularYMotion": LOCKED, "angularZMotion": LOCKED,
+            }},
+        ],
+        "children": [
+            shape("Arm", "box", (0, (0 - pivot[1]) / 2, (zr - pivot[2]) / 2),
+                  (0.1, 0.06, abs(zr - pivot[2])), s["frameRgb"]),
+            dict(wheel_drawn("RearVisualWheel", r, s["tyreWidth"] * 1.3),
+                 position=[0, -pivot[1], zr - pivot[2]]),
+        ],
+    }
+
+    rear_wheel = {
+        "name": "RearWheel",
+        "position": [0, 0, zr],
+        "components": [
+            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDrag": 0.05, "drag": 0,
+                                              "maxAngularVelocity": 200, "solverIterations": 12}},
+            {"type": "FrictionMaterial", "fields": {"staticFriction": s["rFriction"][0],
+                                                     "dynamicFriction": s["rFriction"][1]}},
+            {"type": "SphereCollider", "fields": {"radius": r, "material": name + "/RearWheel"}},
+            hinge_joint(name + "/Swingarm", (0, -pivot[1], zr - pivot[2])),
+        ],
+    }
+
+    rake = math.radians(s["rakeDegrees"])
+    steer_axis = [0, round(math.cos(rake), 4), round(-math.sin(rake), 4)]
+    head = s["steeringHead"]
+    handles = {
+        "name": "Handles",
+        "position": list(head),
+        "children": [
+            shape("Bar", "cylinder", (0, 0.12, -0.05), (0.04, s["barWidth"] / 2, 0.04), (0.15, 0.15, 0.15),
+                  euler=(0, 0, 90)),
+        ],
+    }
+    fork_length = head[1] - 0.0
+    fork = {
+        "name": "Fork",
+        "position": [0, head[1] / 2, (head[2] + zf) / 2],
+        "children": [
+            shape("LeftTube", "cylinder", (-0.09, 0, 0), (0.04, fork_length / 2, 0.04), (0.6, 0.6, 0.65)),
+            shape("RightTube", "cylinder", (0.09, 0, 0), (0.04, fork_length / 2, 0.04), (0.6, 0.6, 0.65)),
+        ],
+    }
+    shock = {
+        "name": "Shock",
+        "position": [0, pivot[1] + 0.05, pivot[2] - 0.1],
+        "children": [shape("Coil", "cylinder", (0, 0.1, 0), (0.06, 0.12, 0.06), (0.85, 0.7, 0.1))],
+    }
+
+    children = [
+        shape("Body", "box", s["bodyCenter"], s["bodySize"], s["paintRgb"]),
+        shape("Seat", "box", s["seatPosition"], s["seatSize"], (0.1, 0.1, 0.1)),
+        handles, fork, shock, front_wheel, swingarm, rear_wheel,
+    ]
+    if s.get("pedals"):
+        children.append({
+            "name": "Pedals",
+            "position": [0, 0.05, (zr + zf) / 2 - 0.1],
+            "children": [
+                shape("Crank", "box", (0, 0, 0), (0.02, 0.34, 0.04), (0.2, 0.2, 0.2)),
+                shape("LeftPedal", "box", (-0.1, 0.17, 0), (0.1, 0.02, 0.06), (0.2, 0.2, 0.2)),
+                shape("RightPedal", "box", (0.1, -0.17, 0), (0.1, 0.02, 0.06), (0.2, 0.2, 0.2)),
+            ],
+        })
+
+    engine = s["engine"]
+    bike_fields = {
+        "engineSettings": {
+            "numOfGears": engine["numOfGears"],
+            "torque": engine["torque"],
+            "accelerationCurve": engine["accelerationCurve"],
+            "topSpeed": engine["topSpeed"],
+            "reversingSpeed": engine["reversingSpeed"],
+        },
+        "motoGeometry": {
+            "handles": name + "/Handles",
+            "fVisualWheel": name + "/FrontWheel/FrontVisualWheel",
+            "rVisualWheel": name + "/Swingarm/RearVisualWheel",
+            "fPhysicsWheel": name + "/FrontWheel",
+            "rPhysicsWheel": name + "/RearWheel",
+            "Pedals": (name + "/Pedals") if s.get("pedals") else None,
+            "pedalSpeed": s.get("pedalSpeed", 0.14),
+        },
+        "wheelFrictionSettings": {
+            "fPhysicMaterial": name + "/FrontWheel",
+            "rPhysicMaterial": name + "/RearWheel",
+            "fFriction": list(s["fFriction"]),
+            "rFriction": list(s["rFriction"]),
+        },
+        "CONFIG": s["wheelie"],
+        "steerAngle": s["steerAngle"],
+        "steerControls": list(s["steerControls"]),
+        "RotationAxis": steer_axis,
+        "leanCurve": s["leanCurve"],
+        "axisAngle": 0,
+        "centerOfMassOffset": list(s["centerOfMassOffset"]),
+        "xQuat": 0,
+        "zQuat": 0,
+        "groundConformity": False,
+        "airTimeSettings": s["air"],
+        "NamePlateTemplate": "nameplate",
+    }
+    suspension = s["suspension"]
+    suspension_fields = {
+        "enable": True,
+        "fSuspension": name + "/FrontWheel",
+        "rSuspension": name + "/Swingarm",
+        "frontSpring": suspension["frontSpring"],
+        "frontDamper": suspension["frontDamper"],
+        "rearSpring": suspension["rearSpring"],
+        "rearDamper": suspension["rearDamper"],
+        "frontSuspensionMesh": name + "/Fork",
+        "spring": name + "/Shock",
+    }
+    components = [
+        {"type": "NetObject", "fields": {"templateName": s["template"]}},
+        {"type": "RigidBody", "fields": {"mass": s["mass"], "drag": s["drag"], "angularDrag": 2,
+                                          "solverIterations": 12,
+                                          "collisionDetectionMode": 1}},
+        {"type": "BoxCollider", "fields": {"center": list(s["boxCenter"]), "size": list(s["boxSize"])}},
+        {"type": "NetTransform", "fields": {}},
+        {"type": "fisicaBIKES", "fields": bike_fields},
+        {"type": "SuspensaodaBIKES", "fields": suspension_fields},
+    ]
+    return {"objects": [{"name": name, "tag": "MOTOS", "components": components, "children": children}]}
+
+
+MOTO = {
+    "name": "Moto",
+    "template": "moto",
+    "mass": 230,               # kg, bike and rider
+    "drag": 0.07,              # 1/s: with the push at the top of the band this settles near 125 km/h
+    "wheelMass": 12,
+    "swingarmMass": 6,
+    "wheelRadius": 0.32,
+    "tyreWidth": 0.14,
+    "frontAxleZ": 0.74,
+    "rearAxleZ": -0.74,
+    "swingarmPivot": (0, 0.12, -0.16),
+    "steeringHead": (0, 0.62, 0.56),
+    "rakeDegrees": 25,
+    "barWidth": 0.7,
+    "boxCenter": (0, 0.38, 0),
+    "boxSize": (0.32, 0.42, 1.2),
+    "bodyCenter": (0, 0.4, 0.05),
+    "bodySize": (0.3, 0.36, 1.1),
+    "seatPosition": (0, 0.62, -0.3),
+    "seatSize": (0.28, 0.08, 0.55),
+    "paintRgb": (0.75, 0.08, 0.06),
+    "frameRgb": (0.2, 0.2, 0.22),
+    # The weight sits behind the middle at rest; the throttle moves it up to 1 m forward.
+    "centerOfMassOffset": (0, -0.05, -0.45),
+    "fFriction": (1.2, 1.0),
+    "rFriction": (1.2, 1.0),
+    "engine": {
+        "numOfGears": 6,
+        "torque": 60,
+        # Negative side: braking and reversing push; 0..1: push along each gear band.
+        "accelerationCurve": linear_curve((-1, 750), (0, 1300), (0.7, 1100), (1, 900)),
+        "topSpeed": 35,
+        "reversingSpeed": 3,
+    },
+    "steerAngle": linear_curve((0, 35), (5, 24), (10, 14), (20, 7), (40, 3)),
+    "steerControls": (3, 3),
+    "leanCurve": linear_curve((-1, -35), (0, 0), (1, 35)),
+    "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
+    "air": {"freestyle": True, "airTimeRotationSensitivity": 0.5, "heightThreshold": 3.5,
+            "groundSnapSensitivity": 2},
+    "suspension": {"frontSpring": 12000, "frontDamper": 900, "rearSpring": 7000, "rearDamper": 450},
+}
+
+BICYCLE = {
+    "name": "Bicycle",
+    "template": "bicycle",
+    "mass": 85,                # kg, bicycle and rider
+    "drag": 0.12,
+    "wheelMass": 2.5,
+    "swingarmMass": 1.5,
+    "wheelRadius": 0.34,
+    "tyreWidth": 0.05,
+    "frontAxleZ": 0.55,
+    "rearAxleZ": -0.5,
+    "swingarmPivot": (0, 0.1, -0.1),
+    "steeringHead": (0, 0.7, 0.42),
+    "rakeDegrees": 18,
+    "barWidth": 0.6,
+    "boxCenter": (0, 0.42, 0),
+    "boxSize": (0.12, 0.3, 0.8),
+    "bodyCenter": (0, 0.42, 0),
+    "bodySize": (0.05, 0.05, 0.85),
+    "seatPosition": (0, 0.75, -0.3),
+    "seatSize": (0.14, 0.05, 0.25),
+    "paintRgb": (0.1, 0.35, 0.8),
+    "frameRgb": (0.1, 0.35, 0.8),
+    "centerOfMassOffset": (0, 0.0, -0.35),
+    "fFriction": (1.0, 0.9),
+    "rFriction": (1.0, 0.9),
+    "engine": {
+        "numOfGears": 3,
+        "torque": 12,
+        "accelerationCurve": linear_curve((-1, 300), (0, 300), (1, 180)),
+        "topSpeed": 11,
+        "reversingSpeed": 1.5,
+    },
+    "steerAngle": linear_curve((0, 35), (5, 20), (10, 12), (20, 6)),
+    "steerControls": (3, 3),
+    "leanCurve": linear_curve((-1, -30), (0, 0), (1, 30)),
+    "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
+    "air": {"freestyle": True, "airTimeRotationSensitivity": 0.3, "heightThreshold": 3.5,
+            "groundSnapSensitivity": 2},
+    "suspension": {"frontSpring": 5000, "frontDamper": 300, "rearSpring": 2500, "rearDamper": 150},
+    "pedals": True,
+    "pedalSpeed": 0.5,
+}
+
+NAMEPLATE = {
+    "objects": [{
+        "name": "NamePlate",
+        "position": [0, 1.6, 0],
+        "children": [{
+            "name": "Plate",
+            "children": [{
+                "name": "Label",
+                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 20,
+                                                           "color": [1, 1, 1, 1]}}],
+            }],
+        }],
+    }]
+}
+
+
+def write(name, doc):
+    path = os.path.join(TEMPLATES, name + ".json")
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+    print("wrote", os.path.relpath(path))
+
+
+def main():
+    os.makedirs(TEMPLATES, exist_ok=True)
+    write("moto", bike(MOTO))
+    write("bicycle", bike(BICYCLE))
+    write("nameplate", NAMEPLATE)
+
+
+if __name__ == "__main__":
+    main()
