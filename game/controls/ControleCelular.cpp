@@ -1,0 +1,115 @@
+#include "game/controls/ControleCelular.h"
+
+#include "core/math/MathUtil.h"
+#include "core/gui/FloatingJoystick.h"
+#include "core/prefs/Preferences.h"
+#include "core/scene/Engine.h"
+#include "core/time/Time.h"
+#include "game/bike/AxisFollow.h"
+#include "game/bike/fisicaBIKES.h"
+#include "game/controls/MobileButtonHandler.h"
+
+namespace openride::controls {
+
+namespace {
+
+MobileButtonHandler* handlerTagged(std::string_view tag) {
+  SceneObject* o = Engine::current().findWithTag(tag);
+  return o ? o->getComponent<MobileButtonHandler>() : nullptr;
+}
+
+// A bike placed from a template cannot point at the scene's canvas, so the
+// buttons it was not given are the ones the scene names for them.
+void findByNameIfUnset(Ref<MobileButtonHandler>& button, std::string_view name) {
+  if (button) return;
+  SceneObject* o = Engine::current().findObject(name);
+  if (MobileButtonHandler* h = o ? o->getComponent<MobileButtonHandler>() : nullptr) button = h;
+}
+
+void show(SceneObject* o, bool visible) {
+  if (o) o->setActive(visible);
+}
+
+template <class T>
+SceneObject* objectOf(const Ref<T>& r) {
+  T* t = r.get();
+  return t ? &t->object() : nullptr;
+}
+
+// Joystick steering eases in: each frame covers dt x 2.5 of the remaining way.
+constexpr float kJoystickBlendRate = 2.5f;
+// Pulled further down than this, the joystick lifts the front wheel.
+constexpr float kWheelieStickThreshold = -0.5f;
+
+}  // namespace
+
+int pressedValue(const Ref<MobileButtonHandler>& button) {
+  MobileButtonHandler* b = button.get();
+  return b ? b->buttonPressed : 0;
+}
+
+void ControleCelular::onStart() {
+  backward = handlerTagged("Backward");
+  left = handlerTagged("Left");
+  right = handlerTagged("Right");
+  findByNameIfUnset(forward, kThrottleButton);
+  findByNameIfUnset(wheelie, kWheelieButton);
+  findByNameIfUnset(wheelie1, kSecondThrottleButton);
+  Controladordamoto = getComponent<bike::fisicaBIKES>();
+  joystick = Engine::current().findFirst<FloatingJoystick>();
+  if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) {
+    if (auto* controls = owner->getComponent<ControleCelular>()) {
+      controls->ChangeControllerMode(Preferences::getInt("jm", 1) == 1);
+    }
+  }
+}
+
+void ControleCelular::ChangeControllerMode(bool mode) {
+  isJoystick = mode;
+  show(objectOf(joystick), mode);
+  show(objectOf(left), !mode);
+  show(objectOf(right), !mode);
+  show(objectOf(wheelie), !mode);
+  Preferences::setInt("jm", mode ? 1 : 0);
+}
+
+float ControleCelular::MobileInput(int instruction, float& axis, float sensitivity, float gravity, bool isRaw) {
+  axis = bike::followAxis(2.0f * static_cast<float>(instruction), axis, sensitivity, gravity, Time::delta(), isRaw);
+  return axis;
+}
+
+void ControleCelular::onUpdate() {
+  bike::fisicaBIKES* bike = Controladordamoto.get();
+  if (!bike) return;
+  if (isJoystick) joystickFrame(*bike, Time::delta());
+  else buttonFrame(*bike, Time::delta());
+}
+
+void ControleCelular::joystickFrame(bike::fisicaBIKES& bike, float dt) {
+  const int drive = pressedValue(forward) + pressedValue(backward);
+  MobileInput(drive, bike.customAccelerationAxis, 1, 1, false);
+  bike.rawCustomAccelerationAxis = 2.0f * static_cast<float>(drive);
+  FloatingJoystick* stick = joystick.get();
+  const float horizontal = stick ? stick->horizontal() : 0.0f;
+  const float vertical = stick ? stick->vertical() : 0.0f;
+  const float blend = math::clamp01(dt * kJoystickBlendRate);
+  const float lean = bike.customLeanAxis.value();
+  bike.customLeanAxis = lean + (horizontal - lean) * blend;
+  bike.customSteerAxis += (horizontal - bike.customSteerAxis) * blend;
+  bike.wheelieInput = vertical < kWheelieStickThreshold;
+}
+
+void ControleCelular::buttonFrame(bike::fisicaBIKES& bike, float /*dt*/) {
+  const int steer = pressedValue(left) + pressedValue(right);
+  const int drive = pressedValue(forward) + pressedValue(wheelie1) + pressedValue(backward);
+  const Vec2 s = bike.steerControls;
+  MobileInput(steer, bike.customSteerAxis, s.x, s.y, false);
+  MobileInput(drive, bike.customAccelerationAxis, 1, 1, false);
+  float lean = bike.customLeanAxis.value();
+  MobileInput(steer, lean, s.x, s.y, false);
+  bike.rawCustomAccelerationAxis = 2.0f * static_cast<float>(drive);
+  bike.wheelieInput = pressedValue(wheelie) != 0;
+  bike.customLeanAxis = lean;
+}
+
+}  // namespace openride::controls

@@ -1,0 +1,26 @@
+#include "game/controls/SoundAndDisableScriptButton.h"
+
+namespace openride::controls {
+
+void SoundAndDisableScriptButton::onCreate() {
+  pointer_.listen(*this, &SoundAndDisableScriptButton::OnPointerDown, &SoundAndDisableScriptButton::OnPointerUp);
+}
+
+void SoundAndDisableScriptButton::onStart() {
+  if (!pointer_.listening()) {
+    pointer_.listen(*this, &SoundAndDisableScriptButton::OnPointerDown, &SoundAndDisableScriptButton::OnPointerUp);
+  }
+}
+
+void SoundAndDisableScriptButton::onUpdate() {
+  AudioSource* source = audioSource.get();
+  if (!source) return;
+  if (isPressed && !source->isPlaying()) {
+    source->setClip(AudioClips::instance().get(audioClip));
+    source->play();
+  } else if (!isPressed && source->isPlaying()) {
+    source->stop();
+  }
+}
+
+}  // namespace openride::controls

@@ -1,0 +1,89 @@
+#pragma once
+// A bike with the touch-controls canvas: the six drive buttons (tagged as the
+// controls look them up, bound to their keys) and the floating joystick.
+// The bike controller itself is switched off, so that only the controls
+// write its axes and nothing else moves them between frames.
+#include <gtest/gtest.h>
+
+#include "core/gui/Button.h"
+#include "core/gui/FloatingJoystick.h"
+#include "core/input/InputState.h"
+#include "core/prefs/Preferences.h"
+#include "core/scene/Engine.h"
+#include "game/bike/fisicaBIKES.h"
+#include "game/controls/ControleCelular.h"
+#include "game/controls/MobileButtonHandler.h"
+
+namespace openride::controls::testing {
+
+constexpr float kFrame = 1.0f / 60;
+
+class ControlsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Preferences::install(nullptr);
+    engine.setService<InputState>(&input);
+    canvas = &engine.createObject("Canvas");
+    throttle = &button("Throttle", 1, Key::W, "Untagged");
+    brake = &button("Brake", -1, Key::S, "Backward");
+    left = &button("Left", -1, Key::A, "Left");
+    right = &button("Right", 1, Key::D, "Right");
+    wheelie = &button("Wheelie", 1, Key::Space, "Untagged");
+    throttle2 = &button("Throttle2", 1, Key::Unknown, "Untagged");
+    stickObject = &engine.createObject("Joystick", &canvas->transform());
+    stick = &stickObject->addComponent<FloatingJoystick>();
+    bikeObject = &engine.createObject("Bike");
+    bike = &bikeObject->addComponent<bike::fisicaBIKES>();
+    bike->setEnabled(false);
+    bike->steerControls = {1, 1};
+  }
+  void TearDown() override { bike::fisicaBIKES::Owner = nullptr; }
+
+  /// The controls on the bike, started with `owner` as the local rider's bike.
+  ControleCelular& startControls(bool owner = true) {
+    bike::fisicaBIKES::Owner = owner ? bike : nullptr;
+    controls = &bikeObject->addComponent<ControleCelular>();
+    engine.runFrame(kFrame);
+    return *controls;
+  }
+
+  MobileButtonHandler& button(const char* name, int direction, Key key, const char* tag) {
+    SceneObject& o = engine.createObject(name, &canvas->transform());
+    o.setTag(tag);
+    o.addComponent<Button>();
+    auto& h = o.addComponent<MobileButtonHandler>();
+    h.direction = direction;
+    h.buttonPress.key = key;
+    return h;
+  }
+
+  /// A finger lands on the button and stays.
+  static void press(MobileButtonHandler& h) { h.object().getComponent<Button>()->pointerDown(PointerData{}); }
+  static void lift(MobileButtonHandler& h) { h.object().getComponent<Button>()->pointerUp(PointerData{}); }
+
+  /// The joystick held with the finger at (h, v) of full travel.
+  void holdStick(float h, float v) {
+    PointerData p;
+    p.position = {200, 200};
+    stick->pointerDown(p);
+    p.position = Vec2(200, 200) + Vec2(h, v) * (stick->backgroundSize * 0.5f);
+    stick->pointerDrag(p);
+  }
+
+  InputState input;
+  Engine engine;
+  SceneObject* canvas = nullptr;
+  MobileButtonHandler* throttle = nullptr;
+  MobileButtonHandler* brake = nullptr;
+  MobileButtonHandler* left = nullptr;
+  MobileButtonHandler* right = nullptr;
+  MobileButtonHandler* wheelie = nullptr;
+  MobileButtonHandler* throttle2 = nullptr;
+  SceneObject* stickObject = nullptr;
+  FloatingJoystick* stick = nullptr;
+  SceneObject* bikeObject = nullptr;
+  bike::fisicaBIKES* bike = nullptr;
+  ControleCelular* controls = nullptr;
+};
+
+}  // namespace openride::controls::testing
