@@ -1,0 +1,67 @@
+#pragma once
+// The frame: the scene from the main camera into an off-screen target at the
+// quality level's resolution, scaled up into the full-size target, the
+// interface drawn over it, then shown. Screenshots read the full-size target,
+// so they work with a hidden window too.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gl/GlGuiRenderer.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GlSceneRenderer.h"
+#include "platform/gl/GlTextures.h"
+
+namespace openride {
+class Engine;
+}
+
+namespace openride::gl {
+
+struct RendererOptions {
+  /// Folder relative picture paths are found in.
+  std::string contentRoot = "content";
+  /// The interface's font when a text names none.
+  std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+class GlRenderer {
+ public:
+  explicit GlRenderer(Engine& engine) : engine_(engine), scene_(textures_), gui_(textures_) {}
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Needs a current OpenGL 3.3 core context; false (logged) when something can't be set up.
+  bool init(const RendererOptions& options);
+  /// Draws the scene and the interface at `width` x `height` pixels.
+  void renderFrame(int width, int height);
+  /// Copies the last frame to the window's framebuffer.
+  void present(int width, int height);
+  /// The last frame, rows from the top, RGBA.
+  bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  const SceneStats& lastStats() const { return stats_; }
+
+  /// Writes RGBA rows (top first) as a PNG file; false (logged) on failure.
+  static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+ private:
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  void ensure(Target& t, int width, int height);
+  void release(Target& t);
+
+  Engine& engine_;
+  GlTextures textures_;
+  GlSceneRenderer scene_;
+  GlGuiRenderer gui_;
+  Target sceneTarget_, finalTarget_;
+  SceneStats stats_;
+  bool ready_ = false;
+};
+
+}  // namespace openride::gl

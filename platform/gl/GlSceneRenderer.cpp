@@ -1,0 +1,278 @@
+#include "platform/gl/GlSceneRenderer.h"
+
+#include <cmath>
+
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/ParticleSystem.h"
+#include "core/render/RenderSettings.h"
+#include "core/scene/Engine.h"
+#include "platform/gl/GlShaders.h"
+
+namespace openride::gl {
+
+namespace {
+constexpr int kMaxPointLights = 8;
+
+struct BillboardVertex {
+  Vec3 position;
+  Vec2 corner;
+  Color color;
+  float size;
+};
+
+void setColor3(GLint loc, const Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+}  // namespace
+
+GlSceneRenderer::~GlSceneRenderer() {
+  for (auto& [m, g] : meshes_) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ebo);
+    glDeleteVertexArrays(1, &g.vao);
+  }
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+}
+
+bool GlSceneRenderer::init() {
+  bool ok = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
+            depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment) &&
+            sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+            billboard_.build("particles", shaders::kBillboardVertex, shaders::kBillboardFragment);
+  if (!ok) return false;
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(BillboardVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, size)));
+  glBindVertexArray(0);
+  return true;
+}
+
+const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const Mesh& mesh) {
+  auto it = meshes_.find(&mesh);
+  if (it != meshes_.end()) return it->second;
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  return meshes_[&mesh] = g;
+}
+
+void GlSceneRenderer::ensureShadowMap(int size) {
+  if (size == shadowSize_) return;
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadowSize_ = size;
+}
+
+SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int height) {
+  SceneStats stats;
+  RenderSettings& settings = RenderSettings::current();
+  const QualityLevel& quality = settings.quality();
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+  // Gather what is visible this frame.
+  std::vector<MeshRenderer*> renderers;
+  for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
+    if (r->isActiveAndEnabled() && r->meshData()) renderers.push_back(r);
+  }
+  Light* sun = nullptr;
+  std::vector<Light*> lamps;
+  for (Light* l : engine.findAll<Light>()) {
+    if (!l->isActiveAndEnabled()) continue;
+    if (l->type == Light::Type::Directional && !sun) sun = l;
+    else if (l->type == Light::Type::Point && static_cast<int>(lamps.size()) < kMaxPointLights) lamps.push_back(l);
+  }
+  Vec3 sunDir = sun ? sun->transform().forward() : Vec3{0.3f, -1, 0.4f}.normalized();
+  int shadowMode = sun && quality.shadows ? static_cast<int>(sun->shadows) : 0;
+
+  const Transform& ct = camera.transform();
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
+  Mat4 view = Mat4::view(ct.position(), ct.rotation());
+  Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) * view;
+
+  // The sun's shadow map covers a box ahead of the camera.
+  Mat4 lightViewProjection;
+  if (shadowMode) {
+    ensureShadowMap(quality.shadowResolution);
+    float extent = quality.shadowDistance;
+    Vec3 centre = ct.position() + ct.forward() * (extent * 0.4f);
+    Mat4 lightView = Mat4::view(centre - sunDir * 250.f, sun->transform().rotation());
+    lightViewProjection = Mat4::ortho(-extent * 0.6f, extent * 0.6f, -extent * 0.6f, extent * 0.6f, 1, 500) * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
+    for (MeshRenderer* r : renderers) {
+      if (!r->castShadows) continue;
+      const Transform& t = r->transform();
+      Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+      glUniformMatrix4fv(depth_.uniform("uModel"), 1, GL_FALSE, model.data());
+      const GpuMesh& g = gpu(*r->meshData());
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
+
+  glViewport(0, 0, width, height);
+  glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera.drawSky) drawSky(camera, aspect, sunDir);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // hand-made meshes may be open or wound either way
+  lit_.use();
+  glUniformMatrix4fv(lit_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+  glUniformMatrix4fv(lit_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
+  setColor3(lit_.uniform("uAmbient"), settings.ambient);
+  glUniform1i(lit_.uniform("uHasSun"), sun ? 1 : 0);
+  glUniform3f(lit_.uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
+  if (sun) setColor3(lit_.uniform("uSunColor"), sun->color, sun->intensity);
+  glUniform1i(lit_.uniform("uShadowMode"), shadowMode);
+  glUniform1i(lit_.uniform("uTexture"), 0);
+  glUniform1i(lit_.uniform("uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMode ? shadowTexture_ : textures_.white());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(lit_.uniform("uPointCount"), static_cast<int>(lamps.size()));
+  for (std::size_t i = 0; i < lamps.size(); ++i) {
+    std::string idx = "[" + std::to_string(i) + "]";
+    Vec3 p = lamps[i]->transform().position();
+    glUniform3f(lit_.uniform(("uPointPosition" + idx).c_str()), p.x, p.y, p.z);
+    setColor3(lit_.uniform(("uPointColor" + idx).c_str()), lamps[i]->color, lamps[i]->intensity);
+    glUniform1f(lit_.uniform(("uPointRange" + idx).c_str()), std::max(0.01f, lamps[i]->range));
+  }
+  Vec3 eye = ct.position();
+  glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
+  glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
+  const MaterialPtr& skyMat = settings.skybox();
+  setColor3(lit_.uniform("uFogColor"), skyMat->getColor("_HorizonColor"));
+  for (MeshRenderer* r : renderers) {
+    const Transform& t = r->transform();
+    Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+    glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
+    MaterialPtr m = r->sharedMaterial();
+    Color c = m ? m->color() : Color::white();
+    glUniform4f(lit_.uniform("uColor"), c.r, c.g, c.b, c.a);
+    Color e = m ? m->emission() : Color{};
+    glUniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
+    bool textured = m && !m->texture().empty();
+    glUniform1i(lit_.uniform("uHasTexture"), textured ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, textured ? textures_.file(m->texture()) : textures_.white());
+    glUniform1i(lit_.uniform("uReceiveShadows"), r->receiveShadows ? 1 : 0);
+    const GpuMesh& g = gpu(*r->meshData());
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g.indexCount / 3;
+  }
+  glBindVertexArray(0);
+  drawParticles(engine, viewProjection, ct.rotation(), stats);
+  return stats;
+}
+
+void GlSceneRenderer::drawSky(Camera& camera, float aspect, const Vec3& sunDir) {
+  const Transform& ct = camera.transform();
+  const MaterialPtr& m = RenderSettings::current().skybox();
+  glDisable(GL_DEPTH_TEST);
+  sky_.use();
+  Vec3 r = ct.right(), u = ct.up(), f = ct.forward();
+  glUniform3f(sky_.uniform("uCameraRight"), r.x, r.y, r.z);
+  glUniform3f(sky_.uniform("uCameraUp"), u.x, u.y, u.z);
+  glUniform3f(sky_.uniform("uCameraForward"), f.x, f.y, f.z);
+  float tanHalf = std::tan(camera.fieldOfView * 0.5f * 0.017453292f);
+  glUniform2f(sky_.uniform("uTanHalf"), tanHalf * aspect, tanHalf);
+  setColor3(sky_.uniform("uSkyTint"), m->getColor("_SkyTint"));
+  setColor3(sky_.uniform("uHorizon"), m->getColor("_HorizonColor"));
+  setColor3(sky_.uniform("uGround"), m->getColor("_GroundColor"));
+  glUniform1f(sky_.uniform("uRotation"), m->getFloat("_Rotation") * 0.017453292f);
+  glUniform1f(sky_.uniform("uExposure"), m->getFloat("_Exposure", 1));
+  glUniform3f(sky_.uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void GlSceneRenderer::drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation,
+                                    SceneStats& stats) {
+  std::vector<BillboardVertex> verts;
+  for (ParticleSystem* ps : engine.findAll<ParticleSystem>()) {
+    for (const Particle& p : ps->particles()) {
+      Color c = ps->colorOf(p);
+      float s = ps->sizeOf(p);
+      const Vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+      for (const Vec2& k : corners) verts.push_back({p.position, k, c, s});
+    }
+  }
+  if (verts.empty()) return;
+  stats.particles += static_cast<int>(verts.size() / 6);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  billboard_.use();
+  glUniformMatrix4fv(billboard_.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
+  Vec3 right = cameraRotation * Vec3{1, 0, 0}, up = cameraRotation * Vec3{0, 1, 0};
+  glUniform3f(billboard_.uniform("uCameraRight"), right.x, right.y, right.z);
+  glUniform3f(billboard_.uniform("uCameraUp"), up.x, up.y, up.z);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(BillboardVertex)), verts.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace openride::gl

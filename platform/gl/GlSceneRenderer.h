@@ -1,0 +1,55 @@
+#pragma once
+// Draws the 3D scene from one camera: the sky, the sun's shadow map, every
+// mesh renderer lit by the sun and the lamps, then the particles.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <vector>
+
+#include "core/render/Mesh.h"
+#include "platform/gl/GlMath.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GlTextures.h"
+
+namespace openride {
+class Engine;
+class Camera;
+}  // namespace openride
+
+namespace openride::gl {
+
+/// What one frame drew, for the benchmark and the log.
+struct SceneStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int particles = 0;
+};
+
+class GlSceneRenderer {
+ public:
+  explicit GlSceneRenderer(GlTextures& textures) : textures_(textures) {}
+  ~GlSceneRenderer();
+  bool init();
+  /// Draws into the bound framebuffer, `width` x `height` pixels.
+  SceneStats draw(Engine& engine, Camera& camera, int width, int height);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+  };
+  const GpuMesh& gpu(const Mesh& mesh);
+  void ensureShadowMap(int size);
+  void drawSky(Camera& camera, float aspect, const Vec3& sunDir);
+  void drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation, SceneStats& stats);
+
+  GlTextures& textures_;
+  GlProgram lit_, depth_, sky_, billboard_;
+  std::map<const Mesh*, GpuMesh> meshes_;
+  GLuint emptyVao_ = 0;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0;
+};
+
+}  // namespace openride::gl

@@ -1,0 +1,143 @@
+#include "platform/openal/OpenAlBackend.h"
+
+#include <algorithm>
+
+#include "core/log/Log.h"
+
+namespace openride {
+
+namespace {
+// Our world is left-handed (z forward), OpenAL's right-handed: z turns round.
+void flip(const Vec3& v, ALfloat out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = -v.z;
+}
+// One-shots that can overlap before the oldest is cut (a crash of many impacts).
+constexpr std::size_t kMaxOneShots = 32;
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::open() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) {
+    log::warn("audio: no sound device; playing silently");
+    return nullptr;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context || !alcMakeContextCurrent(context)) {
+    log::warn("audio: cannot create a context on the sound device; playing silently");
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+  log::info("audio: ", alcGetString(device, ALC_DEVICE_SPECIFIER));
+  return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(device, context));
+}
+
+OpenAlBackend::~OpenAlBackend() {
+  for (auto& [id, src] : voices_) alDeleteSources(1, &src);
+  for (ALuint s : oneShots_) alDeleteSources(1, &s);
+  for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
+}
+
+ALuint OpenAlBackend::buffer(const AudioClipPtr& clip) {
+  auto it = buffers_.find(clip.get());
+  if (it != buffers_.end()) return it->second.id;
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  alBufferData(b, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+               static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+  buffers_[clip.get()] = {clip, b};
+  return b;
+}
+
+AudioBackend::VoiceId OpenAlBackend::createVoice() {
+  ALuint s = 0;
+  alGenSources(1, &s);
+  VoiceId id = nextVoice_++;
+  voices_[id] = s;
+  return id;
+}
+
+void OpenAlBackend::destroyVoice(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  alSourceStop(it->second);
+  alDeleteSources(1, &it->second);
+  voices_.erase(it);
+}
+
+void OpenAlBackend::start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || !clip) return;
+  ALuint s = it->second;
+  alSourceStop(s);
+  alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer(clip)));
+  alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  alSourcef(s, AL_SEC_OFFSET, static_cast<ALfloat>(offset));
+  alSourcePlay(s);
+}
+
+void OpenAlBackend::stop(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it != voices_.end()) alSourceStop(it->second);
+}
+
+void OpenAlBackend::apply(ALuint s, const VoiceParams& p) {
+  alSourcef(s, AL_GAIN, std::max(0.f, p.gain));
+  alSourcef(s, AL_PITCH, std::clamp(p.pitch, 0.05f, 8.f));  // OpenAL refuses a zero or negative pitch
+  alSourcei(s, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
+  ALfloat pos[3] = {0, 0, 0};
+  if (p.spatial) flip(p.position, pos);
+  alSourcefv(s, AL_POSITION, pos);
+  alSourcef(s, AL_REFERENCE_DISTANCE, std::max(0.01f, p.minDistance));
+  alSourcef(s, AL_MAX_DISTANCE, std::max(p.minDistance, p.maxDistance));
+  alSourcef(s, AL_ROLLOFF_FACTOR, p.spatial ? 1.f : 0.f);
+}
+
+void OpenAlBackend::setParams(VoiceId voice, const VoiceParams& params) {
+  auto it = voices_.find(voice);
+  if (it != voices_.end()) apply(it->second, params);
+}
+
+std::size_t OpenAlBackend::oneShotsPlaying() {
+  std::erase_if(oneShots_, [](ALuint s) {
+    ALint state = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return false;
+    alDeleteSources(1, &s);
+    return true;
+  });
+  return oneShots_.size();
+}
+
+void OpenAlBackend::playOneShot(const AudioClipPtr& clip, const VoiceParams& params) {
+  if (!clip) return;
+  if (oneShotsPlaying() >= kMaxOneShots) {
+    alSourceStop(oneShots_.front());
+    alDeleteSources(1, &oneShots_.front());
+    oneShots_.erase(oneShots_.begin());
+  }
+  ALuint s = 0;
+  alGenSources(1, &s);
+  alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer(clip)));
+  apply(s, params);
+  alSourcePlay(s);
+  oneShots_.push_back(s);
+}
+
+void OpenAlBackend::setListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
+  ALfloat p[3], o[6];
+  flip(position, p);
+  flip(forward, o);
+  flip(up, o + 3);
+  alListenerfv(AL_POSITION, p);
+  alListenerfv(AL_ORIENTATION, o);
+  oneShotsPlaying();  // reaps finished one-shots once a frame
+}
+
+}  // namespace openride

@@ -1,0 +1,50 @@
+#pragma once
+// The sound device through OpenAL: a buffer per clip, a source per voice,
+// short-lived sources for one-shots.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/audio/AudioBackend.h"
+
+namespace openride {
+
+class OpenAlBackend : public AudioBackend {
+ public:
+  /// Opens the default device; null (logged) when there is none.
+  static std::unique_ptr<OpenAlBackend> open();
+  ~OpenAlBackend() override;
+  OpenAlBackend(const OpenAlBackend&) = delete;
+  OpenAlBackend& operator=(const OpenAlBackend&) = delete;
+
+  VoiceId createVoice() override;
+  void destroyVoice(VoiceId voice) override;
+  void start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) override;
+  void stop(VoiceId voice) override;
+  void setParams(VoiceId voice, const VoiceParams& params) override;
+  void playOneShot(const AudioClipPtr& clip, const VoiceParams& params) override;
+  void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
+  /// Sources of one-shots still sounding.
+  std::size_t oneShotsPlaying();
+
+ private:
+  OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+  ALuint buffer(const AudioClipPtr& clip);
+  static void apply(ALuint source, const VoiceParams& p);
+
+  ALCdevice* device_;
+  ALCcontext* context_;
+  struct Buffer {
+    AudioClipPtr clip;  // keeps the samples' owner alive while AL holds the buffer
+    ALuint id = 0;
+  };
+  std::map<const AudioClip*, Buffer> buffers_;
+  std::map<VoiceId, ALuint> voices_;
+  std::vector<ALuint> oneShots_;
+  VoiceId nextVoice_ = 1;
+};
+
+}  // namespace openride

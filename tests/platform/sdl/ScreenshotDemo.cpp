@@ -1,0 +1,79 @@
+// A small lit scene with a button, rendered to a PNG: what the screenshot
+// test looks at, and a quick way to see the renderer at work.
+//   screenshot_demo OUT.png [frames]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/gui/Button.h"
+#include "core/gui/Canvas.h"
+#include "core/gui/Image.h"
+#include "core/gui/RectLayout.h"
+#include "core/gui/Text.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/ParticleSystem.h"
+#include "core/scene/Engine.h"
+#include "platform/sdl/SdlPlatform.h"
+
+using namespace openride;
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) == "--help") {
+    std::printf("usage: %s OUT.png [frames]\nRenders a lit box and a button to OUT.png.\n", argv[0]);
+    return argc < 2 ? 2 : 0;
+  }
+  int frames = argc > 2 ? std::atoi(argv[2]) : 3;
+  Engine engine;
+
+  SceneObject& cam = engine.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  Camera& c = cam.addComponent<Camera>();
+  c.drawSky = false;  // one flat clear colour: the test compares against it
+  c.background = {0.1f, 0.2f, 0.3f, 1};
+  cam.transform().setPosition({0, 2, -5});
+  cam.transform().lookAt(Vec3{0, 0.5f, 0});
+
+  SceneObject& sun = engine.createObject("Sun");
+  sun.addComponent<Light>().intensity = 1.2f;
+  sun.transform().setEulerAngles({50, 30, 0});
+
+  SceneObject& ground = engine.createObject("Ground");
+  MeshRenderer& gr = ground.addComponent<MeshRenderer>();
+  gr.mesh = "plane";
+  gr.sharedMaterial()->setColor({0.5f, 0.5f, 0.5f, 1});
+
+  SceneObject& box = engine.createObject("Box");
+  box.transform().setPosition({0, 0.5f, 0});
+  box.transform().setEulerAngles({0, 30, 0});
+  box.addComponent<MeshRenderer>().sharedMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
+
+  SceneObject& smoke = engine.createObject("Smoke");
+  smoke.transform().setPosition({1.5f, 0.2f, 0});
+  smoke.transform().setEulerAngles({-90, 0, 0});
+  smoke.addComponent<ParticleSystem>().emissionRate = 30;
+
+  SceneObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
+  SceneObject& button = engine.createObject("Play", &canvas.transform());
+  RectLayout& r = button.addComponent<RectLayout>();
+  r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+  r.anchoredPosition = {40, 40};
+  r.sizeDelta = {240, 80};
+  button.addComponent<Image>().color = {0.1f, 0.8f, 0.2f, 1};
+  button.addComponent<Button>();
+  SceneObject& label = engine.createObject("Label", &button.transform());
+  RectLayout& lr = label.addComponent<RectLayout>();
+  lr.anchorMin = {0, 0};
+  lr.anchorMax = {1, 1};
+  lr.sizeDelta = {0, 0};
+  Text& t = label.addComponent<Text>();
+  t.text = "Jogar";
+  t.fontSize = 40;
+  t.color = Color::white();
+
+  WindowOptions o;
+  o.sound = false;
+  return renderScreenshot(engine, o, frames, argv[1]) ? 0 : 1;
+}
