@@ -382,7 +382,7 @@ def physics_capsule_for_rider():
 
 
 RAGDOLL_LIMBS = {
-    # bone: (radius, height, centre, axis 0 = x / 1 = y, mass share)
+    # bone: (capsule radius, length with caps, centre in the bone's frame, axis 0 = x / 1 = y)
     "Hips": (0.14, 0.36, (0, 0.02, 0), 0),
     "Spine1": (0.14, 0.34, (0, 0.06, 0), 0),
     "Spine2": (0.15, 0.36, (0, 0.08, 0), 0),
@@ -396,20 +396,49 @@ for left in [k for k in RAGDOLL_LIMBS if k.startswith("Left")]:
     radius, height, (x, y, z), axis = RAGDOLL_LIMBS[left]
     RAGDOLL_LIMBS["Right" + left[4:]] = (radius, height, (-x, y, z), axis)
 
+# Joint limits, degrees, about the bone's own axes from the rest pose: lowest
+# and highest turn about x (the knee and hip bend), then the turn either way
+# about y (the elbow and the arm's swing) and about z. Every joint limits all
+# three, which the ragdoll set-up keeps as they are.
+JOINT_LIMITS = {
+    "Spine1": (-30, 30, 30, 30),
+    "Spine2": (-30, 30, 30, 30),
+    "Head": (-50, 50, 60, 40),
+    "UpLeg": (-120, 40, 40, 40),
+    "Leg": (-5, 140, 10, 10),
+    "Arm": (-90, 90, 85, 85),
+    "ForeArm": (-20, 20, 85, 20),
+}
+LOCKED, LIMITED = 0, 1  # joint motion values
+LIMB_MASS = 5  # kg; the ragdoll set-up gives every part its own configured mass
+
+
+def joint_limits(bone):
+    for suffix, limits in JOINT_LIMITS.items():
+        if bone == suffix or (bone.endswith(suffix) and bone[:-len(suffix)] in ("Left", "Right")):
+            return limits
+    raise KeyError(bone)
+
 
 def ragdoll():
     def limb_components(name):
         if name not in RAGDOLL_LIMBS:
             return []
         radius, height, center, axis = RAGDOLL_LIMBS[name]
-        comps = [component("RigidBody", {"mass": 5}),
+        comps = [component("RigidBody", {"mass": LIMB_MASS}),
                  component("CapsuleCollider", {"radius": radius, "height": height, "center": list(center),
                                                "direction": axis})]
         parent = BONES[name][0]
         while parent and parent not in RAGDOLL_LIMBS:
             parent = BONES[parent][0]
         if parent:
-            comps.append(component("ConfigurableJoint", {"connectedBody": "Ragdoll/" + bone_path(parent)}))
+            low_x, high_x, y, z = joint_limits(name)
+            comps.append(component("ConfigurableJoint", {
+                "connectedBody": "Ragdoll/" + bone_path(parent),
+                "xMotion": LOCKED, "yMotion": LOCKED, "zMotion": LOCKED,
+                "angularXMotion": LIMITED, "angularYMotion": LIMITED, "angularZMotion": LIMITED,
+                "lowAngularXLimit": {"limit": low_x}, "highAngularXLimit": {"limit": high_x},
+                "angularYLimit": {"limit": y}, "angularZLimit": {"limit": z}}))
         return comps
 
     def build(name):

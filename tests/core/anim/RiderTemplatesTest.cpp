@@ -23,7 +23,10 @@
 #include "core/render/RenderComponents.h"
 #endif
 #if OPENRIDE_TEST_WITH_PHYSICS
+#include "core/physics/CapsuleCollider.h"
+#include "core/physics/ConfigurableJoint.h"
 #include "core/physics/PhysicsComponents.h"
+#include "core/physics/RigidBody.h"
 #endif
 
 namespace openride::test {
@@ -56,7 +59,7 @@ class RiderTemplatesTest : public testing::Test {
     registerRenderComponents();
 #endif
 #if OPENRIDE_TEST_WITH_PHYSICS
-    registerPhysicsComponents();
+    physics::registerPhysicsComponents();
 #endif
     AnimationSystem::install(engine);
   }
@@ -97,6 +100,10 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   SceneObject* rider = load("rider");
   ASSERT_NE(rider, nullptr);
   ASSERT_NE(rider->getComponent<Animator>(), nullptr);
+#if OPENRIDE_TEST_WITH_PHYSICS
+  // Switched off while the rider is thrown off, on again at the respawn.
+  EXPECT_NE(rider->getComponent<physics::CapsuleCollider>(), nullptr);
+#endif
   Transform& hips = at(*rider, "mixamorig:Hips");
   std::vector<Transform*> bones;
   collectBones(hips, bones);
@@ -210,6 +217,29 @@ TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonIns
     EXPECT_EQ(bone->object().tag(), "Limb");
     EXPECT_EQ(bone->localPosition(), limb->localPosition()) << limb->object().name();
   }
+
+#if OPENRIDE_TEST_WITH_PHYSICS
+  // Every limb but the hips hangs on a joint to the nearest limb above it, with all three turns limited.
+  ASSERT_NE(body.object().getComponent<physics::RigidBody>(), nullptr);
+  EXPECT_EQ(body.object().getComponent<physics::ConfigurableJoint>(), nullptr);
+  int joints = 0;
+  for (Transform* limb : limbs) {
+    auto* joint = limb->object().getComponent<physics::ConfigurableJoint>();
+    if (!joint) continue;
+    ++joints;
+    SCOPED_TRACE(limb->object().name());
+    EXPECT_NE(limb->object().getComponent<physics::RigidBody>(), nullptr);
+    EXPECT_NE(limb->object().getComponent<physics::CapsuleCollider>(), nullptr);
+    ASSERT_TRUE(joint->connectedBody);
+    Transform* above = limb->parent();
+    while (above && !above->object().getComponent<physics::RigidBody>()) above = above->parent();
+    EXPECT_EQ(&joint->connectedBody->object().transform(), above);
+    EXPECT_EQ(joint->angularXMotion, physics::JointMotion::Limited);
+    EXPECT_EQ(joint->angularYMotion, physics::JointMotion::Limited);
+    EXPECT_EQ(joint->angularZMotion, physics::JointMotion::Limited);
+  }
+  EXPECT_EQ(joints, 11);  // spine twice, head, and upper and lower arms and legs
+#endif
 
   engine.runFrames(2, 0.05f);
   Quat before = animRoot.findDeep("mixamorig:LeftArm")->localRotation();
