@@ -55,10 +55,12 @@ void ControleCelular::onStart() {
   findByNameIfUnset(forward, kThrottleButton);
   findByNameIfUnset(wheelie, kWheelieButton);
   findByNameIfUnset(wheelie1, kSecondThrottleButton);
-  Controladordamoto = getComponent<bike::fisicaBIKES>();
+  // On the bike's root as a rule; a scene may also hang the controls below a
+  // bike placed from a template, which cannot carry the scene's buttons.
+  Controladordamoto = getComponentInParent<bike::fisicaBIKES>();
   joystick = Engine::current().findFirst<FloatingJoystick>();
   if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) {
-    if (auto* controls = owner->getComponent<ControleCelular>()) {
+    if (auto* controls = owner->getComponentInChildren<ControleCelular>(true)) {
       controls->ChangeControllerMode(Preferences::getInt("jm", 1) == 1);
     }
   }

@@ -18,7 +18,7 @@ class ControleCelular : public Component {
  public:
   OPENRIDE_COMPONENT(ControleCelular)
 
-  /// The bike controller on the same object (set-up).
+  /// The bike controller on the same object, or the nearest one above it (set-up).
   Ref<bike::fisicaBIKES> Controladordamoto;
   /// Throttle button.
   Ref<MobileButtonHandler> forward;
