@@ -43,6 +43,8 @@ class GlRenderer {
   /// The last frame, rows from the top, RGBA.
   bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   const SceneStats& lastStats() const { return stats_; }
+  /// Waits until the GPU has finished the frame (for timing).
+  void finish() { glFinish(); }
 
   /// Writes RGBA rows (top first) as a PNG file; false (logged) on failure.
   static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);

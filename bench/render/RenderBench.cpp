@@ -1,0 +1,123 @@
+// Frame time of a street of 2,000 boxes under 100 interface elements, drawn
+// against headless, in the same run: `ratio` is rendered / headless.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/gui/Button.h"
+#include "core/gui/Canvas.h"
+#include "core/gui/Image.h"
+#include "core/gui/RectLayout.h"
+#include "core/gui/Text.h"
+#include "core/render/Camera.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/scene/Engine.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+
+using namespace openride;
+
+namespace {
+
+constexpr int kBoxes = 2000;
+constexpr int kElements = 100;
+constexpr float kDelta = 1.f / 60.f;
+
+void buildScene(Engine& engine) {
+  SceneObject& cam = engine.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
+  cam.transform().setPosition({0, 25, -60});
+  cam.transform().lookAt(Vec3{0, 0, 20});
+  SceneObject& sun = engine.createObject("Sun");
+  sun.addComponent<Light>();
+  sun.transform().setEulerAngles({50, 30, 0});
+  MeshRenderer& ground = engine.createObject("Ground").addComponent<MeshRenderer>();
+  ground.mesh = "plane";
+  ground.transform().setLocalScale({20, 1, 20});
+  for (int i = 0; i < kBoxes; ++i) {
+    SceneObject& b = engine.createObject("Box" + std::to_string(i));
+    b.transform().setPosition({static_cast<float>(i % 50) * 2.f - 50.f, 0.5f, static_cast<float>(i / 50) * 2.f});
+    b.transform().setEulerAngles({0, static_cast<float>(i * 7 % 360), 0});
+    MeshRenderer& r = b.addComponent<MeshRenderer>();
+    r.sharedMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
+  }
+  SceneObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
+  for (int i = 0; i < kElements; ++i) {
+    SceneObject& e = engine.createObject("E" + std::to_string(i), &canvas.transform());
+    RectLayout& r = e.addComponent<RectLayout>();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.anchoredPosition = {static_cast<float>(i % 10) * 125.f + 10, static_cast<float>(i / 10) * 70.f + 10};
+    r.sizeDelta = {115, 60};
+    if (i % 5 == 0) {
+      Text& t = e.addComponent<Text>();
+      t.text = "Entrega " + std::to_string(i);
+      t.fontSize = 20;
+    } else {
+      e.addComponent<Image>().color = {0.2f, 0.3f, 0.8f, 0.6f};
+      if (i % 5 == 1) e.addComponent<Button>();
+    }
+  }
+}
+
+double frameMicros(Engine& engine, const std::function<void()>& after = {}) {
+  auto start = std::chrono::steady_clock::now();
+  engine.runFrame(kDelta);
+  if (after) after();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FrameHeadless(benchmark::State& state) {
+  Engine engine;
+  auto platform = installHeadless(engine, {1280, 720});
+  buildScene(engine);
+  engine.runFrame(kDelta);
+  for (auto _ : state) engine.runFrame(kDelta);
+  state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameRendered(benchmark::State& state) {
+  Engine headless;
+  auto hp = installHeadless(headless, {1280, 720});
+  buildScene(headless);
+  Engine drawn;
+  WindowOptions o;
+  o.hidden = true;
+  o.vsync = false;
+  o.sound = false;
+  auto window = SdlPlatform::open(drawn, o);
+  if (!window) {
+    state.SkipWithError("no display to open a window on (run under xvfb-run for the rendered figure)");
+    return;
+  }
+  window->setPresenting(false);
+  buildScene(drawn);
+  auto draw = [&] {
+    window->renderer().renderFrame(window->drawableWidth(), window->drawableHeight());
+    window->renderer().finish();
+  };
+  frameMicros(headless);
+  frameMicros(drawn, draw);
+  double headlessUs = 0, drawnUs = 0;
+  for (auto _ : state) {
+    headlessUs += frameMicros(headless);
+    drawnUs += frameMicros(drawn, draw);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["headless_us"] = headlessUs / n;
+  state.counters["rendered_us"] = drawnUs / n;
+  state.counters["ratio"] = drawnUs / headlessUs;
+  state.counters["draw_calls"] = window->renderer().lastStats().drawCalls;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameRendered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();
