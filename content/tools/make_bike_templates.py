@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
 LOCKED, LIMITED, FREE = 0, 1, 2
+IGNORE_RAYCAST_LAYER = 2
 
 
 def curve(*keys):
@@ -266,7 +267,17 @@ def bike(spec):
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
     ]
-    return {"objects": [{"name": name, "tag": "MOTOS", "components": components, "children": children}]}
+    root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
+    # The ground probes start inside or above the bike; on the layer rays skip,
+    # the bike never finds itself instead of the ground.
+    set_layer(root, IGNORE_RAYCAST_LAYER)
+    return {"objects": [root]}
+
+
+def set_layer(o, layer):
+    o["layer"] = layer
+    for child in o.get("children", []):
+        set_layer(child, layer)
 
 
 MOTO = {

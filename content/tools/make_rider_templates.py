@@ -8,8 +8,11 @@ bones as capsule limbs on joints, with an animated skeleton inside it that
 the joints follow.
 
 Rig targets are placed where the riding pose puts the bones they pull, so
-switching a constraint on doesn't jerk the body; the script checks that every
-hand and foot target is within reach.
+switching a constraint on doesn't jerk the body; the hand targets sit on the
+moto template's grips when the rider object is placed on SEAT_POINT (below),
+and the script checks that every hand and foot target is within reach. In the
+riding pose the neck leans about 32 degrees forward of straight up from the
+rider's origin: the rider IK's `rotationOffset.x` keeps that lean.
 
     python3 content/tools/make_rider_templates.py [--check]
 
@@ -41,20 +44,20 @@ SKELETON = [
     ("Head", "Neck", (0, 0.10, 0)),
     ("HeadTop_End", "Head", (0, 0.18, 0)),
     ("LeftUpLeg", "Hips", (-0.10, -0.04, 0)),
-    ("LeftLeg", "LeftUpLeg", (0, -0.42, 0)),
-    ("LeftFoot", "LeftLeg", (0, -0.42, 0)),
+    ("LeftLeg", "LeftUpLeg", (0, -0.46, 0)),
+    ("LeftFoot", "LeftLeg", (0, -0.46, 0)),
     ("LeftToeBase", "LeftFoot", (0, -0.06, 0.12)),
     ("RightUpLeg", "Hips", (0.10, -0.04, 0)),
-    ("RightLeg", "RightUpLeg", (0, -0.42, 0)),
-    ("RightFoot", "RightLeg", (0, -0.42, 0)),
+    ("RightLeg", "RightUpLeg", (0, -0.46, 0)),
+    ("RightFoot", "RightLeg", (0, -0.46, 0)),
     ("RightToeBase", "RightFoot", (0, -0.06, 0.12)),
 ]
 for side, sx in (("Left", -1), ("Right", 1)):
     SKELETON += [
         (side + "Shoulder", "Spine2", (sx * 0.05, 0.10, 0)),
         (side + "Arm", side + "Shoulder", (sx * 0.12, 0, 0)),
-        (side + "ForeArm", side + "Arm", (sx * 0.27, 0, 0)),
-        (side + "Hand", side + "ForeArm", (sx * 0.25, 0, 0)),
+        (side + "ForeArm", side + "Arm", (sx * 0.29, 0, 0)),
+        (side + "Hand", side + "ForeArm", (sx * 0.27, 0, 0)),
     ]
     for finger, base in (("Thumb", (sx * 0.03, -0.01, 0.035)), ("Index", (sx * 0.09, 0, 0.025)),
                          ("Middle", (sx * 0.09, 0, 0))):
@@ -74,11 +77,11 @@ SHAPES = {
     "Spine2": ("capsule", (0, 0.08, 0), (0.34, 0.18, 0.22)),
     "Neck": ("cylinder", (0, 0.05, 0), (0.08, 0.05, 0.08)),
     "Head": ("sphere", (0, 0.10, 0.01), (0.20, 0.23, 0.22)),
-    "LeftUpLeg": ("capsule", (0, -0.21, 0), (0.14, 0.24, 0.14)),
-    "LeftLeg": ("capsule", (0, -0.21, 0), (0.11, 0.23, 0.11)),
+    "LeftUpLeg": ("capsule", (0, -0.23, 0), (0.14, 0.26, 0.14)),
+    "LeftLeg": ("capsule", (0, -0.23, 0), (0.11, 0.25, 0.11)),
     "LeftFoot": ("box", (0, -0.04, 0.05), (0.09, 0.06, 0.22)),
-    "LeftArm": ("capsule", (-0.135, 0, 0), (0.09, 0.16, 0.09)),
-    "LeftForeArm": ("capsule", (-0.125, 0, 0), (0.08, 0.15, 0.08)),
+    "LeftArm": ("capsule", (-0.145, 0, 0), (0.09, 0.17, 0.09)),
+    "LeftForeArm": ("capsule", (-0.135, 0, 0), (0.08, 0.16, 0.08)),
     "LeftHand": ("box", (-0.05, 0, 0.01), (0.09, 0.03, 0.08)),
 }
 for left in [k for k in SHAPES if k.startswith("Left")]:
@@ -160,15 +163,15 @@ def dist(a, b):
 # lean while riding comes from the rider object's own pitch (set by the rider
 # IK code from the bike), so the riding pose stays nearly upright.
 RIDING = {
-    "Hips": (8, 0, 0),
-    "Spine": (4, 0, 0),
-    "Spine2": (4, 0, 0),
-    "Neck": (-8, 0, 0),
-    "Head": (-8, 0, 0),
-    "LeftUpLeg": (-88, -8, 0), "RightUpLeg": (-88, 8, 0),
-    "LeftLeg": (96, 0, 0), "RightLeg": (96, 0, 0),
-    "LeftFoot": (-10, 0, 0), "RightFoot": (-10, 0, 0),
-    "LeftArm": (0, 70, 5), "RightArm": (0, -70, -5),
+    "Hips": (22, 0, 0),
+    "Spine": (12, 0, 0),
+    "Spine2": (12, 0, 0),
+    "Neck": (-22, 0, 0),
+    "Head": (-22, 0, 0),
+    "LeftUpLeg": (-73, -8, 0), "RightUpLeg": (-73, 8, 0),
+    "LeftLeg": (100, 0, 0), "RightLeg": (100, 0, 0),
+    "LeftFoot": (-45, 0, 0), "RightFoot": (-45, 0, 0),
+    "LeftArm": (0, 62, -8), "RightArm": (0, -62, 8),
     "LeftForeArm": (0, 30, 0), "RightForeArm": (0, -30, 0),
 }
 for side in ("Left", "Right"):
@@ -179,7 +182,7 @@ for side in ("Left", "Right"):
 # Stopped: sitting upright with a slow breath; the left foot goes to the ground
 # through its idle IK constraint, not through the clip.
 IDLE = dict(RIDING)
-IDLE.update({"Hips": (2, 0, 0), "Spine": (0, 0, 0), "Spine2": (0, 0, 0), "Neck": (-2, 0, 0), "Head": (0, 0, 0)})
+IDLE.update({"Hips": (12, 0, 0), "Spine": (6, 0, 0), "Spine2": (6, 0, 0), "Neck": (-12, 0, 0), "Head": (-12, 0, 0)})
 IDLE_BREATH = {"Spine1": [(0, (0, 0, 0)), (1.5, (3, 0, 0)), (3, (0, 0, 0))]}
 
 # The ragdoll's animated skeleton: a loose fall with arms thrown up.
@@ -284,6 +287,14 @@ def mesh_renderer(kind, material):
     return component("MeshRenderer", {"mesh": kind, "materials": [material]})
 
 
+# Where the moto template puts things, in the bike's frame: the rider object
+# goes on the seat point (the front of the seat's top), and the grips are the
+# ends of the handlebar.
+SEAT_POINT = (0, 0.66, -0.12)
+MOTO_GRIPS = {"Left": (-0.33, 0.74, 0.51), "Right": (0.33, 0.74, 0.51)}
+MOTO_GROUND_Y = -0.32
+
+
 def rider():
     riding = world_pose(RIDING)
     rig = "Rider/Rig"
@@ -311,10 +322,12 @@ def rider():
         if d > 0.98 * length:
             sys.exit(f"{name}: target {d:.3f} m from {root}, beyond the limb's reach of {length:.3f} m")
 
-    # Where the bike's parts are in the rider's frame (origin = seat point).
-    grips = {"Left": (-0.28, 0.30, 0.50), "Right": (0.28, 0.30, 0.50)}
+    # The handlebar grips of the moto template, in the rider's frame.
+    grips = {side: tuple(MOTO_GRIPS[side][i] - SEAT_POINT[i] for i in range(3)) for side in ("Left", "Right")}
     pegs = {side: riding[side + "Foot"][0] for side in ("Left", "Right")}
-    ground = (-0.34, -0.74, 0.06)  # left foot down beside the bike when stopped
+    # The left foot down beside the bike when stopped: the ankle a hand's width
+    # above the road, the bike leaning a little onto that side.
+    ground = (-0.30, MOTO_GROUND_Y + 0.12 - SEAT_POINT[1], 0.05)
 
     constraints = []
     hips_pos, _ = riding["Hips"]
@@ -387,10 +400,10 @@ RAGDOLL_LIMBS = {
     "Spine1": (0.14, 0.34, (0, 0.06, 0), 0),
     "Spine2": (0.15, 0.36, (0, 0.08, 0), 0),
     "Head": (0.11, 0.24, (0, 0.10, 0), 1),
-    "LeftUpLeg": (0.07, 0.48, (0, -0.21, 0), 1),
-    "LeftLeg": (0.055, 0.46, (0, -0.21, 0), 1),
-    "LeftArm": (0.045, 0.32, (-0.135, 0, 0), 0),
-    "LeftForeArm": (0.04, 0.30, (-0.125, 0, 0), 0),
+    "LeftUpLeg": (0.07, 0.52, (0, -0.23, 0), 1),
+    "LeftLeg": (0.055, 0.50, (0, -0.23, 0), 1),
+    "LeftArm": (0.045, 0.34, (-0.145, 0, 0), 0),
+    "LeftForeArm": (0.04, 0.32, (-0.135, 0, 0), 0),
 }
 for left in [k for k in RAGDOLL_LIMBS if k.startswith("Left")]:
     radius, height, (x, y, z), axis = RAGDOLL_LIMBS[left]
