@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/anim/AnimationClipFiles.h"
 #include "core/log/Log.h"
 #include "core/scene/SceneObject.h"
 
@@ -29,8 +30,17 @@ Quat blendChannel(const std::optional<Quat>& from, const std::optional<Quat>& to
 
 }  // namespace
 
+void Animator::prepare(AnimatorState& state) {
+  if (!state.clipFile.empty()) {
+    auto clip = AnimationClipFiles::load(state.clipFile);
+    if (clip) state.clip = *clip.value();
+    else log::error("Animator on `", object().name(), "`: state `", state.name, "`: ", clip.error().message);
+  }
+  state.clip.sortKeys();
+}
+
 void Animator::onCreate() {
-  for (AnimatorState& s : states) s.clip.sortKeys();
+  for (AnimatorState& s : states) prepare(s);
 }
 
 // --- parameters ---------------------------------------------------------------
@@ -98,7 +108,7 @@ int Animator::stateIndex(const std::string& name) const {
 }
 
 AnimatorState& Animator::addState(AnimatorState state) {
-  state.clip.sortKeys();
+  prepare(state);
   // Indices into `states` stay valid: states are only ever appended.
   states.push_back(std::move(state));
   return states.back();

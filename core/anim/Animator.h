@@ -76,6 +76,8 @@ class Animator : public Component {
     Vec3 restScale{1, 1, 1};
   };
 
+  /// Reads the state's clip file, if it names one, and orders its keys.
+  void prepare(AnimatorState& state);
   int stateIndex(const std::string& name) const;
   AnimatorParameter* parameter(const std::string& name, AnimatorParameterType type, const char* action);
   const AnimatorParameter* parameter(const std::string& name, AnimatorParameterType type) const;

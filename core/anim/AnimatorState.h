@@ -66,11 +66,13 @@ struct AnimatorTransition {
 struct AnimatorState {
   std::string name;
   AnimationClip clip;
+  std::string clipFile;  // a clip in content/animations/, used in place of `clip` when set
   float speed = 1;  // playback rate of the clip, times the animator's own speed
   std::vector<AnimatorTransition> transitions;
   template <class F> void describe(F& f) {
     f("name", name);
     f("clip", clip);
+    f("clipFile", clipFile);
     f("speed", speed);
     f("transitions", transitions);
   }

@@ -168,6 +168,7 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
     return (c->data.tip->position() - c->data.target->position()).length();
   };
 
+  for (const AnimatorState& state : animator->states) EXPECT_FALSE(state.clip.tracks.empty()) << state.name;
   engine.runFrames(10, 0.05f);
   EXPECT_EQ(animator->currentStateName(), "Idle");
   animator->setFloat("speed", 10);
@@ -191,6 +192,7 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
 
   EXPECT_EQ(capture.count("no bone"), 0u);
   EXPECT_EQ(capture.count("must be below"), 0u);
+  EXPECT_FALSE(capture.contains("", log::Level::Warn));
 }
 
 TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonInsideIt) {
@@ -245,6 +247,7 @@ TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonIns
   Quat before = animRoot.findDeep("mixamorig:LeftArm")->localRotation();
   engine.runFrames(6, 0.05f);
   EXPECT_EQ(animator->currentStateName(), "Fall");
+  EXPECT_FALSE(animator->states.at(0).clip.tracks.empty());
   EXPECT_GT(Quat::angle(before, animRoot.findDeep("mixamorig:LeftArm")->localRotation()), 5.0f);
   EXPECT_EQ(capture.count("no bone"), 0u);
 }
