@@ -58,6 +58,8 @@ class AudioSource : public Component {
   bool isPlaying() const { return playing_ && !paused_; }
   /// Seconds into the clip.
   double time() const { return time_; }
+  /// The device's voice for this source (-1 before it first plays on a device).
+  AudioBackend::VoiceId voice() const { return voice_; }
 
   void onStart() override;
   void onDisable() override { stop(); }

@@ -52,6 +52,18 @@ NetworkReachability Application::internetReachability() {
   return s && s->networkReachable() ? NetworkReachability::Reachable : NetworkReachability::NotReachable;
 }
 
+std::string Application::platformName() {
+#if defined(__linux__)
+  return "Linux";
+#elif defined(_WIN32)
+  return "Windows";
+#elif defined(__APPLE__)
+  return "macOS";
+#else
+  return "Unknown";
+#endif
+}
+
 double Application::realtimeSinceStartup() { return Time::realNow(); }
 
 }  // namespace openride

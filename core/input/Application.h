@@ -20,6 +20,8 @@ class Application {
   /// shell or the address is not an http(s) or mailto address.
   static bool openUrl(const std::string& address);
   static NetworkReachability internetReachability();
+  /// The system the game runs on: "Linux", "Windows", "macOS", or "Unknown".
+  static std::string platformName();
   /// Seconds since the application started (real time).
   static double realtimeSinceStartup();
 };

@@ -201,10 +201,21 @@ Result<Mesh> Mesh::fromObj(const std::string& text, const std::string& name) {
       for (std::size_t k = 1; k + 1 < face.size(); ++k) {
         m.indices.insert(m.indices.end(), {face[0], face[k], face[k + 1]});
       }
+    } else if (tag == "usemtl") {
+      // A new material: what follows is the next part (an empty part before it is dropped).
+      auto at = static_cast<std::uint32_t>(m.indices.size());
+      if (!m.subMeshes.empty() && m.subMeshes.back().firstIndex == at) continue;
+      if (m.subMeshes.empty() && at > 0) m.subMeshes.push_back({0, at});
+      if (!m.subMeshes.empty()) m.subMeshes.back().indexCount = at - m.subMeshes.back().firstIndex;
+      m.subMeshes.push_back({at, 0});
     }
-    // Other statements (o, g, s, usemtl, mtllib) don't change the shape.
+    // Other statements (o, g, s, mtllib) don't change the shape.
   }
   if (m.indices.empty()) return Result<Mesh>::failure("mesh", name + ": no faces");
+  if (!m.subMeshes.empty()) {
+    m.subMeshes.back().indexCount = static_cast<std::uint32_t>(m.indices.size()) - m.subMeshes.back().firstIndex;
+    std::erase_if(m.subMeshes, [](const SubMesh& p) { return p.indexCount == 0; });
+  }
   // Corners without a normal take their face's.
   for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     MeshVertex* tri[3] = {&m.vertices[m.indices[i]], &m.vertices[m.indices[i + 1]], &m.vertices[m.indices[i + 2]]};

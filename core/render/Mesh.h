@@ -19,13 +19,26 @@ struct MeshVertex {
   Vec2 uv;
 };
 
+/// A run of indices drawn with one material (the renderer's material of the same index).
+struct SubMesh {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+};
+
 struct Mesh {
   std::string name;
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
+  /// Parts by material; empty means one part of all indices. OBJ `usemtl` starts a part.
+  std::vector<SubMesh> subMeshes;
   Vec3 boundsMin, boundsMax;
 
   std::size_t triangleCount() const { return indices.size() / 3; }
+  /// The parts, never empty.
+  std::vector<SubMesh> parts() const {
+    if (!subMeshes.empty()) return subMeshes;
+    return {SubMesh{0, static_cast<std::uint32_t>(indices.size())}};
+  }
   void computeBounds();
 
   // Unit-sized primitives centred on the origin, like the ones the scenes scale.

@@ -1,6 +1,8 @@
 #include "platform/gl/GlSceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/render/Camera.h"
 #include "core/render/Light.h"
@@ -201,20 +203,27 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
     const Transform& t = r->transform();
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
-    MaterialPtr m = r->sharedMaterial();
-    Color c = m ? m->color() : Color::white();
-    glUniform4f(lit_.uniform("uColor"), c.r, c.g, c.b, c.a);
-    Color e = m ? m->emission() : Color{};
-    glUniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
-    bool textured = m && !m->texture().empty();
-    glUniform1i(lit_.uniform("uHasTexture"), textured ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, textured ? textures_.file(m->texture()) : textures_.white());
     glUniform1i(lit_.uniform("uReceiveShadows"), r->receiveShadows ? 1 : 0);
-    const GpuMesh& g = gpu(*r->meshData());
+    const Mesh& mesh = *r->meshData();
+    const GpuMesh& g = gpu(mesh);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
+    const std::vector<MaterialPtr>& materials = r->materials();
+    std::vector<SubMesh> parts = mesh.parts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      // Part i takes material i; parts beyond the list take the last material.
+      MaterialPtr m = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
+      Color c = m ? m->color() : Color::white();
+      glUniform4f(lit_.uniform("uColor"), c.r, c.g, c.b, c.a);
+      Color e = m ? m->emission() : Color{};
+      glUniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
+      bool textured = m && !m->texture().empty();
+      glUniform1i(lit_.uniform("uHasTexture"), textured ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, textured ? textures_.file(m->texture()) : textures_.white());
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts[i].indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(parts[i].firstIndex) * sizeof(std::uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(parts[i].indexCount / 3);
+    }
   }
   glBindVertexArray(0);
   drawParticles(engine, viewProjection, ct.rotation(), stats);

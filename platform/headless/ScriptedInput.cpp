@@ -73,6 +73,8 @@ void ScriptedInput::apply(double now, Engine& engine, InputState& input) {
         break;
       }
       case Kind::Type: input.addText(s.text); break;
+      case Kind::FocusGained: engine.setFocus(true); break;
+      case Kind::FocusLost: engine.setFocus(false); break;
     }
     if (pointerStep) touched.push_back(s.id);
   }

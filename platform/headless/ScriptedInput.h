@@ -31,6 +31,8 @@ class ScriptedInput {
   /// Press and release on the same frame-pair: a click.
   void clickElement(double at, const std::string& path, int id = 0);
   void typeText(double at, const std::string& utf8) { add({at, Kind::Type, Key::Unknown, 0, {}, utf8}); }
+  /// The window gains (true) or loses (false) focus: components' onFocus.
+  void focus(double at, bool hasFocus) { add({at, hasFocus ? Kind::FocusGained : Kind::FocusLost}); }
 
   /// Feeds everything due by `now` into `input`, in time order (ties in the order added).
   void apply(double now, Engine& engine, InputState& input);
@@ -39,7 +41,7 @@ class ScriptedInput {
   const std::vector<std::string>& errors() const { return errors_; }
 
  private:
-  enum class Kind { KeyDown, KeyUp, Press, Move, Release, PressElement, ReleaseElement, Type };
+  enum class Kind { KeyDown, KeyUp, Press, Move, Release, PressElement, ReleaseElement, Type, FocusGained, FocusLost };
   struct Step {
     double at = 0;
     Kind kind = Kind::Press;

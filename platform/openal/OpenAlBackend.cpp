@@ -130,6 +130,28 @@ void OpenAlBackend::playOneShot(const AudioClipPtr& clip, const VoiceParams& par
   oneShots_.push_back(s);
 }
 
+bool OpenAlBackend::voicePlaying(VoiceId voice) const {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return false;
+  ALint state = 0;
+  alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+float OpenAlBackend::voiceGain(VoiceId voice) const {
+  auto it = voices_.find(voice);
+  ALfloat g = -1;
+  if (it != voices_.end()) alGetSourcef(it->second, AL_GAIN, &g);
+  return g;
+}
+
+float OpenAlBackend::voicePitch(VoiceId voice) const {
+  auto it = voices_.find(voice);
+  ALfloat p = -1;
+  if (it != voices_.end()) alGetSourcef(it->second, AL_PITCH, &p);
+  return p;
+}
+
 void OpenAlBackend::setListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
   ALfloat p[3], o[6];
   flip(position, p);

@@ -29,6 +29,10 @@ class OpenAlBackend : public AudioBackend {
   void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
   /// Sources of one-shots still sounding.
   std::size_t oneShotsPlaying();
+  /// What the device holds for a voice: playing, and its gain and pitch.
+  bool voicePlaying(VoiceId voice) const;
+  float voiceGain(VoiceId voice) const;
+  float voicePitch(VoiceId voice) const;
 
  private:
   OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}

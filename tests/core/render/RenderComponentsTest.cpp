@@ -101,6 +101,16 @@ TEST(MeshTest, ObjFilesGivePolygonsAsTrianglesAndClearErrors) {
   EXPECT_NEAR(quad.value().vertices[0].normal.length(), 1, 1e-4) << "missing normals come from the face";
   EXPECT_EQ(quad.value().vertices[3].position, (Vec3{0, 1, 1})) << "-1 is the last position";
 
+  // Each `usemtl` starts the part the renderer's next material paints (the lamp lens, the body).
+  auto lamp = Mesh::fromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl body\nf 1 2 3\nf 1 2 3\nusemtl lens\nusemtl glass\nf 3 2 1\n",
+                            "lamp.obj");
+  ASSERT_TRUE(lamp.ok());
+  ASSERT_EQ(lamp.value().parts().size(), 2u);
+  EXPECT_EQ(lamp.value().parts()[0].indexCount, 6u);
+  EXPECT_EQ(lamp.value().parts()[1].firstIndex, 6u);
+  EXPECT_EQ(lamp.value().parts()[1].indexCount, 3u);
+  EXPECT_EQ(Mesh::box().parts().size(), 1u);
+
   struct Bad {
     const char* text;
     const char* message;

@@ -70,6 +70,24 @@ TEST(InputFacade, TouchesAndScreenComeFromTheInstalledPlatform) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+struct FocusWatcher : Component {
+  std::vector<bool> seen;
+  void onFocus(bool has) override { seen.push_back(has); }
+};
+
+TEST(InputFacade, ScriptedFocusChangesReachTheComponents) {
+  Engine engine;
+  auto p = installHeadless(engine);
+  FocusWatcher& w = engine.createObject("Watcher").addComponent<FocusWatcher>();
+  p->script().focus(0.05, false);
+  p->script().focus(0.2, true);
+  engine.runFrames(6, 0.02f);
+  EXPECT_FALSE(engine.hasFocus());
+  engine.runFrames(10, 0.02f);
+  EXPECT_TRUE(engine.hasFocus());
+  EXPECT_EQ(w.seen, (std::vector<bool>{false, true}));
+}
+
 TEST(ApplicationTest, VersionIsTheProjectVersion) { EXPECT_EQ(Application::version(), "0.1.0"); }
 
 TEST(ApplicationTest, HeadlessRunsRecordAddressesAndRefuseNonWebOnes) {
