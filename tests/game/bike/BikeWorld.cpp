@@ -1,0 +1,71 @@
+#include "tests/game/bike/BikeWorld.h"
+
+#include <stdexcept>
+
+#include "core/gui/GuiComponents.h"
+#include "core/net/NetObject.h"
+#include "core/net/NetTransform.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/PhysicsComponents.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneFiles.h"
+#include "core/render/RenderComponents.h"
+#include "game/bike/BikeComponents.h"
+#include "platform/bullet/BulletPhysics.h"
+
+namespace openride::bike::test {
+
+BikeWorld::BikeWorld() {
+  engine.makeCurrent();
+  physics::registerPhysicsComponents();
+  registerRenderComponents();
+  registerGuiComponents();
+  registerComponent<net::NetObject>();
+  registerComponent<net::NetTransform>();
+  registerBikeComponents();
+  Content::setRoot(OPENRIDE_CONTENT_DIR);
+  bullet::installPhysics(engine);
+}
+
+BikeWorld::~BikeWorld() { engine.makeCurrent(); }
+
+SceneObject& BikeWorld::box(const std::string& name, const Vec3& centre, const Vec3& size, const Quat& rotation) {
+  SceneObject& o = engine.createObject(name);
+  o.transform().setPosition(centre);
+  o.transform().setRotation(rotation);
+  auto& collider = o.addComponent<physics::BoxCollider>();
+  collider.size = size;
+  return o;
+}
+
+SceneObject& BikeWorld::ground() { return box("Ground", {0, -0.5f, 0}, {2000, 1, 2000}); }
+
+fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, float yawDegrees, const Quat& extraTilt) {
+  // The templates put the axles at the root's height: stand the bike on its wheels.
+  const float wheelRadius = templateName == "bicycle" ? 0.34f : 0.32f;
+  SceneObject* bike =
+      instantiate(templateName, at + Vec3{0, wheelRadius + 0.01f, 0}, Quat::euler(0, yawDegrees, 0) * extraTilt);
+  if (!bike) throw std::runtime_error("template " + templateName + " did not load");
+  auto* controller = bike->getComponent<fisicaBIKES>();
+  if (!controller) throw std::runtime_error("template " + templateName + " has no bike controller");
+  return *controller;
+}
+
+void BikeWorld::run(float seconds) {
+  const int frames = static_cast<int>(seconds / kFrame + 0.5f);
+  engine.runFrames(frames, kFrame);
+}
+
+float BikeWorld::speedOf(const fisicaBIKES& bike) { return bike.rb ? bike.rb->velocity().length() : 0.0f; }
+
+void BikeWorld::setThrottle(fisicaBIKES& bike, float axis) {
+  bike.customAccelerationAxis = axis;
+  bike.rawCustomAccelerationAxis = axis > 0 ? 2.0f : (axis < 0 ? -2.0f : 0.0f);
+}
+
+void BikeWorld::setSteer(fisicaBIKES& bike, float axis) {
+  bike.customSteerAxis = axis;
+  bike.customLeanAxis = axis;
+}
+
+}  // namespace openride::bike::test

@@ -1,0 +1,107 @@
+// A bike in a real session over loopback UDP: the host rides it, a client
+// holds a copy. The copy only mirrors: it adds no forces, runs none of the
+// owner's steps, spins its drawn wheels from the replicated spin and shows
+// the rider's name on its one name plate.
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/net/NetManager.h"
+#include "core/net/NetObject.h"
+#include "core/prefs/Preferences.h"
+#include "core/gui/Text.h"
+#include "platform/enet/EnetTransport.h"
+#include "tests/game/bike/BikeWorld.h"
+
+namespace openride::bike::test {
+namespace {
+
+struct Peer {
+  BikeWorld world;
+  net::NetManager* manager = nullptr;
+  enet::EnetTransport* transport = nullptr;
+
+  Peer() {
+    world.engine.makeCurrent();
+    world.ground();
+    SceneObject& mp = world.engine.createObject("NetworkManager");
+    mp.setTag("MultiplayerObj");
+    transport = &mp.addComponent<enet::EnetTransport>();
+    manager = &mp.addComponent<net::NetManager>();
+  }
+  fisicaBIKES* bike() { return world.engine.findFirst<fisicaBIKES>(); }
+};
+
+bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    a.world.engine.runFrame(BikeWorld::kFrame);
+    b.world.engine.runFrame(BikeWorld::kFrame);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
+  Preferences::install(nullptr);
+  Preferences::setString("playername", "Rider One");
+  Peer host;
+  Peer client;
+  host.world.engine.makeCurrent();
+  host.transport->setConnectionData("127.0.0.1", 0);
+  ASSERT_TRUE(host.manager->startHost());
+  client.world.engine.makeCurrent();
+  client.transport->setConnectionData("127.0.0.1", host.transport->boundPort());
+  ASSERT_TRUE(client.manager->startClient());
+  ASSERT_TRUE(runUntil(host, client, [&] { return client.manager->isConnectedClient(); }));
+
+  host.world.engine.makeCurrent();
+  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->getComponent<net::NetObject>()->spawn());
+  ASSERT_TRUE(runUntil(host, client, [&] { return client.bike() && client.bike()->started(); }));
+
+  fisicaBIKES& ridden = *host.bike();
+  fisicaBIKES& copy = *client.bike();
+  EXPECT_TRUE(ridden.isOwner());
+  EXPECT_FALSE(copy.isOwner());
+  EXPECT_FALSE(ridden.NamePlate) << "the rider's own bike has no name plate";
+  ASSERT_TRUE(copy.NamePlate);
+  EXPECT_EQ(copy.NamePlate->transform().parent(), &copy.transform());
+
+  // Whatever a stray control writes into the copy, the copy's step adds nothing.
+  copy.customAccelerationAxis = 1;
+  copy.wheelieInput = true;
+  const float copyDrag = copy.rb->angularDrag();
+  const Vec3 copyCentre = copy.rb->centerOfMass();
+
+  host.world.engine.makeCurrent();
+  BikeWorld::setThrottle(ridden, 1);
+  Transform& drawnRear = copy.motoGeometry.rVisualWheel->transform();
+  const Quat drawnRearBefore = drawnRear.localRotation();
+  ASSERT_TRUE(runUntil(host, client, [&] { return copy.deltaAngularVelocity.value() > 5; }))
+      << "the rear wheel's spin never reached the copy";
+  runUntil(host, client, [] { return false; }, 1.0);
+
+  EXPECT_GT(BikeWorld::speedOf(ridden), 3.0f);
+  EXPECT_GT(ridden.engineSettings.currentGear, 0);
+  EXPECT_EQ(copy.engineSettings.currentGear, 0) << "the copy computes no gears";
+  EXPECT_EQ(copy.currGear, 0);
+  EXPECT_FLOAT_EQ(copy.rb->angularDrag(), copyDrag) << "the copy's wheelie step did not run";
+  EXPECT_TRUE(approxEqual(copy.rb->centerOfMass(), copyCentre, 1e-5f));
+  EXPECT_GT(Quat::angle(drawnRearBefore, drawnRear.localRotation()), 1.0f) << "the drawn rear wheel spins";
+  EXPECT_NEAR(copy.pickUpSpeed.value(), ridden.pickUpSpeed.value(), 0.2f);
+
+  Transform& plate = *copy.NamePlate->transform().child(0);
+  auto* label = plate.child(0)->object().getComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Rider One");
+  EXPECT_TRUE(copy.isNameSet);
+}
+
+}  // namespace
+}  // namespace openride::bike::test
