@@ -44,7 +44,7 @@ void buildScene(Engine& engine) {
     b.transform().setPosition({static_cast<float>(i % 50) * 2.f - 50.f, 0.5f, static_cast<float>(i / 50) * 2.f});
     b.transform().setEulerAngles({0, static_cast<float>(i * 7 % 360), 0});
     MeshRenderer& r = b.addComponent<MeshRenderer>();
-    r.sharedMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
+    r.firstMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
   }
   SceneObject& canvas = engine.createObject("Canvas");
   canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
@@ -53,7 +53,7 @@ void buildScene(Engine& engine) {
     RectLayout& r = e.addComponent<RectLayout>();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
     r.anchoredPosition = {static_cast<float>(i % 10) * 125.f + 10, static_cast<float>(i / 10) * 70.f + 10};
-    r.sizeDelta = {115, 60};
+    r.extraSize = {115, 60};
     if (i % 5 == 0) {
       Text& t = e.addComponent<Text>();
       t.text = "Entrega " + std::to_string(i);

@@ -26,7 +26,7 @@ class AudioBackend {
   virtual void start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) = 0;
   virtual void stop(VoiceId voice) = 0;
   virtual void setParams(VoiceId voice, const VoiceParams& params) = 0;
-  virtual void playOneShot(const AudioClipPtr& clip, const VoiceParams& params) = 0;
+  virtual void playOnce(const AudioClipPtr& clip, const VoiceParams& params) = 0;
   virtual void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) = 0;
 };
 

@@ -51,13 +51,13 @@ void AudioSource::stop() {
   if (backend_ && voice_ >= 0) backend_->stop(voice_);
 }
 
-void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
+void AudioSource::playOnce(const AudioClipPtr& c, float volumeScale) {
   if (!c) return;
   AudioSystem* sys = AudioSystem::find();
   if (!sys || !sys->backend()) return;
   VoiceParams p = params();
   p.gain *= volumeScale * sys->mixerGain(*this);
-  sys->backend()->playOneShot(c, p);
+  sys->backend()->playOnce(c, p);
 }
 
 void AudioSource::onDestroy() {

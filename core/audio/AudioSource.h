@@ -29,7 +29,7 @@ class AudioSource : public Component {
   float minDistance = 1;
   float maxDistance = 500;
   /// Mixer group of the scene's first mixer; empty for "Master".
-  std::string output;
+  std::string mixerGroup;
 
   template <class F>
   void describe(F& f) {
@@ -41,7 +41,7 @@ class AudioSource : public Component {
     f("spatialBlend", spatialBlend);
     f("minDistance", minDistance);
     f("maxDistance", maxDistance);
-    f("output", output);
+    f("mixerGroup", mixerGroup);
   }
 
   const AudioClipPtr& clip() const;
@@ -53,7 +53,7 @@ class AudioSource : public Component {
   void stop();
   void pause() { paused_ = playing_; }
   /// Plays `c` once over whatever is playing, at `volumeScale` of the volume.
-  void playOneShot(const AudioClipPtr& c, float volumeScale = 1);
+  void playOnce(const AudioClipPtr& c, float volumeScale = 1);
   /// Playing and not paused; one-shots don't count.
   bool isPlaying() const { return playing_ && !paused_; }
   /// Seconds into the clip.

@@ -22,7 +22,7 @@ AudioSystem* AudioSystem::find() { return Engine::hasCurrent() ? Engine::current
 float AudioSystem::mixerGain(const AudioSource& source) const {
   AudioMixer* mixer = engine_.findFirst<AudioMixer>();
   if (!mixer) return 1;
-  return mixer->gain(source.output.empty() ? "Master" : source.output);
+  return mixer->gain(source.mixerGroup.empty() ? "Master" : source.mixerGroup);
 }
 
 void AudioSystem::step(double dt) {

@@ -27,7 +27,7 @@ class Button : public GuiElement {
   /// Held down by some pointer right now.
   bool pressed() const { return pressCount_ > 0; }
 
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   void pointerDown(const PointerData&) override;
   void pointerUp(const PointerData&) override;

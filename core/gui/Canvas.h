@@ -14,17 +14,17 @@ class Canvas : public Component {
   /// The screen size the layout was made for (canvas units).
   Vec2 referenceResolution{800, 600};
   /// Scale with the screen (true) or one canvas unit per pixel (false).
-  bool scaleWithScreenSize = true;
+  bool scaleWithScreen = true;
   /// 0 follows the width, 1 the height, between blends them (logarithmically).
-  float matchWidthOrHeight = 0.5f;
+  float heightWeight = 0.5f;
   /// Canvases with a larger order draw on top and take presses first.
   int sortOrder = 0;
 
   template <class F>
   void describe(F& f) {
     f("referenceResolution", referenceResolution);
-    f("scaleWithScreenSize", scaleWithScreenSize);
-    f("matchWidthOrHeight", matchWidthOrHeight);
+    f("scaleWithScreen", scaleWithScreen);
+    f("heightWeight", heightWeight);
     f("sortOrder", sortOrder);
   }
 

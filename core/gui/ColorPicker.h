@@ -34,7 +34,7 @@ class ColorPicker : public GuiElement {
 
   void onCreate() override;
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   bool handlesDrag() const override { return true; }
   void pointerDown(const PointerData& p) override;

@@ -4,18 +4,18 @@
 
 namespace openride {
 
-void Dropdown::clearOptions() {
+void Dropdown::removeOptions() {
   options.clear();
   value = 0;
 }
 
 void Dropdown::setValue(int index) {
   int before = value;
-  setValueWithoutNotify(index);
+  setValueSilently(index);
   if (value != before) onValueChanged.invoke(value);
 }
 
-void Dropdown::setValueWithoutNotify(int index) {
+void Dropdown::setValueSilently(int index) {
   int last = static_cast<int>(options.size()) - 1;
   value = index < 0 ? 0 : (index > last ? (last < 0 ? 0 : last) : index);
 }
@@ -25,13 +25,13 @@ std::string Dropdown::selectedText() const {
   return options[static_cast<std::size_t>(value)];
 }
 
-void Dropdown::show() {
+void Dropdown::openList() {
   if (open_ || options.empty()) return;
   open_ = true;
   if (GuiSystem* gui = GuiSystem::find()) gui->openPopup(*this);
 }
 
-void Dropdown::hide() {
+void Dropdown::closeList() {
   if (!open_) return;
   open_ = false;
   if (GuiSystem* gui = GuiSystem::find()) gui->popupClosed(*this);
@@ -52,15 +52,15 @@ int Dropdown::optionAt(Vec2 p) const {
 void Dropdown::pointerClick(const PointerData& p) {
   if (!interactable) return;
   if (!open_) {
-    show();
+    openList();
     return;
   }
   int released = optionAt(p.position);
   if (pressedOption_ >= 0 && released == pressedOption_) {
-    hide();
+    closeList();
     setValue(released);
   } else if (rect().contains(p.position)) {
-    hide();  // a second click on the box closes the list
+    closeList();  // a second click on the box closes the list
   }
   pressedOption_ = -1;
 }
@@ -68,7 +68,7 @@ void Dropdown::pointerClick(const PointerData& p) {
 void Dropdown::draw(GuiDrawList& list, const Rect& r, float scale) {
   list.addRect(r, boxColor);
   Rect label{r.x + 8 * scale, r.y, r.width - 16 * scale, r.height};
-  list.addText(label, selectedText(), "", fontSize * scale, textColor, TextAlign::MiddleLeft);
+  list.addText(label, selectedText(), "", fontSize * scale, textColor, TextAlign::Left);
   // The little arrow that says "this opens".
   float s = r.height * 0.2f;
   list.addDisc({r.xMax() - r.height * 0.5f, r.y + r.height * 0.5f}, s, textColor, 3);
@@ -80,7 +80,7 @@ void Dropdown::drawPopup(GuiDrawList& list) {
     Rect row = optionRect(i);
     list.addRect(row, i == value ? highlightColor : boxColor);
     Rect label{row.x + 8 * scale, row.y, row.width - 16 * scale, row.height};
-    list.addText(label, options[static_cast<std::size_t>(i)], "", fontSize * scale, textColor, TextAlign::MiddleLeft);
+    list.addText(label, options[static_cast<std::size_t>(i)], "", fontSize * scale, textColor, TextAlign::Left);
   }
 }
 

@@ -37,30 +37,30 @@ class Dropdown : public GuiElement {
     f("onValueChanged", onValueChanged);
   }
 
-  void clearOptions();
-  void addOptions(const std::vector<std::string>& more) { options.insert(options.end(), more.begin(), more.end()); }
+  void removeOptions();
+  void appendOptions(const std::vector<std::string>& more) { options.insert(options.end(), more.begin(), more.end()); }
   /// Selects an option (clamped to the list); raises onValueChanged when it changes.
   void setValue(int index);
-  void setValueWithoutNotify(int index);
+  void setValueSilently(int index);
   /// The selected option's text ("" with no options).
   std::string selectedText() const;
   bool isOpen() const { return open_; }
-  void show();
-  void hide();
+  void openList();
+  void closeList();
 
   /// Rectangle of option `index` in the open list (pixels): rows of the box's height below it.
   Rect optionRect(int index) const;
   int optionAt(Vec2 p) const;
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   void pointerDown(const PointerData& p) override { pressedOption_ = open_ ? optionAt(p.position) : -1; }
   void pointerClick(const PointerData& p) override;
   bool popupContains(Vec2 p) const override { return open_ && optionAt(p) >= 0; }
   void drawPopup(GuiDrawList& list) override;
   void closePopup() override { open_ = false; }
-  void onDisable() override { hide(); }
+  void onDisable() override { closeList(); }
 
  private:
   bool open_ = false;

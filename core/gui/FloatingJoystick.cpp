@@ -22,7 +22,7 @@ void FloatingJoystick::draw(GuiDrawList& list, const Rect&, float scale) {
   if (!held_) return;
   float radius = backgroundSize * 0.5f * scale;
   list.addDisc(center_, radius, backgroundColor);
-  list.addDisc(center_ + input_ * (radius * handleRange), handleSize * 0.5f * scale, handleColor);
+  list.addDisc(center_ + input_ * (radius * knobTravel), knobSize * 0.5f * scale, knobColor);
 }
 
 }  // namespace openride

@@ -13,22 +13,22 @@ class FloatingJoystick : public GuiElement {
   /// Diameter of the stick's base (canvas units); a finger at its rim reads 1.
   float backgroundSize = 160;
   /// Diameter of the knob (canvas units).
-  float handleSize = 64;
+  float knobSize = 64;
   /// How far the knob travels, as a fraction of the base's radius.
-  float handleRange = 1;
+  float knobTravel = 1;
   /// Offsets shorter than this (fraction of the radius) read as 0.
   float deadZone = 0;
   Color backgroundColor{1, 1, 1, 0.35f};
-  Color handleColor{1, 1, 1, 0.8f};
+  Color knobColor{1, 1, 1, 0.8f};
 
   template <class F>
   void describe(F& f) {
     f("backgroundSize", backgroundSize);
-    f("handleSize", handleSize);
-    f("handleRange", handleRange);
+    f("knobSize", knobSize);
+    f("knobTravel", knobTravel);
     f("deadZone", deadZone);
     f("backgroundColor", backgroundColor);
-    f("handleColor", handleColor);
+    f("knobColor", knobColor);
   }
 
   float horizontal() const { return input_.x; }
@@ -40,7 +40,7 @@ class FloatingJoystick : public GuiElement {
   Vec2 center() const { return center_; }
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   bool handlesDrag() const override { return true; }
   void pointerDown(const PointerData& p) override;

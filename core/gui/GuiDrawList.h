@@ -31,7 +31,7 @@ struct GuiCommand {
   std::string font;  // file path
   float size = 14;   // pixels
   Color color;
-  TextAlign align = TextAlign::MiddleCenter;
+  TextAlign align = TextAlign::Center;
   Rect rect;
 };
 

@@ -27,7 +27,7 @@ class GuiElement : public Component {
   /// Draws into `list` inside `rect` (pixels); `scale` is pixels per canvas unit.
   virtual void draw(GuiDrawList& /*list*/, const Rect& /*rect*/, float /*scale*/) {}
   /// Whether presses can land on it (a picture that blocks what is behind it, a button).
-  virtual bool raycastTarget() const { return false; }
+  virtual bool takesPresses() const { return false; }
   /// Whether it answers the pointer; a press on a target that doesn't goes up to its parents.
   virtual bool handlesPointer() const { return false; }
   /// Children are drawn and pressed only inside this element's rectangle.

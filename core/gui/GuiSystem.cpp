@@ -83,7 +83,7 @@ const GuiDrawList& GuiSystem::draw() {
 GuiElement* GuiSystem::hitTarget(Vec2 p) {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
     GuiElement* e = it->element;
-    if (live(e) && e->raycastTarget() && it->clip.contains(p) && e->rect().contains(p)) return e;
+    if (live(e) && e->takesPresses() && it->clip.contains(p) && e->rect().contains(p)) return e;
   }
   return nullptr;
 }

@@ -13,42 +13,42 @@ class Image : public GuiElement {
  public:
   OPENRIDE_COMPONENT(Image)
 
-  enum class FillMethod { Horizontal, Vertical, Radial };
+  enum class FillShape { Horizontal, Vertical, Radial };
 
   /// Picture file (PNG) under the content folder or an absolute path; empty draws plain colour.
-  std::string sprite;
+  std::string picturePath;
   /// Multiplies the picture.
   Color color = Color::white();
   /// Draw only the `fillAmount` part of the picture.
   bool filled = false;
-  FillMethod fillMethod = FillMethod::Horizontal;
+  FillShape fillShape = FillShape::Horizontal;
   /// 0..1 of the picture shown when filled.
   float fillAmount = 1;
   /// Presses land here (and block what is behind).
-  bool raycast = true;
+  bool pressable = true;
 
   template <class F>
   void describe(F& f) {
-    f("sprite", sprite);
+    f("picture", picturePath);
     f("color", color);
     f("filled", filled);
-    f("fillMethod", fillMethod);
+    f("fillShape", fillShape);
     f("fillAmount", fillAmount);
-    f("raycastTarget", raycast);
+    f("pressable", pressable);
   }
 
   void setColor(const Color& c) { color = c; }
   void setFillAmount(float amount);
   /// Shows a picture held in memory (a download); replaces the file picture.
   void setPicture(PicturePtr picture) { picture_ = std::move(picture); }
-  void setSprite(const std::string& path) {
-    sprite = path;
+  void setPicturePath(const std::string& path) {
+    picturePath = path;
     picture_.reset();
   }
   const PicturePtr& picture() const { return picture_; }
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return raycast; }
+  bool takesPresses() const override { return pressable; }
 
  private:
   PicturePtr picture_;

@@ -21,7 +21,7 @@ class RectLayout : public Component {
   /// Pivot offset from the anchors' reference point (canvas units).
   Vec2 anchoredPosition{0, 0};
   /// Size added to the distance between the anchors (canvas units).
-  Vec2 sizeDelta{100, 100};
+  Vec2 extraSize{100, 100};
 
   template <class F>
   void describe(F& f) {
@@ -29,7 +29,7 @@ class RectLayout : public Component {
     f("anchorMax", anchorMax);
     f("pivot", pivot);
     f("anchoredPosition", anchoredPosition);
-    f("sizeDelta", sizeDelta);
+    f("extraSize", extraSize);
   }
 
   /// This rectangle in pixels inside `parent` (pixels) at `scale` pixels per canvas unit.

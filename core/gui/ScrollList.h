@@ -36,7 +36,7 @@ class ScrollList : public GuiElement {
   void onStart() override;
   void onLateUpdate() override { applyPosition(); }
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   bool handlesDrag() const override { return true; }
   bool clipsChildren() const override { return true; }

@@ -10,7 +10,7 @@ namespace openride {
 float Slider::constrain(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   v = math::clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
+  if (integersOnly) v = std::round(v);
   return v;
 }
 
@@ -48,7 +48,7 @@ void Slider::draw(GuiDrawList& list, const Rect& r, float) {
   }
   list.addRect(fill, fillColor);
   float knob = (horizontal() ? r.height : r.width) * 0.75f;
-  list.addDisc(handle, knob, handleColor, 20);
+  list.addDisc(handle, knob, knobColor, 20);
 }
 
 }  // namespace openride

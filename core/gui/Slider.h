@@ -17,12 +17,12 @@ class Slider : public GuiElement {
   /// Scene value; set it at run time with setValue so listeners hear of it.
   float value = 0;
   /// Rounds the value to whole numbers (a quality index, a count).
-  bool wholeNumbers = false;
+  bool integersOnly = false;
   Direction direction = Direction::LeftToRight;
   bool interactable = true;
   Color trackColor{0.3f, 0.3f, 0.3f, 1};
   Color fillColor{0.2f, 0.6f, 1, 1};
-  Color handleColor{1, 1, 1, 1};
+  Color knobColor{1, 1, 1, 1};
   Event<float> onValueChanged;
 
   template <class F>
@@ -30,24 +30,24 @@ class Slider : public GuiElement {
     f("minValue", minValue);
     f("maxValue", maxValue);
     f("value", value);
-    f("wholeNumbers", wholeNumbers);
+    f("integersOnly", integersOnly);
     f("direction", direction);
     f("interactable", interactable);
     f("trackColor", trackColor);
     f("fillColor", fillColor);
-    f("handleColor", handleColor);
+    f("knobColor", knobColor);
     f("onValueChanged", onValueChanged);
   }
 
   /// Clamps (and rounds) the value; raises onValueChanged when it changes.
   void setValue(float v);
-  void setValueWithoutNotify(float v) { value = constrain(v); }
+  void setValueSilently(float v) { value = constrain(v); }
   /// Where the value lies between minimum and maximum (0..1).
   float normalizedValue() const;
   void setNormalizedValue(float t);
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   bool handlesDrag() const override { return true; }
   void pointerDown(const PointerData& p) override { follow(p); }

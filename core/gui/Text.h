@@ -19,9 +19,9 @@ class Text : public GuiElement {
   /// Height of a line in canvas units.
   float fontSize = 24;
   Color color = Color::black();
-  TextAlign alignment = TextAlign::MiddleCenter;
+  TextAlign alignment = TextAlign::Center;
   /// Presses land here (labels usually let them through to the button below).
-  bool raycast = false;
+  bool pressable = false;
 
   template <class F>
   void describe(F& f) {
@@ -30,7 +30,7 @@ class Text : public GuiElement {
     f("fontSize", fontSize);
     f("color", color);
     f("alignment", alignment);
-    f("raycastTarget", raycast);
+    f("pressable", pressable);
   }
 
   void setText(const std::string& t) { text = t; }
@@ -39,7 +39,7 @@ class Text : public GuiElement {
   void draw(GuiDrawList& list, const Rect& rect, float scale) override {
     list.addText(rect, text, font, fontSize * scale, color, alignment);
   }
-  bool raycastTarget() const override { return raycast; }
+  bool takesPresses() const override { return pressable; }
 };
 
 }  // namespace openride

@@ -4,9 +4,9 @@ namespace openride {
 
 /// Where a text sits in its rectangle (values as scene files write them).
 enum class TextAlign {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  TopLeft, Top, TopRight,
+  Left, Center, Right,
+  BottomLeft, Bottom, BottomRight,
 };
 
 }  // namespace openride

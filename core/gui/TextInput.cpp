@@ -10,15 +10,15 @@ std::string TextInput::filtered(const std::string& value) const {
   std::size_t count = 0;
   for (char32_t cp : utf8::decode(value)) {
     if (cp < 0x20 || cp == 0x7F || cp == 0x200B) continue;  // control characters and our own marker
-    if (contentType == ContentType::IntegerNumber && !((cp >= '0' && cp <= '9') || (cp == '-' && out.empty()))) {
+    if (accepts == Accepts::WholeNumber && !((cp >= '0' && cp <= '9') || (cp == '-' && out.empty()))) {
       continue;
     }
-    if (contentType == ContentType::DecimalNumber &&
+    if (accepts == Accepts::Decimal &&
         !((cp >= '0' && cp <= '9') || (cp == '-' && out.empty()) ||
           (cp == '.' && out.find('.') == std::string::npos))) {
       continue;
     }
-    if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) break;
+    if (maxLength > 0 && count >= static_cast<std::size_t>(maxLength)) break;
     out += utf8::encode(cp);
     ++count;
   }
@@ -39,7 +39,7 @@ void TextInput::setText(const std::string& value) {
 std::string TextInput::shownText() const { return text + utf8::kEndMarker; }
 
 void TextInput::refreshLabel() {
-  if (Text* label = textComponent.get()) label->setText(shownText());
+  if (Text* shown = label.get()) shown->setText(shownText());
 }
 
 void TextInput::pointerClick(const PointerData&) {
@@ -68,7 +68,7 @@ void TextInput::receiveSubmit() {
 void TextInput::keyboardFocusLost() {
   if (!focused_) return;
   focused_ = false;
-  onEndEdit.invoke(text);
+  onEditEnded.invoke(text);
 }
 
 void TextInput::onDisable() {
@@ -80,13 +80,13 @@ void TextInput::onDisable() {
 void TextInput::draw(GuiDrawList& list, const Rect& r, float scale) {
   list.addRect(r, boxColor);
   if (focused_) list.addRect({r.x, r.y, r.width, 2 * scale}, textColor);  // the editing underline
-  if (textComponent) return;  // the label draws itself
+  if (label) return;  // the label draws itself
   Rect inner{r.x + 6 * scale, r.y, r.width - 12 * scale, r.height};
   if (text.empty() && !placeholder.empty()) {
     Color grey{textColor.r, textColor.g, textColor.b, textColor.a * 0.5f};
-    list.addText(inner, placeholder, "", fontSize * scale, grey, TextAlign::MiddleLeft);
+    list.addText(inner, placeholder, "", fontSize * scale, grey, TextAlign::Left);
   } else {
-    list.addText(inner, shownText(), "", fontSize * scale, textColor, TextAlign::MiddleLeft);
+    list.addText(inner, shownText(), "", fontSize * scale, textColor, TextAlign::Left);
   }
 }
 

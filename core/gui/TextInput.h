@@ -1,5 +1,5 @@
 #pragma once
-// An editable text field. Its shown text (on `textComponent`, or drawn by the
+// An editable text field. Its shown text (on `label`, or drawn by the
 // field itself) is the value followed by the zero-width space U+200B, the end
 // marker the room-name rule of the lobby browser stops at.
 #include <string>
@@ -15,37 +15,37 @@ class TextInput : public GuiElement {
  public:
   OPENRIDE_COMPONENT(TextInput)
 
-  enum class ContentType { Standard, IntegerNumber, DecimalNumber };
+  enum class Accepts { AnyText, WholeNumber, Decimal };
 
   /// The value, without the end marker.
   std::string text;
   /// Longest value in code points; 0 for no limit.
-  int characterLimit = 0;
-  ContentType contentType = ContentType::Standard;
+  int maxLength = 0;
+  Accepts accepts = Accepts::AnyText;
   bool interactable = true;
   /// The label that shows the text; without one the field draws it.
-  Ref<Text> textComponent;
+  Ref<Text> label;
   /// Shown (greyed) while the value is empty.
   std::string placeholder;
   float fontSize = 24;
   Color boxColor{1, 1, 1, 1};
   Color textColor{0, 0, 0, 1};
   Event<std::string> onValueChanged;
-  Event<std::string> onEndEdit;
+  Event<std::string> onEditEnded;
 
   template <class F>
   void describe(F& f) {
     f("text", text);
-    f("characterLimit", characterLimit);
-    f("contentType", contentType);
+    f("maxLength", maxLength);
+    f("accepts", accepts);
     f("interactable", interactable);
-    f("textComponent", textComponent);
+    f("label", label);
     f("placeholder", placeholder);
     f("fontSize", fontSize);
     f("boxColor", boxColor);
     f("textColor", textColor);
     f("onValueChanged", onValueChanged);
-    f("onEndEdit", onEndEdit);
+    f("onEditEnded", onEditEnded);
   }
 
   const std::string& getText() const { return text; }
@@ -58,7 +58,7 @@ class TextInput : public GuiElement {
 
   void onStart() override { refreshLabel(); }
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   void pointerClick(const PointerData&) override;
   void keyboardFocusLost() override;

@@ -10,7 +10,7 @@ class Toggle : public GuiElement {
  public:
   OPENRIDE_COMPONENT(Toggle)
 
-  bool isOn = false;
+  bool checked = false;
   bool interactable = true;
   /// Box and tick colours.
   Color boxColor{1, 1, 1, 1};
@@ -19,7 +19,7 @@ class Toggle : public GuiElement {
 
   template <class F>
   void describe(F& f) {
-    f("isOn", isOn);
+    f("checked", checked);
     f("interactable", interactable);
     f("boxColor", boxColor);
     f("checkColor", checkColor);
@@ -27,14 +27,14 @@ class Toggle : public GuiElement {
   }
 
   /// Raises onValueChanged when the value changes.
-  void setIsOn(bool on);
-  void setIsOnWithoutNotify(bool on) { isOn = on; }
+  void setChecked(bool on);
+  void setCheckedSilently(bool on) { checked = on; }
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
-  bool raycastTarget() const override { return true; }
+  bool takesPresses() const override { return true; }
   bool handlesPointer() const override { return true; }
   void pointerClick(const PointerData&) override {
-    if (interactable) setIsOn(!isOn);
+    if (interactable) setChecked(!checked);
   }
 };
 

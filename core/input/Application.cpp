@@ -34,7 +34,7 @@ void Application::quit() {
   if (Engine::hasCurrent()) Engine::current().requestQuit();
 }
 
-bool Application::openUrl(const std::string& address) {
+bool Application::openInBrowser(const std::string& address) {
   if (!isWebAddress(address)) {
     log::warn("open address: refusing \"", address, "\": only http, https and mailto addresses open");
     return false;
@@ -44,10 +44,10 @@ bool Application::openUrl(const std::string& address) {
     log::warn("open address: no system shell installed; not opening ", address);
     return false;
   }
-  return s->openUrl(address);
+  return s->openInBrowser(address);
 }
 
-NetworkReachability Application::internetReachability() {
+NetworkReachability Application::networkReachability() {
   SystemShell* s = shell();
   return s && s->networkReachable() ? NetworkReachability::Reachable : NetworkReachability::NotReachable;
 }
@@ -64,6 +64,6 @@ std::string Application::platformName() {
 #endif
 }
 
-double Application::realtimeSinceStartup() { return Time::realNow(); }
+double Application::secondsSinceStart() { return Time::realNow(); }
 
 }  // namespace openride

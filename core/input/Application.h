@@ -18,12 +18,12 @@ class Application {
   static void quit();
   /// Opens the address in the system browser; false (logged) when there is no
   /// shell or the address is not an http(s) or mailto address.
-  static bool openUrl(const std::string& address);
-  static NetworkReachability internetReachability();
+  static bool openInBrowser(const std::string& address);
+  static NetworkReachability networkReachability();
   /// The system the game runs on: "Linux", "Windows", "macOS", or "Unknown".
   static std::string platformName();
   /// Seconds since the application started (real time).
-  static double realtimeSinceStartup();
+  static double secondsSinceStart();
 };
 
 }  // namespace openride

@@ -10,9 +10,9 @@ void InputState::beginFrame() {
   events_.clear();
   typed_.clear();
   mouseDelta_ = {};
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == FingerPhase::Up; });
   for (Touch& t : touches_) {
-    t.phase = TouchPhase::Stationary;
+    t.phase = FingerPhase::Still;
     t.delta = {};
   }
 }
@@ -27,14 +27,14 @@ void InputState::setKey(Key k, bool isDown) {
 
 Touch* InputState::findTouch(int id) {
   for (Touch& t : touches_) {
-    if (t.id == id && t.phase != TouchPhase::Ended) return &t;
+    if (t.id == id && t.phase != FingerPhase::Up) return &t;
   }
   return nullptr;
 }
 
 void InputState::pointerPress(int id, Vec2 position) {
   if (findTouch(id)) pointerRelease(id, position);  // a press we never saw end: end it first
-  touches_.push_back({id, position, {}, TouchPhase::Began});
+  touches_.push_back({id, position, {}, FingerPhase::Down});
   events_.push_back({PointerEvent::Kind::Press, id, position});
   mousePosition_ = position;
 }
@@ -45,7 +45,7 @@ void InputState::pointerMove(int id, Vec2 position) {
   if (!t) return;  // hovering: no touch, no drag
   t->delta += position - t->position;
   t->position = position;
-  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+  if (t->phase != FingerPhase::Down) t->phase = FingerPhase::Moving;
   events_.push_back({PointerEvent::Kind::Move, id, position});
 }
 
@@ -54,13 +54,13 @@ void InputState::pointerRelease(int id, Vec2 position) {
   if (!t) return;
   t->delta += position - t->position;
   t->position = position;
-  t->phase = TouchPhase::Ended;
+  t->phase = FingerPhase::Up;
   events_.push_back({PointerEvent::Kind::Release, id, position});
 }
 
 bool InputState::pointerHeld(int id) const {
   return std::any_of(touches_.begin(), touches_.end(),
-                     [id](const Touch& t) { return t.id == id && t.phase != TouchPhase::Ended; });
+                     [id](const Touch& t) { return t.id == id && t.phase != FingerPhase::Up; });
 }
 
 Touch InputState::touch(int i) const {

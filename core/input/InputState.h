@@ -12,13 +12,13 @@
 
 namespace openride {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended };
+enum class FingerPhase { Down, Moving, Still, Up };
 
 struct Touch {
   int id = 0;         // stable for the life of the finger (the mouse is 0)
   Vec2 position;      // pixels
   Vec2 delta;         // movement since last frame, pixels
-  TouchPhase phase = TouchPhase::Began;
+  FingerPhase phase = FingerPhase::Down;
 };
 
 struct PointerEvent {

@@ -9,7 +9,7 @@ class SystemShell {
  public:
   virtual ~SystemShell() = default;
   /// Hands the address to the system's browser; false when it could not be started.
-  virtual bool openUrl(const std::string& address) = 0;
+  virtual bool openInBrowser(const std::string& address) = 0;
   /// True when some network interface other than loopback is up.
   virtual bool networkReachable() const = 0;
 };

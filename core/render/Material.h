@@ -18,32 +18,29 @@ class Material {
   const std::string& name() const { return name_; }
 
   /// The main colour ("_Color").
-  Color color() const { return getColor("_Color"); }
-  void setColor(const Color& c) { setColor("_Color", c); }
-  void setColor(const std::string& property, const Color& c) {
+  Color color() const { return colorProperty("_Color"); }
+  void setColor(const Color& c) { setColorProperty("_Color", c); }
+  void setColorProperty(const std::string& property, const Color& c) {
     colors_[property] = c;
     ++version_;
   }
   /// White for "_Color" and black for anything else when never set.
-  Color getColor(const std::string& property) const;
-  bool hasColor(const std::string& property) const { return colors_.count(property) > 0; }
+  Color colorProperty(const std::string& property) const;
+  bool hasColorProperty(const std::string& property) const { return colors_.count(property) > 0; }
 
-  void setFloat(const std::string& property, float v) {
+  void setFloatProperty(const std::string& property, float v) {
     floats_[property] = v;
     ++version_;
   }
-  float getFloat(const std::string& property, float fallback = 0) const;
+  float floatProperty(const std::string& property, float fallback = 0) const;
 
-  /// "_EMISSION" makes "_EmissionColor" glow.
-  void enableKeyword(const std::string& keyword) {
-    keywords_.insert(keyword);
+  /// Switches a shader feature on or off: "_EMISSION" makes "_EmissionColor" glow.
+  void setKeyword(const std::string& keyword, bool on) {
+    if (on) keywords_.insert(keyword);
+    else keywords_.erase(keyword);
     ++version_;
   }
-  void disableKeyword(const std::string& keyword) {
-    keywords_.erase(keyword);
-    ++version_;
-  }
-  bool isKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
+  bool hasKeyword(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
 
   /// Picture file (PNG) multiplied by the colour; empty for none.
   const std::string& texture() const { return texture_; }

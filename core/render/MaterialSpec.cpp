@@ -5,10 +5,10 @@ namespace openride {
 MaterialPtr MaterialSpec::build() const {
   auto m = std::make_shared<Material>(name);
   m->setColor(color);
-  m->setColor("_EmissionColor", emissionColor);
-  if (emission) m->enableKeyword("_EMISSION");
+  m->setColorProperty("_EmissionColor", emissionColor);
+  if (emission) m->setKeyword("_EMISSION", true);
   m->setTexture(texture);
-  for (const MaterialFloat& f : floats) m->setFloat(f.name, f.value);
+  for (const MaterialFloat& f : floats) m->setFloatProperty(f.name, f.value);
   return m;
 }
 

@@ -8,7 +8,7 @@ void MeshRenderer::onCreate() {
   if (materials_.empty()) materials_.push_back(std::make_shared<Material>());
 }
 
-MaterialPtr MeshRenderer::instanceMaterial(std::size_t index) {
+MaterialPtr MeshRenderer::ownMaterial(std::size_t index) {
   if (index >= materials_.size()) return nullptr;
   materials_[index] = std::make_shared<Material>(*materials_[index]);
   return materials_[index];

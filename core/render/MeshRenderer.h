@@ -1,7 +1,7 @@
 #pragma once
 // Draws a mesh on its object with a list of materials. The list can be read,
 // changed and written back; materials are shared, so changing one changes
-// every renderer that uses it (take an own copy with instanceMaterial).
+// every renderer that uses it (take an own copy with ownMaterial).
 #include <string>
 #include <vector>
 
@@ -35,9 +35,9 @@ class MeshRenderer : public Component {
   const std::vector<MaterialPtr>& materials() const { return materials_; }
   void setMaterials(std::vector<MaterialPtr> m) { materials_ = std::move(m); }
   /// The first material (null when there is none).
-  MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
+  MaterialPtr firstMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
   /// Makes material `index` this renderer's own copy and returns it.
-  MaterialPtr instanceMaterial(std::size_t index = 0);
+  MaterialPtr ownMaterial(std::size_t index = 0);
 
   /// The mesh drawn (null when the name is unknown).
   MeshPtr meshData() const;

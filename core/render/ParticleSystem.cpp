@@ -32,13 +32,13 @@ float ParticleSystem::random01() {
   return static_cast<float>(seed_ & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
-void ParticleSystem::emit(int count) {
+void ParticleSystem::burst(int count) {
   const Transform& t = transform();
   Vec3 origin = t.position();
   float cone = math::clamp(spread, 0.f, 180.f) * math::kDeg2Rad;
   for (int i = 0; i < count; ++i) {
-    if (maxParticles <= 0) return;
-    if (static_cast<int>(particles_.size()) >= maxParticles) particles_.erase(particles_.begin());
+    if (particleLimit <= 0) return;
+    if (static_cast<int>(particles_.size()) >= particleLimit) particles_.erase(particles_.begin());
     // A direction inside the cone about local +z, uniform over its cap.
     float cosA = 1 - random01() * (1 - std::cos(cone));
     float sinA = std::sqrt(std::max(0.f, 1 - cosA * cosA));
@@ -46,9 +46,9 @@ void ParticleSystem::emit(int count) {
     Vec3 local{sinA * std::cos(phi), sinA * std::sin(phi), cosA};
     Particle p;
     p.position = origin;
-    p.velocity = t.transformDirection(local) * startSpeed;
+    p.velocity = t.transformDirection(local) * speed;
     p.lifetime = lifetime > 0 ? lifetime : 0.01f;
-    p.size = startSize;
+    p.size = size;
     particles_.push_back(p);
   }
 }
@@ -69,12 +69,12 @@ void ParticleSystem::simulate(float dt) {
   emitDebt_ += emissionRate * dt;
   int due = static_cast<int>(emitDebt_);
   emitDebt_ -= static_cast<float>(due);
-  emit(due);
+  burst(due);
   if (!looping && playTime_ >= duration) playing_ = false;
 }
 
 Color ParticleSystem::colorOf(const Particle& p) const {
-  return Color::lerp(startColor, endColor, p.lifetime > 0 ? p.age / p.lifetime : 1.f);
+  return Color::lerp(color, endColor, p.lifetime > 0 ? p.age / p.lifetime : 1.f);
 }
 
 float ParticleSystem::sizeOf(const Particle& p) const {

@@ -33,12 +33,12 @@ class ParticleSystem : public Component {
   /// Seconds each particle lives.
   float lifetime = 2;
   /// Metres per second along the emission direction.
-  float startSpeed = 2;
+  float speed = 2;
   /// Billboard side (metres).
-  float startSize = 0.2f;
+  float size = 0.2f;
   /// Growth of the size over a particle's life (multiplier at the end).
   float endSizeFactor = 2;
-  Color startColor{1, 1, 1, 0.8f};
+  Color color{1, 1, 1, 0.8f};
   /// Colour at the end of life (usually transparent).
   Color endColor{1, 1, 1, 0};
   /// Multiplier of gravity (9.81 m/s² down); negative rises like smoke.
@@ -46,7 +46,7 @@ class ParticleSystem : public Component {
   /// Half-angle of the emission cone (degrees).
   float spread = 15;
   /// The oldest particles make room beyond this count.
-  int maxParticles = 500;
+  int particleLimit = 500;
 
   template <class F>
   void describe(F& f) {
@@ -55,14 +55,14 @@ class ParticleSystem : public Component {
     f("duration", duration);
     f("emissionRate", emissionRate);
     f("lifetime", lifetime);
-    f("startSpeed", startSpeed);
-    f("startSize", startSize);
+    f("speed", speed);
+    f("size", size);
     f("endSizeFactor", endSizeFactor);
-    f("startColor", startColor);
+    f("color", color);
     f("endColor", endColor);
     f("gravity", gravity);
     f("spread", spread);
-    f("maxParticles", maxParticles);
+    f("particleLimit", particleLimit);
   }
 
   void play();
@@ -72,10 +72,10 @@ class ParticleSystem : public Component {
   /// Emitting now.
   bool isPlaying() const { return playing_; }
   /// Emitting or with particles still alive.
-  bool isAlive() const { return playing_ || !particles_.empty(); }
+  bool busy() const { return playing_ || !particles_.empty(); }
   void setEmissionRate(float perSecond) { emissionRate = perSecond < 0 ? 0 : perSecond; }
   /// Throws out `count` particles at once.
-  void emit(int count);
+  void burst(int count);
 
   const std::vector<Particle>& particles() const { return particles_; }
   /// Colour and size of a particle at its age.

@@ -1,17 +1,17 @@
 #include "core/render/Sky.h"
 
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 
 namespace openride {
 
 void Sky::onCreate() {
-  RenderSettings& s = RenderSettings::current();
+  DrawSettings& s = DrawSettings::current();
   const MaterialPtr& m = s.skybox();
-  m->setColor("_SkyTint", skyTint);
-  m->setColor("_HorizonColor", horizonColor);
-  m->setColor("_GroundColor", groundColor);
-  m->setFloat("_Rotation", rotation);
-  m->setFloat("_Exposure", exposure);
+  m->setColorProperty("_SkyTint", skyTint);
+  m->setColorProperty("_HorizonColor", horizonColor);
+  m->setColorProperty("_GroundColor", groundColor);
+  m->setFloatProperty("_Rotation", rotation);
+  m->setFloatProperty("_Exposure", exposure);
   s.ambient = ambient;
 }
 

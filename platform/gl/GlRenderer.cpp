@@ -8,7 +8,7 @@
 #include "core/gui/GuiSystem.h"
 #include "core/log/Log.h"
 #include "core/render/Camera.h"
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 #include "core/scene/Engine.h"
 
 namespace openride::gl {
@@ -63,7 +63,7 @@ void GlRenderer::ensure(Target& t, int w, int h) {
 
 void GlRenderer::renderFrame(int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
-  float scale = std::clamp(RenderSettings::current().quality().resolutionScale, 0.25f, 1.f);
+  float scale = std::clamp(DrawSettings::current().quality().resolutionScale, 0.25f, 1.f);
   int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
   ensure(sceneTarget_, sw, sh);

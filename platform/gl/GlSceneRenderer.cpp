@@ -8,7 +8,7 @@
 #include "core/render/Light.h"
 #include "core/render/MeshRenderer.h"
 #include "core/render/ParticleSystem.h"
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 #include "core/scene/Engine.h"
 #include "platform/gl/GlShaders.h"
 
@@ -110,7 +110,7 @@ void GlSceneRenderer::ensureShadowMap(int size) {
 
 SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int height) {
   SceneStats stats;
-  RenderSettings& settings = RenderSettings::current();
+  DrawSettings& settings = DrawSettings::current();
   const QualityLevel& quality = settings.quality();
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -198,7 +198,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
   glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
   glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
   const MaterialPtr& skyMat = settings.skybox();
-  setColor3(lit_.uniform("uFogColor"), skyMat->getColor("_HorizonColor"));
+  setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
   for (MeshRenderer* r : renderers) {
     const Transform& t = r->transform();
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
@@ -232,7 +232,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
 
 void GlSceneRenderer::drawSky(Camera& camera, float aspect, const Vec3& sunDir) {
   const Transform& ct = camera.transform();
-  const MaterialPtr& m = RenderSettings::current().skybox();
+  const MaterialPtr& m = DrawSettings::current().skybox();
   glDisable(GL_DEPTH_TEST);
   sky_.use();
   Vec3 r = ct.right(), u = ct.up(), f = ct.forward();
@@ -241,11 +241,11 @@ void GlSceneRenderer::drawSky(Camera& camera, float aspect, const Vec3& sunDir) 
   glUniform3f(sky_.uniform("uCameraForward"), f.x, f.y, f.z);
   float tanHalf = std::tan(camera.fieldOfView * 0.5f * 0.017453292f);
   glUniform2f(sky_.uniform("uTanHalf"), tanHalf * aspect, tanHalf);
-  setColor3(sky_.uniform("uSkyTint"), m->getColor("_SkyTint"));
-  setColor3(sky_.uniform("uHorizon"), m->getColor("_HorizonColor"));
-  setColor3(sky_.uniform("uGround"), m->getColor("_GroundColor"));
-  glUniform1f(sky_.uniform("uRotation"), m->getFloat("_Rotation") * 0.017453292f);
-  glUniform1f(sky_.uniform("uExposure"), m->getFloat("_Exposure", 1));
+  setColor3(sky_.uniform("uSkyTint"), m->colorProperty("_SkyTint"));
+  setColor3(sky_.uniform("uHorizon"), m->colorProperty("_HorizonColor"));
+  setColor3(sky_.uniform("uGround"), m->colorProperty("_GroundColor"));
+  glUniform1f(sky_.uniform("uRotation"), m->floatProperty("_Rotation") * 0.017453292f);
+  glUniform1f(sky_.uniform("uExposure"), m->floatProperty("_Exposure", 1));
   glUniform3f(sky_.uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

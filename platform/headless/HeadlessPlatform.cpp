@@ -5,7 +5,7 @@
 
 namespace openride {
 
-bool HeadlessPlatform::RecordingShell::openUrl(const std::string& address) {
+bool HeadlessPlatform::RecordingShell::openInBrowser(const std::string& address) {
   // No window, no browser: a headless run only notes what a player would have seen open.
   opened.push_back(address);
   log::info("headless: would open ", address);
@@ -17,7 +17,7 @@ HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& option
   input_.setScreenSize(options.screenWidth, options.screenHeight);
   engine_.setService<InputState>(&input_);
   engine_.setService<SystemShell>(&shell_);
-  engine_.setService<RenderSettings>(&render_);
+  engine_.setService<DrawSettings>(&render_);
   hook_ = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
     script_.apply(engine_.time().realNow(), engine_, input_);
@@ -29,7 +29,7 @@ HeadlessPlatform::~HeadlessPlatform() {
   engine_.removeHook(hook_);
   if (engine_.service<InputState>() == &input_) engine_.setService<InputState>(nullptr);
   if (engine_.service<SystemShell>() == &shell_) engine_.setService<SystemShell>(nullptr);
-  if (engine_.service<RenderSettings>() == &render_) engine_.setService<RenderSettings>(nullptr);
+  if (engine_.service<DrawSettings>() == &render_) engine_.setService<DrawSettings>(nullptr);
 }
 
 std::unique_ptr<HeadlessPlatform> installHeadless(Engine& engine, const HeadlessOptions& options) {

@@ -10,7 +10,7 @@
 #include "core/audio/AudioSystem.h"
 #include "core/gui/GuiSystem.h"
 #include "core/input/InputState.h"
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 #include "platform/headless/PosixShell.h"
 #include "platform/headless/ScriptedInput.h"
 
@@ -34,21 +34,21 @@ class HeadlessPlatform {
   InputState& input() { return input_; }
   GuiSystem& gui() { return gui_; }
   ScriptedInput& script() { return script_; }
-  RenderSettings& render() { return render_; }
+  DrawSettings& render() { return render_; }
   AudioSystem& audio() { return audio_; }
   /// Addresses the game asked to open in the browser, in order.
   const std::vector<std::string>& openedUrls() const { return shell_.opened; }
 
  private:
   struct RecordingShell : PosixShell {
-    bool openUrl(const std::string& address) override;
+    bool openInBrowser(const std::string& address) override;
     std::vector<std::string> opened;
   };
 
   Engine& engine_;
   InputState input_;
   RecordingShell shell_;
-  RenderSettings render_;
+  DrawSettings render_;
   AudioSystem audio_;
   GuiSystem gui_;
   ScriptedInput script_;

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace openride {
 
-bool PosixShell::openUrl(const std::string& address) {
+bool PosixShell::openInBrowser(const std::string& address) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(opener_.c_str()));
   argv.push_back(const_cast<char*>(address.c_str()));

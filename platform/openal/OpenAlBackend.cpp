@@ -115,7 +115,7 @@ std::size_t OpenAlBackend::oneShotsPlaying() {
   return oneShots_.size();
 }
 
-void OpenAlBackend::playOneShot(const AudioClipPtr& clip, const VoiceParams& params) {
+void OpenAlBackend::playOnce(const AudioClipPtr& clip, const VoiceParams& params) {
   if (!clip) return;
   if (oneShotsPlaying() >= kMaxOneShots) {
     alSourceStop(oneShots_.front());

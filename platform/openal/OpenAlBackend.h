@@ -25,7 +25,7 @@ class OpenAlBackend : public AudioBackend {
   void start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) override;
   void stop(VoiceId voice) override;
   void setParams(VoiceId voice, const VoiceParams& params) override;
-  void playOneShot(const AudioClipPtr& clip, const VoiceParams& params) override;
+  void playOnce(const AudioClipPtr& clip, const VoiceParams& params) override;
   void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
   /// Sources of one-shots still sounding.
   std::size_t oneShotsPlaying();

@@ -61,7 +61,7 @@ bool SdlPlatform::start() {
   updateSize();
   engine_.setService<InputState>(&input_);
   engine_.setService<SystemShell>(&shell_);
-  engine_.setService<RenderSettings>(&render_);
+  engine_.setService<DrawSettings>(&render_);
   SDL_StartTextInput();
   hooks_[0] = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
@@ -82,7 +82,7 @@ SdlPlatform::~SdlPlatform() {
   engine_.removeHook(hooks_[1]);
   if (engine_.service<InputState>() == &input_) engine_.setService<InputState>(nullptr);
   if (engine_.service<SystemShell>() == &shell_) engine_.setService<SystemShell>(nullptr);
-  if (engine_.service<RenderSettings>() == &render_) engine_.setService<RenderSettings>(nullptr);
+  if (engine_.service<DrawSettings>() == &render_) engine_.setService<DrawSettings>(nullptr);
   audio_.reset();
   sound_.reset();
   renderer_.reset();  // its GL objects go while the context still exists

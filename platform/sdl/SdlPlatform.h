@@ -7,7 +7,7 @@
 #include "core/audio/AudioSystem.h"
 #include "core/gui/GuiSystem.h"
 #include "core/input/InputState.h"
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/headless/PosixShell.h"
 #include "platform/openal/OpenAlBackend.h"
@@ -49,7 +49,7 @@ class SdlPlatform {
   void* context_ = nullptr;
   InputState input_;
   PosixShell shell_;
-  RenderSettings render_;
+  DrawSettings render_;
   GuiSystem gui_;
   std::unique_ptr<OpenAlBackend> sound_;
   std::unique_ptr<AudioSystem> audio_;

@@ -28,7 +28,7 @@ class GuiScene : public ::testing::Test {
   Canvas& addCanvas(const char* name, int sortOrder) {
     SceneObject& o = engine->createObject(name);
     Canvas& c = o.addComponent<Canvas>();
-    c.scaleWithScreenSize = false;
+    c.scaleWithScreen = false;
     c.sortOrder = sortOrder;
     return c;
   }
@@ -40,7 +40,7 @@ class GuiScene : public ::testing::Test {
     RectLayout& r = o.addComponent<RectLayout>();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
     r.anchoredPosition = {x, y};
-    r.sizeDelta = {w, h};
+    r.extraSize = {w, h};
     return o.addComponent<T>();
   }
   template <class T>

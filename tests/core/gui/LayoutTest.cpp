@@ -32,10 +32,10 @@ TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {
   Canvas c;
   c.referenceResolution = {800, 600};
   for (const Case& k : cases) {
-    c.matchWidthOrHeight = k.match;
+    c.heightWeight = k.match;
     EXPECT_NEAR(c.scaleFactor(k.screen), k.expected, 1e-3) << k.screen << " match " << k.match;
   }
-  c.scaleWithScreenSize = false;
+  c.scaleWithScreen = false;
   EXPECT_EQ(c.scaleFactor({1600, 1200}), 1);
 }
 
@@ -60,7 +60,7 @@ TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
     r.anchorMax = c.aMax;
     r.pivot = c.pivot;
     r.anchoredPosition = c.pos;
-    r.sizeDelta = c.size;
+    r.extraSize = c.size;
     Rect got = r.place(parent, c.scale);
     EXPECT_NEAR(got.x, c.expected.x, 1e-3);
     EXPECT_NEAR(got.y, c.expected.y, 1e-3);
@@ -70,7 +70,7 @@ TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
   // The object's scale grows the rectangle about its pivot (a pulsing button).
   r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
   r.anchoredPosition = {0, 0};
-  r.sizeDelta = {100, 100};
+  r.extraSize = {100, 100};
   r.transform().setLocalScale({2, 2, 1});
   EXPECT_EQ(r.place(parent, 1), (Rect{400, 150, 200, 200}));
 }
@@ -109,7 +109,7 @@ TEST_F(DrawList, DrawsInOrderSkipsHiddenAndFillsPartly) {
   EXPECT_EQ(list.commands()[1].kind, GuiCommand::Kind::Text);
   EXPECT_EQ(list.commands()[1].text, "Olá");
 
-  gauge.fillMethod = Image::FillMethod::Radial;
+  gauge.fillShape = Image::FillShape::Radial;
   gauge.fillAmount = 0.5f;
   const GuiDrawList& radial = platform->gui().draw();
   for (const GuiVertex& v : radial.commands()[0].vertices) {
@@ -128,11 +128,11 @@ TEST_F(DrawList, SceneFileBuildsACanvasWithAWiredButton) {
      "children": [
        {"name": "Play", "components": [
          {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                                           "anchoredPosition": [10, 10], "sizeDelta": [100, 40]}},
+                                           "anchoredPosition": [10, 10], "extraSize": [100, 40]}},
          {"type": "Image", "fields": {"color": [0.2, 0.8, 0.2, 1]}},
          {"type": "Button", "fields": {"onClick": [{"target": "Logic", "component": "Counter", "op": "Count"}]}}]},
        {"name": "Volume", "components": [
-         {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 20]}},
+         {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "extraSize": [200, 20]}},
          {"type": "Slider", "fields": {"minValue": -80, "maxValue": 0, "value": -80,
             "onValueChanged": [{"target": "Logic", "component": "Counter", "op": "SetVolume"}]}}]}]}]})");
   {

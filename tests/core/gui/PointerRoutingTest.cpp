@@ -97,7 +97,7 @@ TEST_F(PointerRouting, APictureOnTopSwallowsThePressAndALabelLetsItThrough) {
   Image& cover = add<Image>("Cover", 0, 0, 100, 100);
   tap({50, 50});
   EXPECT_EQ(c.down, 0) << "an opaque picture above blocks the button";
-  cover.raycast = false;
+  cover.pressable = false;
   tap({50, 50});
   EXPECT_EQ(c.click, 1);
   // A picture inside the button (its face) passes the press up to the button.
@@ -161,7 +161,7 @@ TEST_F(PointerRouting, DragStartedOnARowScrollsTheListAndDoesNotClickTheRow) {
   RectLayout& content = engine->createObject("Content", &list.transform()).addComponent<RectLayout>();
   content.anchorMin = content.anchorMax = {0, 1};
   content.pivot = {0, 1};
-  content.sizeDelta = {200, 600};  // three screens of rows
+  content.extraSize = {200, 600};  // three screens of rows
   list.content = Ref<RectLayout>(content);
   Button& row = add<Button>("Row", &content.transform(), 0, 500, 200, 100);
   Counts& cr = watch(row);

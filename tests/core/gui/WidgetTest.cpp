@@ -20,7 +20,7 @@ TEST_F(Widgets, SliderFollowsTheFingerWithinItsRange) {
   Slider& s = add<Slider>("Volume", 100, 100, 400, 20);
   s.minValue = -80;
   s.maxValue = 0;
-  s.setValueWithoutNotify(-80);
+  s.setValueSilently(-80);
   std::vector<float> heard;
   s.onValueChanged.addListener([&](float v) { heard.push_back(v); });
 
@@ -38,7 +38,7 @@ TEST_F(Widgets, SliderFollowsTheFingerWithinItsRange) {
   s.setValue(7);
   EXPECT_EQ(s.value, 0) << "set values are clamped too";
 
-  s.wholeNumbers = true;
+  s.integersOnly = true;
   s.minValue = 0;
   s.maxValue = 5;
   s.direction = Slider::Direction::RightToLeft;
@@ -77,8 +77,8 @@ TEST_F(Widgets, DropdownOpensSelectsAndClosesOnAPressElsewhere) {
   tap({150, 420});
   tap({150, 400 - 40 * 2 - 20});
   EXPECT_EQ(picked.size(), 1u);
-  d.clearOptions();
-  d.addOptions({"Red", "Blue"});
+  d.removeOptions();
+  d.appendOptions({"Red", "Blue"});
   d.setValue(9);
   EXPECT_EQ(d.value, 1);
   EXPECT_EQ(d.selectedText(), "Blue");
@@ -87,13 +87,13 @@ TEST_F(Widgets, DropdownOpensSelectsAndClosesOnAPressElsewhere) {
 TEST_F(Widgets, TextInputEditsAndEndsItsShownTextWithTheZeroWidthSpace) {
   TextInput& in = add<TextInput>("ServerName", 100, 100, 300, 40);
   Text& label = add<Text>("Label", &in.transform(), 0, 0, 300, 40);
-  in.textComponent = Ref<Text>(label);
+  in.label = Ref<Text>(label);
   frame();
   const std::string marker = "\xE2\x80\x8B";
   EXPECT_EQ(label.text, marker) << "even an empty field shows the end marker";
 
   std::vector<std::string> ended;
-  in.onEndEdit.addListener([&](std::string v) { ended.push_back(v); });
+  in.onEditEnded.addListener([&](std::string v) { ended.push_back(v); });
   type("ignored");  // not focused yet
   EXPECT_EQ(in.text, "");
   tap({150, 120});
@@ -123,22 +123,22 @@ TEST_F(Widgets, TextInputEditsAndEndsItsShownTextWithTheZeroWidthSpace) {
 
 TEST_F(Widgets, TextInputLimitsAndFiltersWhatIsTyped) {
   struct Case {
-    TextInput::ContentType type;
+    TextInput::Accepts type;
     int limit;
     std::string typed;
     std::string expected;
   };
   const Case cases[] = {
-      {TextInput::ContentType::Standard, 4, "abcdef", "abcd"},
-      {TextInput::ContentType::Standard, 2, "\xC3\xA1\xC3\xA9\xC3\xAD", "\xC3\xA1\xC3\xA9"},  // code points, not bytes
-      {TextInput::ContentType::IntegerNumber, 0, "-12a3-", "-123"},
-      {TextInput::ContentType::DecimalNumber, 0, "1.5.2x", "1.52"},
-      {TextInput::ContentType::Standard, 0, "a\tb\nc", "abc"},
+      {TextInput::Accepts::AnyText, 4, "abcdef", "abcd"},
+      {TextInput::Accepts::AnyText, 2, "\xC3\xA1\xC3\xA9\xC3\xAD", "\xC3\xA1\xC3\xA9"},  // code points, not bytes
+      {TextInput::Accepts::WholeNumber, 0, "-12a3-", "-123"},
+      {TextInput::Accepts::Decimal, 0, "1.5.2x", "1.52"},
+      {TextInput::Accepts::AnyText, 0, "a\tb\nc", "abc"},
   };
   TextInput& in = add<TextInput>("Field", 0, 0, 300, 40);
   for (const Case& c : cases) {
-    in.contentType = c.type;
-    in.characterLimit = c.limit;
+    in.accepts = c.type;
+    in.maxLength = c.limit;
     in.clear();
     tap({10, 10});
     type(c.typed);
@@ -215,13 +215,13 @@ TEST_F(Widgets, ToggleFlipsOnClickAndNotOnPress) {
   std::vector<bool> heard;
   t.onValueChanged.addListener([&](bool v) { heard.push_back(v); });
   press(0, {20, 20});
-  EXPECT_FALSE(t.isOn);
+  EXPECT_FALSE(t.checked);
   release(0, {20, 20});
-  EXPECT_TRUE(t.isOn);
+  EXPECT_TRUE(t.checked);
   t.interactable = false;
   tap({20, 20});
-  EXPECT_TRUE(t.isOn);
-  t.setIsOn(false);
+  EXPECT_TRUE(t.checked);
+  t.setChecked(false);
   EXPECT_THAT(heard, ::testing::ElementsAre(true, false));
 }
 

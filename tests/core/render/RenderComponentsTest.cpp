@@ -10,7 +10,7 @@
 #include "core/render/MeshRenderer.h"
 #include "core/render/ParticleSystem.h"
 #include "core/render/RenderComponents.h"
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 #include "core/render/Sky.h"
 #include "core/scene/Engine.h"
 
@@ -38,27 +38,27 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
   EXPECT_EQ(r2->materials()[0]->color(), Color::red()) << "the first spec made it";
 
   r1->materials()[0]->setColor(Color::blue());
-  EXPECT_EQ(r2->sharedMaterial()->color(), Color::blue());
+  EXPECT_EQ(r2->firstMaterial()->color(), Color::blue());
 
   // The brake light: the emission keyword switches the glow on and off.
   MaterialPtr brake = r1->materials()[1];
   EXPECT_EQ(brake->emission(), (Color{0, 0, 0, 0}));
-  brake->enableKeyword("_EMISSION");
+  brake->setKeyword("_EMISSION", true);
   EXPECT_EQ(brake->emission(), Color::red());
-  brake->setColor("_EmissionColor", Color::white());
-  brake->disableKeyword("_EMISSION");
-  EXPECT_FALSE(brake->isKeywordEnabled("_EMISSION"));
+  brake->setColorProperty("_EmissionColor", Color::white());
+  brake->setKeyword("_EMISSION", false);
+  EXPECT_FALSE(brake->hasKeyword("_EMISSION"));
 
   // Read the list, replace one entry, write it back.
   std::vector<MaterialPtr> list = r1->materials();
-  list[1] = rock->sharedMaterial();
+  list[1] = rock->firstMaterial();
   r1->setMaterials(list);
-  EXPECT_EQ(r1->materials()[1], rock->sharedMaterial());
+  EXPECT_EQ(r1->materials()[1], rock->firstMaterial());
 
-  MaterialPtr own = r2->instanceMaterial(0);
+  MaterialPtr own = r2->ownMaterial(0);
   own->setColor(Color::green());
   EXPECT_EQ(r1->materials()[0]->color(), Color::blue()) << "an instance leaves the shared one alone";
-  EXPECT_EQ(own->getFloat("_Glossiness", 0.5f), 0.5f);
+  EXPECT_EQ(own->floatProperty("_Glossiness", 0.5f), 0.5f);
 }
 
 TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardNormals) {
@@ -149,8 +149,8 @@ TEST(CameraTest, MainIsTheTaggedActiveCameraElseTheDeepest) {
 
 TEST(QualityTest, LevelsAreNamedAndTheIndexIsClamped) {
   Engine engine;
-  RenderSettings settings;
-  engine.setService<RenderSettings>(&settings);
+  DrawSettings settings;
+  engine.setService<DrawSettings>(&settings);
   std::vector<std::string> names = QualitySettings::names();
   ASSERT_EQ(names.size(), 6u);
   EXPECT_EQ(names.front(), "Very Low");
@@ -168,9 +168,9 @@ TEST(QualityTest, LevelsAreNamedAndTheIndexIsClamped) {
   SceneObject& o = engine.createObject("Sky");
   Sky& sky = o.addComponent<Sky>();
   (void)sky;
-  settings.skybox()->setFloat("_Rotation", 90);
-  EXPECT_EQ(RenderSettings::current().skybox()->getFloat("_Rotation"), 90);
-  engine.setService<RenderSettings>(nullptr);
+  settings.skybox()->setFloatProperty("_Rotation", 90);
+  EXPECT_EQ(DrawSettings::current().skybox()->floatProperty("_Rotation"), 90);
+  engine.setService<DrawSettings>(nullptr);
 }
 
 TEST(ParticleTest, EmitsAtItsRateStopsAndLetsTheLastOnesLiveOut) {
@@ -190,12 +190,12 @@ TEST(ParticleTest, EmitsAtItsRateStopsAndLetsTheLastOnesLiveOut) {
   p.stop();
   EXPECT_FALSE(p.isPlaying());
   p.simulate(0.5f);
-  EXPECT_TRUE(p.isAlive()) << "stopping ends emission, not the particles already out";
+  EXPECT_TRUE(p.busy()) << "stopping ends emission, not the particles already out";
   EXPECT_LT(p.particles().size(), 30u);
   p.simulate(1.0f);
-  EXPECT_FALSE(p.isAlive());
-  p.maxParticles = 5;
-  p.emit(9);
+  EXPECT_FALSE(p.busy());
+  p.particleLimit = 5;
+  p.burst(9);
   EXPECT_EQ(p.particles().size(), 5u);
   p.setEmissionRate(-3);
   EXPECT_EQ(p.emissionRate, 0);

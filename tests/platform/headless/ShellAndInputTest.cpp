@@ -58,14 +58,14 @@ TEST(InputFacade, TouchesAndScreenComeFromTheInstalledPlatform) {
   engine.runFrame(0.016f);
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::touch(0).id, 4);
-  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Down);
   p->script().pointerDrag(0, 4, {130, 200});
   engine.runFrame(0.016f);
   EXPECT_EQ(Input::touch(0).delta, Vec2(30, 0));
-  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Moving);
   p->script().pointerRelease(0, 4, {130, 200});
   engine.runFrame(0.016f);
-  EXPECT_EQ(Input::touch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Up);
   engine.runFrame(0.016f);
   EXPECT_EQ(Input::touchCount(), 0);
 }
@@ -93,10 +93,10 @@ TEST(ApplicationTest, VersionIsTheProjectVersion) { EXPECT_EQ(Application::versi
 TEST(ApplicationTest, HeadlessRunsRecordAddressesAndRefuseNonWebOnes) {
   Engine engine;
   auto p = installHeadless(engine);
-  EXPECT_TRUE(Application::openUrl("https://example.org/privacy?a=1&b=2"));
-  EXPECT_FALSE(Application::openUrl("--help"));
-  EXPECT_FALSE(Application::openUrl("/etc/passwd"));
-  EXPECT_FALSE(Application::openUrl("file:///etc/passwd"));
+  EXPECT_TRUE(Application::openInBrowser("https://example.org/privacy?a=1&b=2"));
+  EXPECT_FALSE(Application::openInBrowser("--help"));
+  EXPECT_FALSE(Application::openInBrowser("/etc/passwd"));
+  EXPECT_FALSE(Application::openInBrowser("file:///etc/passwd"));
   EXPECT_THAT(p->openedUrls(), ::testing::ElementsAre("https://example.org/privacy?a=1&b=2"));
   Application::quit();
   EXPECT_TRUE(engine.quitRequested());
@@ -120,7 +120,7 @@ TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetwee
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   PosixShell shell(opener.string());
   const std::string address = "https://example.org/a b?x=1;touch " + pwned.string() + "&$(id)";
-  ASSERT_TRUE(shell.openUrl(address));
+  ASSERT_TRUE(shell.openInBrowser(address));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -132,7 +132,7 @@ TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetwee
   EXPECT_FALSE(std::filesystem::exists(pwned));
 
   PosixShell missing("/nonexistent/browser");
-  EXPECT_FALSE(missing.openUrl("https://example.org"));
+  EXPECT_FALSE(missing.openInBrowser("https://example.org"));
   std::filesystem::remove_all(dir);
 }
 

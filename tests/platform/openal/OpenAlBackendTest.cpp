@@ -61,15 +61,15 @@ TEST_F(OpenAlTest, SourcesPlayWithTheMixerGainAndEnd) {
 }
 
 TEST_F(OpenAlTest, OneShotsEndOnTheirOwnAndAreReaped) {
-  backend->playOneShot(tone(0.1), {});
-  backend->playOneShot(tone(0.1), {});
+  backend->playOnce(tone(0.1), {});
+  backend->playOnce(tone(0.1), {});
   EXPECT_EQ(backend->oneShotsPlaying(), 2u);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (backend->oneShotsPlaying() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(backend->oneShotsPlaying(), 0u);
-  for (int i = 0; i < 40; ++i) backend->playOneShot(tone(5), {});
+  for (int i = 0; i < 40; ++i) backend->playOnce(tone(5), {});
   EXPECT_EQ(backend->oneShotsPlaying(), 32u) << "the oldest make room beyond the cap";
 }
 

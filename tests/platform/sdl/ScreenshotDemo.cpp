@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
   SceneObject& ground = engine.createObject("Ground");
   MeshRenderer& gr = ground.addComponent<MeshRenderer>();
   gr.mesh = "plane";
-  gr.sharedMaterial()->setColor({0.5f, 0.5f, 0.5f, 1});
+  gr.firstMaterial()->setColor({0.5f, 0.5f, 0.5f, 1});
 
   SceneObject& box = engine.createObject("Box");
   box.transform().setPosition({0, 0.5f, 0});
   box.transform().setEulerAngles({0, 30, 0});
-  box.addComponent<MeshRenderer>().sharedMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
+  box.addComponent<MeshRenderer>().firstMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
 
   SceneObject& smoke = engine.createObject("Smoke");
   smoke.transform().setPosition({1.5f, 0.2f, 0});
@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
   RectLayout& r = button.addComponent<RectLayout>();
   r.anchorMin = r.anchorMax = r.pivot = {0, 0};
   r.anchoredPosition = {40, 40};
-  r.sizeDelta = {240, 80};
+  r.extraSize = {240, 80};
   button.addComponent<Image>().color = {0.1f, 0.8f, 0.2f, 1};
   button.addComponent<Button>();
   SceneObject& label = engine.createObject("Label", &button.transform());
   RectLayout& lr = label.addComponent<RectLayout>();
   lr.anchorMin = {0, 0};
   lr.anchorMax = {1, 1};
-  lr.sizeDelta = {0, 0};
+  lr.extraSize = {0, 0};
   Text& t = label.addComponent<Text>();
   t.text = "Jogar";
   t.fontSize = 40;

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-wide drawing settings: the sky material, the ambient light and the
 // quality levels. The platform installs one as an engine service; game code
-// reaches it through RenderSettings::current() and QualitySettings.
+// reaches it through DrawSettings::current() and QualitySettings.
 #include <string>
 #include <vector>
 
@@ -23,12 +23,12 @@ struct QualityLevel {
   float resolutionScale = 1;
 };
 
-class RenderSettings {
+class DrawSettings {
  public:
-  RenderSettings();
+  DrawSettings();
 
   /// The installed settings of the current engine, or a process-wide default when none is installed.
-  static RenderSettings& current();
+  static DrawSettings& current();
 
   /// The sky: "_SkyTint", "_HorizonColor", "_GroundColor" colours, "_Rotation" (degrees about y), "_Exposure".
   const MaterialPtr& skybox() const { return sky_; }
@@ -51,8 +51,8 @@ class RenderSettings {
 /// The quality list as game code sees it.
 class QualitySettings {
  public:
-  static void setLevel(int index) { RenderSettings::current().setQualityLevel(index); }
-  static int level() { return RenderSettings::current().qualityLevel(); }
+  static void setLevel(int index) { DrawSettings::current().setQualityLevel(index); }
+  static int level() { return DrawSettings::current().qualityLevel(); }
   static std::vector<std::string> names();
 };
 

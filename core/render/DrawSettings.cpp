@@ -1,16 +1,16 @@
-#include "core/render/RenderSettings.h"
+#include "core/render/DrawSettings.h"
 
 #include "core/math/MathUtil.h"
 #include "core/scene/Engine.h"
 
 namespace openride {
 
-RenderSettings::RenderSettings() : sky_(std::make_shared<Material>("Sky")) {
-  sky_->setColor("_SkyTint", Color{0.32f, 0.52f, 0.85f, 1});
-  sky_->setColor("_HorizonColor", Color{0.78f, 0.84f, 0.92f, 1});
-  sky_->setColor("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1});
-  sky_->setFloat("_Rotation", 0);
-  sky_->setFloat("_Exposure", 1);
+DrawSettings::DrawSettings() : sky_(std::make_shared<Material>("Sky")) {
+  sky_->setColorProperty("_SkyTint", Color{0.32f, 0.52f, 0.85f, 1});
+  sky_->setColorProperty("_HorizonColor", Color{0.78f, 0.84f, 0.92f, 1});
+  sky_->setColorProperty("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1});
+  sky_->setFloatProperty("_Rotation", 0);
+  sky_->setFloatProperty("_Exposure", 1);
   // The usual ladder from phones to desktops; the options menu picks by index.
   levels_ = {
       {"Very Low", false, 512, 20, 0.5f},  {"Low", false, 1024, 40, 0.75f}, {"Medium", true, 1024, 60, 1},
@@ -19,27 +19,27 @@ RenderSettings::RenderSettings() : sky_(std::make_shared<Material>("Sky")) {
   level_ = 3;
 }
 
-RenderSettings& RenderSettings::current() {
+DrawSettings& DrawSettings::current() {
   if (Engine::hasCurrent()) {
-    if (RenderSettings* s = Engine::current().service<RenderSettings>()) return *s;
+    if (DrawSettings* s = Engine::current().service<DrawSettings>()) return *s;
   }
-  static RenderSettings fallback;
+  static DrawSettings fallback;
   return fallback;
 }
 
-void RenderSettings::setQualityLevels(std::vector<QualityLevel> levels) {
+void DrawSettings::setQualityLevels(std::vector<QualityLevel> levels) {
   if (levels.empty()) return;  // an empty list would leave nothing to draw with
   levels_ = std::move(levels);
   setQualityLevel(level_);
 }
 
-void RenderSettings::setQualityLevel(int index) {
+void DrawSettings::setQualityLevel(int index) {
   level_ = math::clamp(index, 0, static_cast<int>(levels_.size()) - 1);
 }
 
 std::vector<std::string> QualitySettings::names() {
   std::vector<std::string> out;
-  for (const QualityLevel& l : RenderSettings::current().qualityLevels()) out.push_back(l.name);
+  for (const QualityLevel& l : DrawSettings::current().qualityLevels()) out.push_back(l.name);
   return out;
 }
 
