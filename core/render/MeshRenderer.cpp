@@ -4,7 +4,7 @@ namespace openride {
 
 void MeshRenderer::onCreate() {
   if (!materials_.empty()) return;  // code set them before creation
-  for (const MaterialSpec& spec : materialSpecs) materials_.push_back(MaterialLibrary::instance().get(spec));
+  for (const MaterialDescription& description : materialDescriptions) materials_.push_back(MaterialLibrary::instance().get(description));
   if (materials_.empty()) materials_.push_back(std::make_shared<Material>());
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/render/MaterialSpec.h"
+#include "core/render/MaterialDescription.h"
 #include "core/render/Mesh.h"
 #include "core/scene/Component.h"
 
@@ -18,14 +18,14 @@ class MeshRenderer : public Component {
   /// "box", "cylinder", "sphere", "capsule", "plane", or an OBJ file under the content folder.
   std::string mesh = "box";
   /// The materials as the scene sets them; turned into materials at creation.
-  std::vector<MaterialSpec> materialSpecs;
+  std::vector<MaterialDescription> materialDescriptions;
   bool castShadows = true;
   bool receiveShadows = true;
 
   template <class F>
   void describe(F& f) {
     f("mesh", mesh);
-    f("materials", materialSpecs);
+    f("materials", materialDescriptions);
     f("castShadows", castShadows);
     f("receiveShadows", receiveShadows);
   }

@@ -35,7 +35,7 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
   auto* rock = engine.findObject("Rock")->getComponent<MeshRenderer>();
   ASSERT_EQ(r1->materials().size(), 2u);
   EXPECT_EQ(r1->materials()[0], r2->materials()[0]) << "the same name is the same material";
-  EXPECT_EQ(r2->materials()[0]->color(), Color::red()) << "the first spec made it";
+  EXPECT_EQ(r2->materials()[0]->color(), Color::red()) << "the first description made it";
 
   r1->materials()[0]->setColor(Color::blue());
   EXPECT_EQ(r2->firstMaterial()->color(), Color::blue());

@@ -1,7 +1,7 @@
 #pragma once
-// A material as a scene file writes it. Specs with a name describe a shared
+// A material as a scene file writes it. Descriptions with a name describe a shared
 // material: the first one met creates it, later ones with the same name use
-// it. Unnamed specs give the renderer a material of its own.
+// it. Unnamed descriptions give the renderer a material of its own.
 #include <string>
 #include <vector>
 
@@ -20,7 +20,7 @@ struct MaterialFloat {
   }
 };
 
-struct MaterialSpec {
+struct MaterialDescription {
   /// Shared material name; empty for one of the renderer's own.
   std::string name;
   Color color = Color::white();
@@ -47,8 +47,8 @@ struct MaterialSpec {
 class MaterialLibrary {
  public:
   static MaterialLibrary& instance();
-  /// The shared material of this spec's name, made from the spec if it doesn't exist yet.
-  MaterialPtr get(const MaterialSpec& spec);
+  /// The shared material of this description's name, made from the description if it doesn't exist yet.
+  MaterialPtr get(const MaterialDescription& description);
   MaterialPtr find(const std::string& name) const;
   void clear() { materials_.clear(); }
 

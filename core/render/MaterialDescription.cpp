@@ -1,8 +1,8 @@
-#include "core/render/MaterialSpec.h"
+#include "core/render/MaterialDescription.h"
 
 namespace openride {
 
-MaterialPtr MaterialSpec::build() const {
+MaterialPtr MaterialDescription::build() const {
   auto m = std::make_shared<Material>(name);
   m->setColor(color);
   m->setColorProperty("_EmissionColor", emissionColor);
@@ -24,10 +24,10 @@ MaterialPtr MaterialLibrary::find(const std::string& name) const {
   return nullptr;
 }
 
-MaterialPtr MaterialLibrary::get(const MaterialSpec& spec) {
-  if (spec.name.empty()) return spec.build();
-  if (MaterialPtr m = find(spec.name)) return m;
-  materials_.push_back(spec.build());
+MaterialPtr MaterialLibrary::get(const MaterialDescription& description) {
+  if (description.name.empty()) return description.build();
+  if (MaterialPtr m = find(description.name)) return m;
+  materials_.push_back(description.build());
   return materials_.back();
 }
 
