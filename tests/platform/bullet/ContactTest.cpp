@@ -1,0 +1,149 @@
+// Contact and trigger events, and friction materials.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "core/physics/FrictionMaterial.h"
+
+namespace openride::testing {
+namespace {
+
+class ContactTest : public PhysicsFixture {};
+
+TEST_F(ContactTest, BeginAndEndFireOncePerTouchWithTheImpactSpeed) {
+  SceneObject& g = ground(0);
+  auto& groundLog = g.addComponent<TouchLog>();
+  // Dropped from 1.25 m (bottom of the ball): about 4.95 m/s at impact.
+  auto& body = ball({0, 1.75f, 0}, 0.5f);
+  auto& ballLog = body.object().addComponent<TouchLog>();
+  steps(100);
+  EXPECT_EQ(ballLog.begins, 1);
+  EXPECT_EQ(groundLog.begins, 1);
+  EXPECT_EQ(ballLog.ends, 0);
+  EXPECT_GT(ballLog.stays, 10);
+  EXPECT_NEAR(ballLog.firstSpeed, std::sqrt(2 * 9.81f * 1.25f), 0.25f);
+  EXPECT_NEAR(groundLog.firstSpeed, ballLog.firstSpeed, 1e-4f);
+  EXPECT_GE(ballLog.firstPointCount, 1);
+  EXPECT_GT(ballLog.firstNormal.y, 0.9f) << "points from the ground towards the ball";
+  EXPECT_LT(groundLog.firstNormal.y, -0.9f);
+  EXPECT_EQ(ballLog.lastOther, g.getComponent<Collider>());
+
+  body.setVelocity({0, 5, 0});
+  steps(20);
+  EXPECT_EQ(ballLog.ends, 1);
+  EXPECT_EQ(groundLog.ends, 1);
+  steps(100);
+  EXPECT_EQ(ballLog.begins, 2);
+  EXPECT_EQ(ballLog.ends, 1);
+}
+
+TEST_F(ContactTest, ChildColliderEventsReachTheBodysObjectToo) {
+  ground(0);
+  SceneObject& root = engine.createObject("Bike");
+  root.transform().setPosition({0, 2, 0});
+  auto& rootLog = root.addComponent<TouchLog>();
+  root.addComponent<physics::RigidBody>();
+  SceneObject& wheel = engine.createObject("Wheel", &root.transform());
+  wheel.transform().setLocalPosition({0, -0.5f, 0});
+  wheel.addComponent<physics::SphereCollider>().radius = 0.3f;
+  auto& wheelLog = wheel.addComponent<TouchLog>();
+  steps(100);
+  EXPECT_EQ(wheelLog.begins, 1);
+  EXPECT_EQ(rootLog.begins, 1);
+  EXPECT_NEAR(root.transform().position().y, 0.8f, 0.05f);
+}
+
+TEST_F(ContactTest, DisablingAColliderEndsItsTouch) {
+  SceneObject& g = ground(0);
+  auto& body = ball({0, 0.6f, 0}, 0.5f);
+  auto& log = body.object().addComponent<TouchLog>();
+  steps(30);
+  ASSERT_EQ(log.begins, 1);
+  g.getComponent<Collider>()->setEnabled(false);
+  steps(2);
+  EXPECT_EQ(log.ends, 1);
+}
+
+TEST_F(ContactTest, TriggerReportsEnterAndLeaveAndDoesNotStopTheBody) {
+  SceneObject& zone = ground(5, {4, 1, 4}, "Zone");
+  zone.getComponent<physics::BoxCollider>()->isTrigger = true;
+  auto& zoneLog = zone.addComponent<TouchLog>();
+  auto& body = ball({0, 8, 0}, 0.3f);
+  auto& log = body.object().addComponent<TouchLog>();
+  steps(100);
+  EXPECT_LT(body.transform().position().y, 0);
+  EXPECT_EQ(log.triggerBegins, 1);
+  EXPECT_EQ(log.triggerEnds, 1);
+  EXPECT_EQ(zoneLog.triggerBegins, 1);
+  EXPECT_EQ(zoneLog.triggerEnds, 1);
+  EXPECT_EQ(log.begins, 0);
+  EXPECT_EQ(log.lastOther, zone.getComponent<Collider>());
+}
+
+// How far a crate launched at 5 m/s slides on a floor of the given friction.
+float slideDistance(PhysicsFixture& f, Engine& engine, physics::FrictionMaterial& floorMaterial,
+                    physics::RigidBody& crateBody) {
+  (void)f;
+  (void)floorMaterial;
+  engine.runFrames(10, 0.02f);
+  const float start = crateBody.transform().position().x;
+  crateBody.setVelocity({5, 0, 0});
+  engine.runFrames(150, 0.02f);
+  return crateBody.transform().position().x - start;
+}
+
+TEST_F(ContactTest, FrictionValuesChangeHowFarABoxSlides) {
+  SceneObject& g = ground(0);
+  auto& floorMaterial = engine.createObject("Ice").addComponent<physics::FrictionMaterial>();
+  g.getComponent<Collider>()->material = &floorMaterial;
+  auto& body = crate({0, 0.5f, 0}, {1, 1, 1}, 2);
+  body.getComponent<Collider>()->material = &floorMaterial;  // same material: the values apply as they are
+
+  struct Case {
+    float friction;
+  };
+  for (Case c : {Case{0.2f}, Case{0.6f}}) {
+    floorMaterial.staticFriction = c.friction;
+    floorMaterial.dynamicFriction = c.friction;
+    body.transform().setPosition({0, 0.5f, 0});
+    body.transform().setRotation({});
+    body.setVelocity({});
+    body.setAngularVelocity({});
+    const float distance = slideDistance(*this, engine, floorMaterial, body);
+    // A box sliding on its face stops after v² / (2 μ g).
+    EXPECT_NEAR(distance, 25 / (2 * c.friction * 9.81f), 0.15f * 25 / (2 * c.friction * 9.81f))
+        << "friction " << c.friction;
+  }
+}
+
+TEST_F(ContactTest, BouncinessReturnsTheImpactSpeed) {
+  SceneObject& g = ground(0);
+  auto& rubber = engine.createObject("Rubber").addComponent<physics::FrictionMaterial>();
+  rubber.bounciness = 0.8f;
+  rubber.bounceCombine = physics::CombineMode::Maximum;
+  g.getComponent<Collider>()->material = &rubber;
+  auto& body = ball({0, 3, 0}, 0.5f);
+  float highest = 0;
+  bool fell = false;
+  for (int i = 0; i < 120; ++i) {
+    steps(1);
+    if (body.velocity().y < -1) fell = true;
+    if (fell) highest = std::max(highest, body.velocity().y);
+  }
+  EXPECT_GT(highest, 0.6f * std::sqrt(2 * 9.81f * 2.5f));
+}
+
+TEST(FrictionCombine, StrongerRuleOfThePairDecides) {
+  using physics::CombineMode;
+  using physics::FrictionMaterial;
+  struct Case {
+    CombineMode a, b;
+    float expected;  // combining 0.2 and 0.8
+  } cases[] = {
+      {CombineMode::Average, CombineMode::Average, 0.5f},   {CombineMode::Average, CombineMode::Minimum, 0.2f},
+      {CombineMode::Multiply, CombineMode::Minimum, 0.16f}, {CombineMode::Maximum, CombineMode::Average, 0.8f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(FrictionMaterial::combine(0.2f, 0.8f, c.a, c.b), c.expected, 1e-6f);
+}
+
+}  // namespace
+}  // namespace openride::testing

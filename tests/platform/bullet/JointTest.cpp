@@ -1,0 +1,190 @@
+// Configurable joints: locked, limited and free axes, drives, frames, projection.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "core/physics/ConfigurableJoint.h"
+
+namespace openride::testing {
+namespace {
+
+using physics::ConfigurableJoint;
+using physics::JointMotion;
+
+class JointTest : public PhysicsFixture {
+ protected:
+  // A 1 kg slider held to the world, free along y only; no gravity.
+  ConfigurableJoint& slider(physics::RigidBody*& bodyOut) {
+    auto& body = crate({0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1, "Slider");
+    body.setUseGravity(false);
+    auto& j = body.object().addComponent<ConfigurableJoint>();
+    j.xMotion = j.zMotion = JointMotion::Locked;
+    j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+    j.yMotion = JointMotion::Free;
+    bodyOut = &body;
+    steps(1);
+    return j;
+  }
+};
+
+TEST_F(JointTest, YDriveSpringsTheSliderBackToRestAndLockedAxesStayPut) {
+  physics::RigidBody* body = nullptr;
+  ConfigurableJoint& j = slider(body);
+  j.yDrive.positionSpring = 400;
+  j.yDrive.positionDamper = 30;
+  j.applySettings();
+  body->addForce({0, 4, 0}, physics::ForceMode::VelocityChange);
+  steps(5);
+  EXPECT_GT(j.currentPosition().y, 0.05f);
+  // Sideways pushes meet the locked axes.
+  for (int i = 0; i < 100; ++i) {
+    body->addForce({30, 0, 30}, physics::ForceMode::Force);
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentPosition().y, 0, 0.01f);
+  EXPECT_NEAR(body->transform().position().y, 5, 0.01f);
+  EXPECT_NEAR(body->transform().position().x, 0, 0.01f);
+  EXPECT_NEAR(body->transform().position().z, 0, 0.01f);
+}
+
+TEST_F(JointTest, DriveHoldsTheTargetPositionAgainstGravityWithinItsStiffness) {
+  physics::RigidBody* body = nullptr;
+  ConfigurableJoint& j = slider(body);
+  j.yDrive.positionSpring = 500;
+  j.yDrive.positionDamper = 40;
+  j.targetPosition = {0, 0.5f, 0};
+  body->setUseGravity(true);
+  steps(200);
+  // Spring 500 N/m against 9.81 N settles 2 cm below its target.
+  EXPECT_NEAR(j.currentPosition().y, 0.5f - 9.81f / 500, 0.01f);
+}
+
+TEST_F(JointTest, LimitedMotionStopsAtItsLimit) {
+  physics::RigidBody* body = nullptr;
+  ConfigurableJoint& j = slider(body);
+  j.yMotion = JointMotion::Limited;
+  j.linearLimit.limit = 0.2f;
+  for (int i = 0; i < 100; ++i) {
+    body->addForce({0, 20, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentPosition().y, 0.2f, 0.02f);
+  EXPECT_NEAR(body->transform().position().y, 5.2f, 0.02f);
+  for (int i = 0; i < 100; ++i) {
+    body->addForce({0, -20, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentPosition().y, -0.2f, 0.02f);
+}
+
+TEST_F(JointTest, AngularLimitStopsTheTurn) {
+  auto& body = crate({0, 5, 0}, {1, 0.2f, 0.2f}, 1, "Arm");
+  body.setUseGravity(false);
+  auto& j = body.object().addComponent<ConfigurableJoint>();
+  j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+  j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+  j.angularXMotion = JointMotion::Limited;
+  j.lowAngularXLimit.limit = -20;
+  j.highAngularXLimit.limit = 30;
+  steps(1);
+  for (int i = 0; i < 100; ++i) {
+    body.addTorque({2, 0, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentAngles().x, 30, 1.5f);
+  EXPECT_NEAR(body.transform().eulerAngles().x, 30, 1.5f);
+  for (int i = 0; i < 100; ++i) {
+    body.addTorque({-2, 0, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentAngles().x, -20, 1.5f);
+}
+
+// A bike-like pair: a body and a wheel joined on the wheel's x axis.
+struct Pair {
+  physics::RigidBody* frame;
+  physics::RigidBody* wheel;
+  ConfigurableJoint* joint;
+};
+
+class WheelJointTest : public JointTest {
+ protected:
+  Pair wheelPair() {
+    auto& frame = crate({0, 5, 0}, {0.4f, 0.4f, 2}, 10, "Frame");
+    frame.setUseGravity(false);
+    auto& wheel = ball({0, 5, 1.2f}, 0.35f, 2, "Wheel");
+    wheel.setUseGravity(false);
+    wheel.setAngularDrag(0);
+    wheel.setMaxAngularVelocity(math::kInfinity);
+    auto& j = wheel.object().addComponent<ConfigurableJoint>();
+    j.connectedBody = &frame;
+    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+    j.angularXMotion = JointMotion::Free;
+    steps(1);
+    return {&frame, &wheel, &j};
+  }
+};
+
+TEST_F(WheelJointTest, FreeAxisSpinsWhileLockedAxesCarryTheWheel) {
+  Pair p = wheelPair();
+  p.wheel->addTorque({20, 0, 0}, physics::ForceMode::Impulse);
+  p.frame->setVelocity({0, 0, 3});
+  steps(50);
+  const Vec3 spin = p.wheel->transform().inverseTransformDirection(p.wheel->angularVelocity());
+  EXPECT_GT(std::fabs(spin.x), 5);
+  EXPECT_NEAR(Vec3::distance(p.wheel->transform().position(), p.frame->transform().position()), 1.2f, 0.02f);
+  EXPECT_GT(p.wheel->transform().position().z, 3.5f);
+}
+
+TEST_F(WheelJointTest, SettingTheAxisRebuildsTheFrameFromCurrentRotations) {
+  Pair p = wheelPair();
+  // Steer: turn the wheel 30° about y, then rebuild the joint frame as the steering code does.
+  p.wheel->transform().setRotation(Quat::euler(0, 30, 0));
+  p.joint->setAxis({1, 0, 0});
+  steps(20);
+  EXPECT_NEAR(p.wheel->transform().eulerAngles().y, 30, 0.5f);
+  EXPECT_NEAR(p.joint->currentAngles().y, 0, 0.5f);
+  // Without the rebuild the locked axes pull it back to the old rest rotation.
+  p.wheel->transform().setRotation(Quat::euler(0, 60, 0));
+  steps(50);
+  EXPECT_NEAR(p.wheel->transform().eulerAngles().y, 30, 1.0f);
+}
+
+TEST_F(WheelJointTest, AngularXDriveTurnsTheWheelTowardsTheTargetRotation) {
+  Pair p = wheelPair();
+  p.joint->angularXDrive.positionSpring = 50;
+  p.joint->angularXDrive.positionDamper = 5;
+  p.joint->targetRotation = Quat::euler(40, 0, 0);
+  steps(150);
+  EXPECT_NEAR(p.joint->currentAngles().x, 40, 2);
+}
+
+TEST_F(WheelJointTest, SlerpDriveTurnsTheWheelTowardsTheTargetRotation) {
+  Pair p = wheelPair();
+  p.joint->angularYMotion = p.joint->angularZMotion = JointMotion::Free;
+  p.joint->rotationDriveMode = physics::RotationDriveMode::Slerp;
+  p.joint->slerpDrive.positionSpring = 20;
+  p.joint->slerpDrive.positionDamper = 2;
+  p.joint->targetRotation = Quat::euler(0, 0, 35);
+  steps(200);
+  EXPECT_NEAR(p.joint->currentAngles().z, 35, 2);
+  EXPECT_NEAR(p.joint->currentAngles().x, 0, 2);
+}
+
+TEST_F(JointTest, ProjectionSnapsADriftedBodyBack) {
+  auto& anchorBody = crate({0, 5, 0}, {0.3f, 0.3f, 0.3f}, 1, "Anchor");
+  anchorBody.setKinematic(true);
+  auto& limb = crate({0, 4, 0}, {0.3f, 0.3f, 0.3f}, 1, "Limb");
+  auto& j = limb.object().addComponent<ConfigurableJoint>();
+  j.connectedBody = &anchorBody;
+  j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+  j.projectionMode = physics::JointProjectionMode::PositionAndRotation;
+  j.projectionDistance = 0.05f;
+  steps(1);
+  limb.transform().setPosition({0, 2, 0});  // 2 m off: far beyond what one solver step fixes
+  steps(1);
+  EXPECT_LT(Vec3::distance(limb.transform().position(), {0, 4, 0}), 0.06f);
+}
+
+}  // namespace
+}  // namespace openride::testing

@@ -1,0 +1,140 @@
+// Ray casts and collision pair rules.
+#include "PhysicsFixture.h"
+#include "core/physics/MeshCollider.h"
+#include "core/physics/Physics.h"
+
+namespace openride::testing {
+namespace {
+
+using physics::Physics;
+using physics::RaycastHit;
+
+class QueryTest : public PhysicsFixture {};
+
+TEST_F(QueryTest, RayReportsDistancePointNormalAndCollider) {
+  SceneObject& g = ground(0);
+  auto& body = ball({3, 2, 0}, 0.5f, 1);
+  body.setUseGravity(false);
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, math::kInfinity, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-3f);
+  EXPECT_TRUE(approxEqual(hit.point, {0, 0, 0}, 1e-3f));
+  EXPECT_TRUE(approxEqual(hit.normal, {0, 1, 0}, 1e-3f));
+  EXPECT_EQ(hit.collider.get(), g.getComponent<Collider>());
+  EXPECT_FALSE(hit.rigidBody);
+
+  ASSERT_TRUE(Physics::raycast({0, 2, 0}, {1, 0, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  EXPECT_EQ(hit.rigidBody.get(), &body);
+  EXPECT_TRUE(approxEqual(hit.normal, {-1, 0, 0}, 1e-3f));
+}
+
+TEST_F(QueryTest, RayStopsAtItsMaximumLength) {
+  ground(0);
+  steps(1);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 4.9f, hit));
+  EXPECT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 5.1f, hit));
+  EXPECT_FALSE(Physics::raycast({0, 5, 0}, {0, 0, 0}, 10, hit)) << "a ray needs a direction";
+}
+
+TEST_F(QueryTest, LayerMaskSkipsOtherLayersAndTheIgnoreLayerByDefault) {
+  ground(0);
+  SceneObject& shelf = ground(2, {2, 0.2f, 2}, "Shelf");
+  shelf.setLayer(8);
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 3, 1e-3f);
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, ~(1u << 8), hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-3f);
+  shelf.setLayer(Physics::kIgnoreRaycastLayer);
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-3f);
+}
+
+TEST_F(QueryTest, RayFromInsideAColliderPassesOutOfIt) {
+  ground(0);
+  auto& wheel = ball({0, 0.5f, 0}, 0.5f);
+  wheel.setKinematic(true);
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 0.5f, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider.get(), engine.findObject("Ground")->getComponent<Collider>());
+  EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, TriggersAreSkippedUnlessAsked) {
+  ground(0);
+  SceneObject& zone = ground(3, {4, 1, 4}, "Zone");
+  zone.getComponent<physics::BoxCollider>()->isTrigger = true;
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-3f);
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, Physics::kAllLayers, hit, physics::TriggerQuery::Collide));
+  EXPECT_NEAR(hit.distance, 2, 1e-3f);
+}
+
+TEST_F(QueryTest, RayHitsTheChildColliderOfACompoundBody) {
+  SceneObject& root = engine.createObject("Bike");
+  root.transform().setPosition({0, 10, 0});
+  root.addComponent<physics::BoxCollider>();
+  auto& body = root.addComponent<physics::RigidBody>();
+  body.setKinematic(true);
+  SceneObject& wing = engine.createObject("Wing", &root.transform());
+  wing.transform().setLocalPosition({3, 0, 0});
+  auto& wingBox = wing.addComponent<physics::BoxCollider>();
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({3, 20, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.collider.get(), &wingBox);
+  EXPECT_EQ(hit.rigidBody.get(), &body);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, MeshColliderIsWorldGeometry) {
+  SceneObject& ramp = engine.createObject("Ramp");
+  ramp.addComponent<physics::MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 2, 5}, {-5, 2, 5}}, {0, 2, 1, 0, 3, 2});
+  auto& body = ball({0, 4, 0}, 0.25f);
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);  // the ramp is 1 m high at its middle
+  EXPECT_GT(hit.normal.y, 0.9f);
+  steps(100);
+  EXPECT_GT(body.transform().position().y, 0.5f);      // it did not fall through
+  EXPECT_LT(body.transform().position().z, -0.5f);     // it rolls down the slope
+}
+
+TEST_F(QueryTest, IgnoredPairPassesThroughAndRestoredPairCollides) {
+  SceneObject& floor = ground(0, {4, 0.5f, 4});
+  auto& pierced = ball({0, 2, 0}, 0.3f, 1, "Ghost");
+  auto& resting = ball({1.5f, 2, 0}, 0.3f, 1, "Solid");
+  Physics::ignoreCollision(*pierced.getComponent<Collider>(), *floor.getComponent<Collider>());
+  EXPECT_TRUE(Physics::isIgnoringCollision(*floor.getComponent<Collider>(), *pierced.getComponent<Collider>()));
+  steps(60);
+  EXPECT_LT(pierced.transform().position().y, -1.0f);
+  EXPECT_NEAR(resting.transform().position().y, 0.3f, 0.05f);
+
+  Physics::ignoreCollision(*pierced.getComponent<Collider>(), *floor.getComponent<Collider>(), false);
+  pierced.transform().setPosition({0, 2, 0});
+  pierced.setVelocity({});
+  steps(60);
+  EXPECT_NEAR(pierced.transform().position().y, 0.3f, 0.05f);
+}
+
+TEST_F(QueryTest, DisabledColliderLetsBodiesThrough) {
+  SceneObject& floor = ground(0, {4, 0.5f, 4});
+  auto& body = ball({0, 1, 0}, 0.3f);
+  steps(40);
+  EXPECT_NEAR(body.transform().position().y, 0.3f, 0.05f);
+  floor.getComponent<Collider>()->setEnabled(false);
+  steps(40);
+  EXPECT_LT(body.transform().position().y, -1.0f);
+}
+
+}  // namespace
+}  // namespace openride::testing
