@@ -64,7 +64,7 @@ class ScenarioRideTest : public ::testing::Test {
   void SetUp() override {
     Preferences::install(nullptr);
     Content::setRoot("content");
-    bullet::installPhysics(engine);
+    physicsWorld = bullet::BulletPhysics::install(engine);
     platform = installHeadless(engine);
     ASSERT_TRUE(registerSceneList(engine, "content"));
   }
@@ -83,6 +83,7 @@ class ScenarioRideTest : public ::testing::Test {
   }
 
   Engine engine;
+  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
   std::unique_ptr<HeadlessPlatform> platform;
 };
 

@@ -17,7 +17,7 @@ constexpr float kFrame = 1.0f / 60;
 class ObstructionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bullet::installPhysics(engine);
+    physicsWorld = bullet::BulletPhysics::install(engine);
     bike = &engine.createObject("Bike");
     camera = &engine.createObject("Camera").addComponent<MotoCamera>();
     camera->target = &bike->transform();
@@ -32,6 +32,7 @@ class ObstructionTest : public ::testing::Test {
   }
 
   Engine engine;
+  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
   SceneObject* bike = nullptr;
   MotoCamera* camera = nullptr;
 };
