@@ -1,6 +1,7 @@
 // A small lit scene with a button, rendered to a PNG: what the screenshot
 // test looks at, and a quick way to see the renderer at work.
 //   screenshot_demo OUT.png [frames]
+//   screenshot_demo --window FRAMES   (opens the window and quits by itself after FRAMES frames)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/gui/Image.h"
 #include "core/gui/RectLayout.h"
 #include "core/gui/Text.h"
+#include "core/input/Application.h"
 #include "core/render/Camera.h"
 #include "core/render/Light.h"
 #include "core/render/MeshRenderer.h"
@@ -19,13 +21,25 @@
 
 using namespace openride;
 
+namespace {
+// Ends a windowed run after a number of frames, as a player closing the window would.
+struct QuitAfter : Component {
+  int frames = 0;
+  void onUpdate() override {
+    if (--frames <= 0) Application::quit();
+  }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]) == "--help") {
     std::printf("usage: %s OUT.png [frames]\nRenders a lit box and a button to OUT.png.\n", argv[0]);
     return argc < 2 ? 2 : 0;
   }
+  const bool windowed = std::string(argv[1]) == "--window";
   int frames = argc > 2 ? std::atoi(argv[2]) : 3;
   Engine engine;
+  if (windowed) engine.createObject("Quit").addComponent<QuitAfter>().frames = frames;
 
   SceneObject& cam = engine.createObject("Main Camera");
   cam.setTag("MainCamera");
@@ -75,5 +89,6 @@ int main(int argc, char** argv) {
 
   WindowOptions o;
   o.sound = false;
+  if (windowed) return runWindowed(engine, o);
   return renderScreenshot(engine, o, frames, argv[1]) ? 0 : 1;
 }

@@ -83,4 +83,9 @@ TEST(Screenshot, ShowsTheLitBoxAndTheButtonOverTheClearColour) {
   std::filesystem::remove(png);
 }
 
+TEST(Window, RunsFramesWithTheWallClockUntilQuit) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", OPENRIDE_SCREENSHOT_DEMO, "--window", "30"}), 0);
+}
+
 }  // namespace
