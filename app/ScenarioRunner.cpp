@@ -8,6 +8,7 @@
 #include "app/TelemetryLine.h"
 #include "core/gui/FloatingJoystick.h"
 #include "core/gui/GuiSystem.h"
+#include "core/input/InputState.h"
 #include "core/input/Key.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/ComponentRegistry.h"
@@ -152,6 +153,12 @@ int runScenario(Engine& engine, const std::string& scenarioPath, const std::stri
   std::unique_ptr<HeadlessPlatform> own;
   HeadlessPlatform* platform = engine.service<HeadlessPlatform>();
   if (!platform) {
+    // A second platform beside an installed one would route every press twice.
+    if (engine.service<InputState>()) {
+      std::cerr << "openride: a scenario needs the headless platform; register it with "
+                   "engine.setService<HeadlessPlatform>() or install no other platform\n";
+      return 1;
+    }
     own = installHeadless(engine);
     platform = own.get();
   }

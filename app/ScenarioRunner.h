@@ -15,7 +15,8 @@ namespace openride::app {
 
 /// Exit codes: 0 the ride ran; 2 a bad scenario file (message on stderr naming
 /// the line) or an unknown scene; 1 the scene failed to load.
-/// Uses the engine's HeadlessPlatform service, or installs one for the ride.
+/// Uses the engine's HeadlessPlatform service, or installs one for the ride
+/// when no platform is installed (1, with a message, when another one is).
 int runScenario(Engine& engine, const std::string& scenarioPath, const std::string& sceneName);
 /// The same on a given headless platform, with the telemetry going to `out`.
 int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& scenarioPath,

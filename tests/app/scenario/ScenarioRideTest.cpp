@@ -118,6 +118,28 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
             held["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>());
 }
 
+TEST_F(ScenarioRideTest, KeysAndTheJoystickReachTheBikeInJoystickMode) {
+  std::vector<Json> lines;
+  std::string errors;
+  int rc = run(R"({"seconds": 3, "every": 60,
+    "watch": ["fisicaBIKES.customAccelerationAxis", "fisicaBIKES.customSteerAxis", "fisicaBIKES.wheelieInput"],
+    "input": [{"at": 0, "keyDown": "W"}, {"at": 0.2, "joystick": [1, 0]}, {"at": 2.0, "joystick": [0, -0.8]},
+              {"at": 2.5, "keyUp": "W"}]})",
+               lines, errors);
+  ASSERT_EQ(rc, 0) << errors;
+  EXPECT_EQ(errors, "");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Preferences::getInt("jm", -1), 1);  // nothing stored: joystick mode, stored at set-up
+  const Json& w1 = lines[0]["watch"];  // t = 1 s: W held, stick fully right
+  EXPECT_GT(w1["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.9);
+  EXPECT_GT(w1["fisicaBIKES.customSteerAxis"].get<double>(), 0.8);
+  EXPECT_FALSE(w1["fisicaBIKES.wheelieInput"].get<bool>());
+  const Json& w3 = lines[2]["watch"];  // t = 3 s: stick pulled down, W released
+  EXPECT_TRUE(w3["fisicaBIKES.wheelieInput"].get<bool>());
+  EXPECT_LT(w3["fisicaBIKES.customSteerAxis"].get<double>(), 0.5);
+  EXPECT_LT(w3["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.6);
+}
+
 TEST_F(ScenarioRideTest, ABadFileIsRefusedBeforeAnythingRuns) {
   std::vector<Json> lines;
   std::string errors;
