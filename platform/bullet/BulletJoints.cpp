@@ -134,7 +134,7 @@ void BulletWorld::applyJointLimits(JointRecord& j) {
     }
     const float scale = d.useAcceleration ? effectiveMass(j.own, j.connected, angular) : 1.0f;
     c.enableSpring(axis, true);
-    c.setStiffness(axis, d.positionSpring * scale, true);
+    c.setStiffness(axis, d.positionSpring * scale, false);
     c.setDamping(axis, d.positionDamper * scale, true);
     c.setEquilibriumPoint(axis, target);
   };
@@ -145,7 +145,9 @@ void BulletWorld::applyJointLimits(JointRecord& j) {
     setSoftness(i, f.linearSpring, f.linearLimit.bounciness);
     setDrive(i, f.drives[i], sign * f.targetPosition[i], false);
   }
-  setMotion(3, f.motion[3], f.lowX.limit * math::kDeg2Rad, f.highX.limit * math::kDeg2Rad);
+  // Bullet measures angles the other way round from ours (and swapping the bodies turns them back).
+  const float angleSign = joint.swapBodies ? 1.0f : -1.0f;
+  setMotion(3, f.motion[3], angleSign * f.lowX.limit * math::kDeg2Rad, angleSign * f.highX.limit * math::kDeg2Rad);
   setSoftness(3, f.angularXSpring, f.highX.bounciness);
   const float y = std::min(std::fabs(f.y.limit), 89.0f) * math::kDeg2Rad;
   const float z = std::fabs(f.z.limit) * math::kDeg2Rad;
@@ -212,7 +214,7 @@ void BulletWorld::driveJoints(float dt) {
         const float error = std::fabs(target - position);
         const float scale = d.useAcceleration ? effectiveMass(j.own, j.connected, axis >= 3) : 1.0f;
         const float k = d.positionSpring * scale;
-        c.setStiffness(axis, error > 1e-6f ? std::min(k, d.maximumForce / error) : k, true);
+        c.setStiffness(axis, error > 1e-6f ? std::min(k, d.maximumForce / error) : k, false);
       }
     }
     if (linearVelocityTarget) {
@@ -332,7 +334,7 @@ Vec3 BulletWorld::jointAngles(const physics::ConfigurableJoint& joint) const {
   j->constraint->calculateTransforms();
   const float sign = joint.swapBodies ? -1.0f : 1.0f;
   return Vec3{j->constraint->getAngle(0), j->constraint->getAngle(1), j->constraint->getAngle(2)} *
-         (math::kRad2Deg * sign);
+         (-math::kRad2Deg * sign);
 }
 
 }  // namespace openride::bullet

@@ -23,7 +23,8 @@ class ClosestColliderCallback : public btCollisionWorld::RayResultCallback {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* c = colliderOf(r.m_collisionObject, child);
     if (!c) return m_closestHitFraction;
-    if (c->layer < 0 || c->layer > 31 || !(mask_ & (1u << c->layer))) return m_closestHitFraction;
+    const int layer = c->collider->object().layer();
+    if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return m_closestHitFraction;
     if (c->isTrigger && triggers_ == physics::TriggerQuery::Ignore) return m_closestHitFraction;
     if (startsInside(*c, *r.m_collisionObject)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;

@@ -27,23 +27,31 @@ class JointTest : public PhysicsFixture {
 };
 
 TEST_F(JointTest, YDriveSpringsTheSliderBackToRestAndLockedAxesStayPut) {
-  physics::RigidBody* body = nullptr;
-  ConfigurableJoint& j = slider(body);
-  j.yDrive.positionSpring = 400;
-  j.yDrive.positionDamper = 30;
-  j.applySettings();
-  body->addForce({0, 4, 0}, physics::ForceMode::VelocityChange);
-  steps(5);
-  EXPECT_GT(j.currentPosition().y, 0.05f);
-  // Sideways pushes meet the locked axes.
-  for (int i = 0; i < 100; ++i) {
-    body->addForce({30, 0, 30}, physics::ForceMode::Force);
+  struct Case {
+    float spring, damper;  // a soft drive, and one far stiffer than a 0.02 s step can show
+    bool movesVisibly;
+  };
+  for (Case c : {Case{400, 30, true}, Case{50000, 2000, false}}) {
+    physics::RigidBody* body = nullptr;
+    ConfigurableJoint& j = slider(body);
+    j.yDrive.positionSpring = c.spring;
+    j.yDrive.positionDamper = c.damper;
+    j.applySettings();
+    body->addForce({0, 4, 0}, physics::ForceMode::VelocityChange);
+    steps(1);
+    if (c.movesVisibly) EXPECT_GT(j.currentPosition().y, 0.01f) << "spring " << c.spring;
+    // Sideways pushes meet the locked axes.
+    for (int i = 0; i < 100; ++i) {
+      body->addForce({30, 0, 30}, physics::ForceMode::Force);
+      steps(1);
+    }
+    EXPECT_NEAR(j.currentPosition().y, 0, 0.01f) << "spring " << c.spring;
+    EXPECT_NEAR(body->transform().position().y, 5, 0.01f);
+    EXPECT_NEAR(body->transform().position().x, 0, 0.01f);
+    EXPECT_NEAR(body->transform().position().z, 0, 0.01f);
+    engine.destroy(body->object());
     steps(1);
   }
-  EXPECT_NEAR(j.currentPosition().y, 0, 0.01f);
-  EXPECT_NEAR(body->transform().position().y, 5, 0.01f);
-  EXPECT_NEAR(body->transform().position().x, 0, 0.01f);
-  EXPECT_NEAR(body->transform().position().z, 0, 0.01f);
 }
 
 TEST_F(JointTest, DriveHoldsTheTargetPositionAgainstGravityWithinItsStiffness) {

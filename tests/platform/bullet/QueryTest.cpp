@@ -98,7 +98,7 @@ TEST_F(QueryTest, RayHitsTheChildColliderOfACompoundBody) {
 TEST_F(QueryTest, MeshColliderIsWorldGeometry) {
   SceneObject& ramp = engine.createObject("Ramp");
   ramp.addComponent<physics::MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 2, 5}, {-5, 2, 5}}, {0, 2, 1, 0, 3, 2});
-  auto& body = ball({0, 4, 0}, 0.25f);
+  auto& body = ball({2, 4, 0}, 0.25f);
   steps(1);
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
