@@ -39,7 +39,9 @@ TEST_F(JointTest, YDriveSpringsTheSliderBackToRestAndLockedAxesStayPut) {
     j.applySettings();
     body->addForce({0, 4, 0}, physics::ForceMode::VelocityChange);
     steps(1);
-    if (c.movesVisibly) EXPECT_GT(j.currentPosition().y, 0.01f) << "spring " << c.spring;
+    if (c.movesVisibly) {
+      EXPECT_GT(j.currentPosition().y, 0.01f) << "spring " << c.spring;
+    }
     // Sideways pushes meet the locked axes.
     for (int i = 0; i < 100; ++i) {
       body->addForce({30, 0, 30}, physics::ForceMode::Force);
