@@ -71,6 +71,11 @@ class AudioSource : public Component {
   VoiceParams params() const;
   /// Hands this frame's position and gain to the device's voice.
   void syncVoice(float mixerGain);
+  /// Forgets the device's voice without touching the device (it is going away).
+  void detachVoice() {
+    voice_ = -1;
+    backend_ = nullptr;
+  }
 
  private:
   mutable AudioClipPtr clip_;

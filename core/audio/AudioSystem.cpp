@@ -14,6 +14,9 @@ AudioSystem::AudioSystem(Engine& engine, AudioBackend* backend) : engine_(engine
 
 AudioSystem::~AudioSystem() {
   engine_.removeHook(hook_);
+  // The device goes with us; sources that outlive it (the engine ends after the
+  // window) must not reach for its voices when they are destroyed.
+  for (AudioSource* s : engine_.findAll<AudioSource>(true)) s->detachVoice();
   if (engine_.service<AudioSystem>() == this) engine_.setService<AudioSystem>(nullptr);
 }
 

@@ -89,6 +89,7 @@ SdlPlatform::~SdlPlatform() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(0) == 0) SDL_Quit();  // also lets go of SDL's own helpers (the desktop bus)
 }
 
 void SdlPlatform::updateSize() {

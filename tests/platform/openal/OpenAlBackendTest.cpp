@@ -60,6 +60,23 @@ TEST_F(OpenAlTest, SourcesPlayWithTheMixerGainAndEnd) {
   EXPECT_FALSE(backend->voicePlaying(s.voice()));
 }
 
+TEST_F(OpenAlTest, SourcesOutliveTheDeviceSafely) {
+  // The window (audio system and device) closes before the engine ends.
+  Engine engine;
+  AudioSource* s = nullptr;
+  {
+    AudioSystem audio(engine, backend.get());
+    s = &engine.createObject("Horn").addComponent<AudioSource>();
+    s->setClip(tone(1));
+    s->play();
+    ASSERT_GE(s->voice(), 0);
+  }
+  backend.reset();
+  EXPECT_EQ(s->voice(), -1);
+  engine.destroy(s->object());
+  engine.runFrame(0.02f);  // onDestroy must not touch the closed device
+}
+
 TEST_F(OpenAlTest, OneShotsEndOnTheirOwnAndAreReaped) {
   backend->playOnce(tone(0.1), {});
   backend->playOnce(tone(0.1), {});
