@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   SceneObject& cam = engine.createObject("Main Camera");
   cam.setTag("MainCamera");
   Camera& c = cam.addComponent<Camera>();
-  c.drawSky = false;  // one flat clear colour: the test compares against it
+  c.drawSky = std::getenv("OPENRIDE_DEMO_SKY") != nullptr;  // off: one flat clear colour the test compares against
   c.background = {0.1f, 0.2f, 0.3f, 1};
   cam.transform().setPosition({0, 2, -5});
   cam.transform().lookAt(Vec3{0, 0.5f, 0});
