@@ -2,13 +2,21 @@
 
 #include <chrono>
 
+#include "core/anim/AnimComponents.h"
+#include "core/anim/AnimationSystem.h"
 #include "core/audio/AudioComponents.h"
+#include "core/physics/PhysicsComponents.h"
+#include "game/bike/BikeComponents.h"
+#include "game/cameras/CameraComponents.h"
+#include "game/controls/ControlsComponents.h"
+#include "platform/bullet/BulletPhysics.h"
 #include "core/gui/GuiComponents.h"
 #include "core/log/Log.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
 #include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneFiles.h"
 #include "core/reflect/Settings.h"
 #include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
@@ -19,6 +27,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/httplib/ServicesConnection.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/sodium/SodiumCipherSuite.h"
 
 namespace openride::app {
@@ -42,20 +51,52 @@ std::unique_ptr<enet::OuterLink> openRelayLink(const net::RelayServerData& data,
 class WiredPlatform : public Platform {
  public:
   WiredPlatform(Engine& engine, const Options& options) {
+    physics_ = bullet::BulletPhysics::install(engine);
+    AnimationSystem::install(engine);
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
     startServices(engine, options);
-    if (options.headless) headless_ = installHeadless(engine);
+    if (options.headless) {
+      headless_ = installHeadless(engine);
+      return;
+    }
+    // The window comes before the first scene so that its components find the
+    // renderer, the interface and the sound system when they are created.
+    WindowOptions window;
+    window.contentRoot = Content::root();
+    window.hidden = !options.screenshot.empty();
+    window.vsync = options.screenshot.empty();
+    window.fixedDelta = static_cast<float>(options.frameDelta);
+    window_ = SdlPlatform::open(engine, window);
+    if (window_ && window.hidden) window_->setPresenting(false);
   }
 
   int runWindowed(Engine&, const Options&) override {
-    log::error("this build has no window support; run with --headless");
-    return 1;
+    if (!window_) {
+      log::error("no window could be opened (no display, or no OpenGL 3.3); try --headless");
+      return 1;
+    }
+    return window_->run();
   }
-  bool screenshot(Engine&, const Options&) override {
-    log::error("this build has no renderer; screenshots need the window platform");
-    return false;
+
+  bool screenshot(Engine& engine, const Options& options) override {
+    if (!window_) {
+      log::error("no window could be opened for the screenshot (run it under xvfb-run)");
+      return false;
+    }
+    long frames = options.frames.value_or(1);
+    const float dt = static_cast<float>(options.frameDelta);
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.runFrame(dt);
+    window_->renderer().renderFrame(window_->drawableWidth(), window_->drawableHeight());
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!window_->renderer().readPixels(rgba, w, h) || !gl::GlRenderer::writePng(options.screenshot, w, h, rgba)) {
+      log::error("screenshot: could not write ", options.screenshot);
+      return false;
+    }
+    log::info("screenshot: frame ", frames, " (", w, "x", h, ") written to ", options.screenshot);
+    return true;
   }
 
  private:
@@ -76,11 +117,13 @@ class WiredPlatform : public Platform {
               connection_->httpPort());
   }
 
+  std::unique_ptr<bullet::BulletPhysics> physics_;
   sodium::SodiumCipherSuite cipher_;
   enet::EnetTransport::RelayLinkFactory relayFactory_;
   std::unique_ptr<services::ServicesConnection> connection_;
   std::unique_ptr<services::CloudServices> cloud_;
   std::unique_ptr<HeadlessPlatform> headless_;
+  std::unique_ptr<SdlPlatform> window_;
 };
 
 }  // namespace
@@ -90,6 +133,11 @@ std::unique_ptr<Platform> Platform::install(Engine& engine, const Options& optio
 }
 
 void registerAllComponents() {
+  physics::registerPhysicsComponents();
+  registerAnimComponents();
+  registerBikeComponents();
+  registerControlsComponents();
+  registerCameraComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerGuiComponents();
