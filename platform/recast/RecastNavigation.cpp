@@ -1,0 +1,225 @@
+#include "platform/recast/RecastNavigation.h"
+
+#include <cmath>
+#include <memory>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "core/log/Log.h"
+#include "core/nav/NavGeometry.h"
+
+namespace openride::recast {
+
+namespace {
+
+constexpr unsigned short kWalkableFlag = 1;
+constexpr int kMaxPathPolygons = 512;
+
+struct RecastFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastFree>;
+
+}  // namespace
+
+std::unique_ptr<RecastNavigation> RecastNavigation::install(Engine& engine, NavBuildSettings settings) {
+  auto nav = std::unique_ptr<RecastNavigation>(new RecastNavigation(engine, settings));
+  engine.setService<nav::NavigationService>(nav.get());
+  return nav;
+}
+
+RecastNavigation::RecastNavigation(Engine& engine, NavBuildSettings settings)
+    : engine_(engine), settings_(settings) {}
+
+RecastNavigation::~RecastNavigation() {
+  if (engine_.service<nav::NavigationService>() == this) engine_.setService<nav::NavigationService>(nullptr);
+  release();
+}
+
+void RecastNavigation::release() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeNavMesh(mesh_);
+  query_ = nullptr;
+  mesh_ = nullptr;
+  polygons_ = 0;
+}
+
+bool RecastNavigation::ensureBaked() {
+  const Scene* scene = &engine_.activeScene();
+  if (bakedScene_ == scene && (query_ || bakeFailed_)) return query_ != nullptr;
+  return bake();
+}
+
+bool RecastNavigation::bake() {
+  release();
+  bakedScene_ = &engine_.activeScene();
+  bakeFailed_ = true;
+  const nav::NavGeometry geometry = nav::NavGeometry::collect(engine_);
+  const int vertexCount = static_cast<int>(geometry.vertices.size());
+  const int triangleCount = static_cast<int>(geometry.triangles.size() / 3);
+  if (triangleCount == 0) {
+    log::warn("navigation: the scene has no static colliders to walk on");
+    return false;
+  }
+  std::vector<float> verts;
+  verts.reserve(geometry.vertices.size() * 3);
+  for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+  const NavBuildSettings& s = settings_;
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = s.regionMinSize * s.regionMinSize;
+  cfg.mergeRegionArea = s.regionMergeSize * s.regionMergeSize;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  rcContext ctx(false);
+  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    log::error("navigation: could not allocate a ", cfg.width, " x ", cfg.height, " cell heightfield");
+    return false;
+  }
+  std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, geometry.triangles.data(),
+                          triangleCount, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, geometry.triangles.data(), areas.data(), triangleCount,
+                            *solid, cfg.walkableClimb)) {
+    log::error("navigation: rasterising the world failed");
+    return false;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  RecastPtr<rcCompactHeightfield> compact(rcAllocCompactHeightfield());
+  RecastPtr<rcContourSet> contours(rcAllocContourSet());
+  RecastPtr<rcPolyMesh> polys(rcAllocPolyMesh());
+  RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
+  if (!compact || !contours || !polys || !detail ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) || !rcBuildDistanceField(&ctx, *compact) ||
+      !rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
+      !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
+      !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys) ||
+      !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+    log::error("navigation: building the walkable polygons failed");
+    return false;
+  }
+  if (polys->npolys == 0) {
+    log::warn("navigation: nothing in the scene is walkable for a ", s.agentRadius, " m agent");
+    return false;
+  }
+  for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+  dtNavMeshCreateParams params{};
+  params.verts = polys->verts;
+  params.vertCount = polys->nverts;
+  params.polys = polys->polys;
+  params.polyAreas = polys->areas;
+  params.polyFlags = polys->flags;
+  params.polyCount = polys->npolys;
+  params.nvp = polys->nvp;
+  params.detailMeshes = detail->meshes;
+  params.detailVerts = detail->verts;
+  params.detailVertsCount = detail->nverts;
+  params.detailTris = detail->tris;
+  params.detailTriCount = detail->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+  rcVcopy(params.bmin, polys->bmin);
+  rcVcopy(params.bmax, polys->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) {
+    log::error("navigation: Detour refused the polygon mesh (", polys->npolys, " polygons)");
+    return false;
+  }
+  mesh_ = dtAllocNavMesh();
+  if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    release();
+    log::error("navigation: could not load the navigation mesh");
+    return false;
+  }
+  query_ = dtAllocNavMeshQuery();
+  if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
+    release();
+    log::error("navigation: could not start path queries");
+    return false;
+  }
+  polygons_ = polys->npolys;
+  bakeFailed_ = false;
+  log::info("navigation: baked ", polygons_, " polygons from ", triangleCount, " triangles");
+  return true;
+}
+
+bool RecastNavigation::samplePosition(const Vec3& point, float maxDistance, Vec3& onSurface) {
+  if (!ensureBaked()) return false;
+  dtQueryFilter filter;
+  const float extents[3] = {maxDistance, maxDistance, maxDistance};
+  const float p[3] = {point.x, point.y, point.z};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(query_->findNearestPoly(p, extents, &filter, &ref, nearest)) || !ref) return false;
+  onSurface = {nearest[0], nearest[1], nearest[2]};
+  return Vec3::distance(onSurface, point) <= maxDistance;
+}
+
+bool RecastNavigation::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  corners.clear();
+  if (!ensureBaked()) return false;
+  dtQueryFilter filter;
+  filter.setIncludeFlags(kWalkableFlag);
+  const float extents[3] = {settings_.snapHorizontal, settings_.snapVertical, settings_.snapHorizontal};
+  const float start[3] = {from.x, from.y, from.z};
+  const float goal[3] = {to.x, to.y, to.z};
+  dtPolyRef startRef = 0, endRef = 0;
+  float startPoint[3], endPoint[3];
+  if (dtStatusFailed(query_->findNearestPoly(start, extents, &filter, &startRef, startPoint)) || !startRef)
+    return false;
+  if (dtStatusFailed(query_->findNearestPoly(goal, extents, &filter, &endRef, endPoint)) || !endRef) {
+    // The goal is off the mesh: head for the walkable point nearest to it, searching wider.
+    const float wide[3] = {50, 50, 50};
+    if (dtStatusFailed(query_->findNearestPoly(goal, wide, &filter, &endRef, endPoint)) || !endRef) return false;
+  }
+  dtPolyRef path[kMaxPathPolygons];
+  int count = 0;
+  if (dtStatusFailed(query_->findPath(startRef, endRef, startPoint, endPoint, &filter, path, &count, kMaxPathPolygons)) ||
+      count == 0)
+    return false;
+  if (path[count - 1] != endRef) query_->closestPointOnPoly(path[count - 1], endPoint, endPoint, nullptr);
+  float straight[kMaxPathPolygons * 3];
+  unsigned char flags[kMaxPathPolygons];
+  dtPolyRef refs[kMaxPathPolygons];
+  int cornerCount = 0;
+  if (dtStatusFailed(query_->findStraightPath(startPoint, endPoint, path, count, straight, flags, refs, &cornerCount,
+                                              kMaxPathPolygons)))
+    return false;
+  corners.reserve(static_cast<std::size_t>(cornerCount));
+  for (int i = 0; i < cornerCount; ++i) corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+  return !corners.empty();
+}
+
+}  // namespace openride::recast
