@@ -4,6 +4,7 @@
 
 #include "core/anim/AnimComponents.h"
 #include "core/anim/AnimationSystem.h"
+#include "core/audio/AudioClip.h"
 #include "core/audio/AudioComponents.h"
 #include "core/physics/PhysicsComponents.h"
 #include "game/bike/BikeComponents.h"
@@ -18,6 +19,7 @@
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/reflect/Settings.h"
+#include "core/render/Mesh.h"
 #include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
 #include "core/services/CloudServices.h"
@@ -57,8 +59,11 @@ class WiredPlatform : public Platform {
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
     startServices(engine, options);
+    AudioClips::instance().setContentRoot(Content::root());
+    MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
       headless_ = installHeadless(engine);
+      engine.setService<HeadlessPlatform>(headless_.get());
       return;
     }
     // The window comes before the first scene so that its components find the

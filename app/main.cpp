@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Platform.h"
+#include "app/ScenarioRunner.h"
 #include "app/PreferencesSetup.h"
 #include "core/log/Log.h"
 #include "core/reflect/SceneFiles.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::fputs(app::usageText(), stdout);
     return 0;
   }
-  if (options.demo || options.dump) options.headless = true;
+  if (options.demo || options.dump || !options.scenario.empty()) options.headless = true;
 
   if (!options.settingsFile.empty() && !Settings::loadFile(options.settingsFile, error)) {
     std::fprintf(stderr, "openride: %s\n", error.c_str());
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "openride: no scene \"%s\" in %s/scenes/list.json\n", scene.c_str(), content.c_str());
     return 2;
   }
+  // A scenario writes its preferences before the scene loads, so it loads the scene itself.
+  if (!options.scenario.empty()) return app::runScenario(engine, options.scenario, scene);
   if (!engine.scenes().loadNow(scene)) return 1;
 
   if (!options.screenshot.empty()) return platform->screenshot(engine, options) ? 0 : 1;
