@@ -18,7 +18,7 @@ Usage: openride [options]
   --scenario FILE.json  run a scripted ride and print telemetry, one JSON object per line
   --dump                print the object tree with every component's fields as JSON, then exit
   --screenshot FILE.png render frame N (--frames) to a PNG and exit
-  --demo                the headless demo ride (what scripts/play runs without a display)
+  --demo                the headless demo ride on TestTrack (what scripts/play runs without a display)
   --content DIR         content folder (scenes/, templates/, ...)
   --settings FILE.json  operator settings (advert unit ids, web addresses, services address)
   --set KEY=VALUE       override one setting (repeatable)

@@ -33,19 +33,4 @@ int runHeadless(Engine& engine, const Options& options) {
   return 0;
 }
 
-int runDemo(Engine& engine, const Options& options) {
-  long frames = framesToRun(options, 10.0);
-  const float dt = static_cast<float>(options.frameDelta);
-  long perSecond = static_cast<long>(1.0 / options.frameDelta + 0.5);
-  for (long i = 1; i <= frames && !engine.quitRequested(); ++i) {
-    engine.runFrame(dt);
-    if (i % perSecond == 0) {
-      std::printf("t=%5.1fs  scene=%s  objects=%zu  components=%zu\n", engine.time().now(),
-                  engine.scenes().activeName().c_str(), objectCount(engine), engine.allComponents().size());
-      std::fflush(stdout);
-    }
-  }
-  return 0;
-}
-
 }  // namespace openride::app

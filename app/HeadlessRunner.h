@@ -10,7 +10,5 @@ namespace openride::app {
 /// Runs frames with a fixed delta for --seconds or --frames; --dump prints the
 /// object tree afterwards. Returns the exit code.
 int runHeadless(Engine& engine, const Options& options);
-/// The demo ride of scripts/play without a display: a status line per second.
-int runDemo(Engine& engine, const Options& options);
 
 }  // namespace openride::app

@@ -1,5 +1,7 @@
 #include "app/TelemetryLine.h"
 
+#include <cmath>
+
 #include "core/physics/RigidBody.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/scene/SceneObject.h"
@@ -11,7 +13,11 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+// Single-precision values printed as doubles show float noise
+// (0.3400000035762787); a millionth is finer than anything a ride measures.
+double tidy(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
+
+Json vec(const Vec3& v) { return Json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -61,10 +67,10 @@ Json telemetryLine(double t, long frame, const bike::fisicaBIKES* bike, const st
     if (physics::RigidBody* body = bike->rb.get()) velocity = body->velocity();
     line["pos"] = vec(tr.position());
     line["vel"] = vec(velocity);
-    line["speed"] = velocity.length();
+    line["speed"] = tidy(velocity.length());
     line["euler"] = vec(tr.eulerAngles());
     line["gear"] = bike->engineSettings.currentGear;
-    line["gearRatio"] = bike->engineSettings.gearRatio;
+    line["gearRatio"] = tidy(bike->engineSettings.gearRatio);
     line["airborne"] = bike->isAirborne;
     line["wheelie"] = bike->isOnWheelie;
     line["stunt"] = bike->stuntMode;

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.demo || options.dump || !options.scenario.empty()) options.headless = true;
+  // The demo is a scripted ride on the test track, printed as telemetry.
+  if (options.demo && options.scenario.empty()) options.scenario = "@demo";
+  if (options.demo && options.scene.empty()) options.scene = "TestTrack";
 
   if (!options.settingsFile.empty() && !Settings::loadFile(options.settingsFile, error)) {
     std::fprintf(stderr, "openride: %s\n", error.c_str());
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
 
   std::string content = !options.contentDir.empty() ? options.contentDir : Settings::get("contentFolder", OPENRIDE_CONTENT_DIR);
   Content::setRoot(content);
+  if (options.scenario == "@demo") options.scenario = content + "/scenarios/demo.json";
   app::installPreferences(options);
   app::registerAllComponents();
 
@@ -57,7 +61,6 @@ int main(int argc, char** argv) {
   if (!engine.scenes().loadNow(scene)) return 1;
 
   if (!options.screenshot.empty()) return platform->screenshot(engine, options) ? 0 : 1;
-  if (options.demo) return app::runDemo(engine, options);
   if (options.headless || options.dump) return app::runHeadless(engine, options);
   return platform->runWindowed(engine, options);
 }
