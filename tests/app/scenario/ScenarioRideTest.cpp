@@ -140,6 +140,18 @@ TEST_F(ScenarioRideTest, KeysAndTheJoystickReachTheBikeInJoystickMode) {
   EXPECT_LT(w3["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.6);
 }
 
+TEST_F(ScenarioRideTest, WithoutABikeTheLinesStillComeWithEmptyBikeValues) {
+  std::vector<Json> lines;
+  std::string errors;
+  ASSERT_EQ(run(R"({"seconds": 0.1, "every": 3, "watch": ["fisicaBIKES.isAirborne"]})", lines, errors, "Start"), 0)
+      << errors;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["frame"], 6);
+  EXPECT_TRUE(lines[1]["pos"].is_null());
+  EXPECT_TRUE(lines[1]["speed"].is_null());
+  EXPECT_TRUE(lines[1]["watch"]["fisicaBIKES.isAirborne"].is_null());
+}
+
 TEST_F(ScenarioRideTest, ABadFileIsRefusedBeforeAnythingRuns) {
   std::vector<Json> lines;
   std::string errors;
