@@ -100,6 +100,12 @@ void RigidBody::setSolverIterations(int n) {
   changed();
 }
 
+void RigidBody::setSleepThreshold(float speed) {
+  if (speed == sleepThreshold_) return;
+  sleepThreshold_ = speed < 0 ? 0 : speed;
+  changed();
+}
+
 Vec3 RigidBody::velocity() const { return link_.world ? link_.world->velocity(*this) : detachedVelocity_; }
 void RigidBody::setVelocity(const Vec3& v) {
   if (link_.world) link_.world->setVelocity(*this, v);

@@ -33,6 +33,7 @@ class RigidBody : public Component {
     f("collisionDetectionMode", collisionDetectionMode_);
     f("maxAngularVelocity", maxAngularVelocity_);
     f("solverIterations", solverIterations_);
+    f("sleepThreshold", sleepThreshold_);
   }
 
   void onCreate() override;
@@ -76,6 +77,10 @@ class RigidBody : public Component {
   /// Solver passes for the joints on this body (more: stiffer chains such as ragdolls).
   int solverIterations() const { return solverIterations_; }
   void setSolverIterations(int n);
+  /// Speed (m/s, and rad/s for turning) below which a body left alone for 2 s falls
+  /// asleep until something touches or pushes it; 0 keeps it always awake.
+  float sleepThreshold() const { return sleepThreshold_; }
+  void setSleepThreshold(float speed);
 
   // State.
   /// World velocity of the centre of mass (m/s).
@@ -123,6 +128,7 @@ class RigidBody : public Component {
   // 7 rad/s unless raised: loose props spin believably, not like propellers.
   float maxAngularVelocity_ = 7;
   int solverIterations_ = 6;
+  float sleepThreshold_ = 0.1f;
 
   std::uint64_t settingsVersion_ = 1;
   // Kept while no world holds the body, so reads and writes still round-trip.

@@ -137,7 +137,10 @@ void BulletWorld::applySettings(BodyRecord& b) {
     rb.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     rb.setMotionState(nullptr);
-    if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    const float sleep = body.sleepThreshold();
+    rb.setSleepingThresholds(sleep, sleep);
+    if (sleep <= 0) rb.forceActivationState(DISABLE_DEACTIVATION);
+    else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
   }
   rb.setFlags(body.useGravity() ? (rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
                                 : (rb.getFlags() | BT_DISABLE_WORLD_GRAVITY));

@@ -1,0 +1,121 @@
+// Physics components as scene files set them, and without a physics world.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/nav/NavComponents.h"
+#include "core/nav/NavMeshAgent.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/ConfigurableJoint.h"
+#include "core/physics/FrictionMaterial.h"
+#include "core/physics/Physics.h"
+#include "core/physics/PhysicsComponents.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/SphereCollider.h"
+#include "core/reflect/SceneFiles.h"
+#include "core/scene/Engine.h"
+#include "platform/bullet/BulletPhysics.h"
+
+namespace openride::testing {
+namespace {
+
+using physics::JointMotion;
+
+const char* kBikeScene = R"({
+  "objects": [
+    { "name": "Ground", "position": [0, -0.5, 0],
+      "components": [ { "type": "BoxCollider", "fields": { "size": [50, 1, 50], "material": "Tarmac" } } ] },
+    { "name": "Tarmac", "components": [ { "type": "FrictionMaterial",
+        "fields": { "staticFriction": 0.9, "dynamicFriction": 0.7, "frictionCombine": 3 } } ] },
+    { "name": "Bike", "position": [0, 1.5, 0],
+      "components": [
+        { "type": "RigidBody", "fields": { "mass": 150, "centerOfMass": [0, -0.2, 0], "angularDrag": 2,
+            "maxAngularVelocity": "Infinity", "constraints": 2, "collisionDetectionMode": 1 } },
+        { "type": "BoxCollider", "fields": { "center": [0, 0.1, 0], "size": [0.4, 0.5, 1.6] } } ],
+      "children": [
+        { "name": "Front", "position": [0, -0.6, 0.8],
+          "components": [
+            { "type": "RigidBody", "fields": { "mass": 15 } },
+            { "type": "SphereCollider", "fields": { "radius": 0.35, "material": "Tarmac" } },
+            { "type": "ConfigurableJoint", "fields": { "connectedBody": "Bike",
+                "xMotion": 0, "yMotion": 1, "zMotion": 0, "angularXMotion": 2, "angularYMotion": 0, "angularZMotion": 0,
+                "linearLimit": { "limit": 0.1 }, "yDrive": { "positionSpring": 20000, "positionDamper": 800 } } } ] } ] }
+  ]
+})";
+
+class PhysicsSceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    physics::registerPhysicsComponents();
+    nav::registerNavComponents();
+  }
+  void load(const char* text) {
+    Engine::ConstructionBatch batch(engine);
+    ASSERT_TRUE(loadSceneJson(nlohmann::json::parse(text), "bike-test.json", engine.activeScene()));
+  }
+  Engine engine;
+};
+
+TEST_F(PhysicsSceneTest, SceneFieldsReachTheComponents) {
+  load(kBikeScene);
+  auto* body = engine.findObject("Bike")->getComponent<physics::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->mass(), 150);
+  EXPECT_FALSE(body->automaticCenterOfMass()) << "a centre given in the scene is meant";
+  EXPECT_TRUE(approxEqual(body->centerOfMass(), {0, -0.2f, 0}));
+  EXPECT_TRUE(std::isinf(body->maxAngularVelocity()));
+  EXPECT_EQ(body->constraints(), physics::RigidBodyConstraints::FreezePositionX);
+  EXPECT_EQ(body->collisionDetectionMode(), physics::CollisionDetectionMode::Continuous);
+  auto* box = engine.findObject("Bike")->getComponent<physics::BoxCollider>();
+  EXPECT_TRUE(approxEqual(box->center, {0, 0.1f, 0}));
+  auto* joint = engine.findObject("Bike/Front")->getComponent<physics::ConfigurableJoint>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(joint->connectedBody.get(), body);
+  EXPECT_EQ(joint->yMotion, JointMotion::Limited);
+  EXPECT_EQ(joint->angularXMotion, JointMotion::Free);
+  EXPECT_EQ(joint->yDrive.positionSpring, 20000);
+  EXPECT_TRUE(std::isinf(joint->yDrive.maximumForce));
+  auto* ground = engine.findObject("Ground")->getComponent<physics::BoxCollider>();
+  ASSERT_TRUE(ground->material);
+  EXPECT_EQ(ground->material->frictionCombine, physics::CombineMode::Maximum);
+}
+
+TEST_F(PhysicsSceneTest, LoadedBikeSettlesOnItsWheelsOnceBulletIsInstalled) {
+  load(kBikeScene);
+  auto physics = bullet::BulletPhysics::install(engine);  // after the objects: they join it
+  auto* body = engine.findObject("Bike")->getComponent<physics::RigidBody>();
+  SceneObject* front = engine.findObject("Bike/Front");
+  body->setConstraints(physics::RigidBodyConstraints::FreezeRotation);  // keep the one-wheeler upright
+  engine.runFrames(150, 0.02f);
+  // The wheel rests on the ground; the suspension holds the body above it.
+  EXPECT_NEAR(front->transform().position().y, 0.35f, 0.03f);
+  EXPECT_GT(body->transform().position().y, 0.8f);
+  EXPECT_LT(body->velocity().length(), 0.05f);
+}
+
+TEST_F(PhysicsSceneTest, WithoutAWorldBodiesKeepTheirValuesAndRaysHitNothing) {
+  SceneObject& o = engine.createObject("Loose");
+  auto& body = o.addComponent<physics::RigidBody>();
+  o.addComponent<physics::SphereCollider>();
+  body.setVelocity({1, 2, 3});
+  body.addForce({100, 0, 0}, physics::ForceMode::Impulse);
+  EXPECT_TRUE(approxEqual(body.velocity(), {1, 2, 3}));
+  engine.runFrames(5, 0.02f);
+  EXPECT_TRUE(approxEqual(o.transform().position(), {0, 0, 0}));
+  physics::RaycastHit hit;
+  EXPECT_FALSE(physics::Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(physics::Physics::gravity().y, -9.81f);
+}
+
+TEST_F(PhysicsSceneTest, AgentFieldsComeFromTheScene) {
+  load(R"({ "objects": [ { "name": "Policia", "components": [ { "type": "NavMeshAgent",
+      "fields": { "speed": 12, "acceleration": 30, "angularSpeed": 240, "stoppingDistance": 2 } } ] } ] })");
+  auto* agent = engine.findObject("Policia")->getComponent<nav::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->speed, 12);
+  EXPECT_EQ(agent->stoppingDistance, 2);
+  EXPECT_FALSE(agent->setDestination({1, 0, 0})) << "no navigation installed";
+}
+
+}  // namespace
+}  // namespace openride::testing
