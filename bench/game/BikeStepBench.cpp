@@ -3,6 +3,7 @@
 // logic switched off. Both run in the same process, alternating frame by
 // frame, so the ratio holds on any machine.
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ constexpr float kStep = 0.02f;
 
 struct Fleet {
   Engine engine;
+  std::unique_ptr<bullet::BulletPhysics> physics;
   std::vector<fisicaBIKES*> bikes;
   std::vector<SuspensaodaBIKES*> suspensions;
 
@@ -43,7 +45,7 @@ struct Fleet {
     registerComponent<net::NetTransform>();
     registerBikeComponents();
     Content::setRoot(OPENRIDE_CONTENT_DIR);
-    bullet::installPhysics(engine);
+    physics = bullet::BulletPhysics::install(engine);
     SceneObject& ground = engine.createObject("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
     ground.addComponent<physics::BoxCollider>().size = {4000, 1, 4000};
@@ -64,6 +66,8 @@ struct Fleet {
     }
     engine.runFrames(50, kStep);
   }
+
+  ~Fleet() { physics.reset(); }
 
   void setLogic(bool on) {
     for (fisicaBIKES* b : bikes) b->setEnabled(on);

@@ -283,10 +283,10 @@ def set_layer(o, layer):
 MOTO = {
     "name": "Moto",
     "template": "moto",
-    "mass": 230,               # kg, bike and rider
-    "drag": 0.07,              # 1/s: with the push at the top of the band this settles near 125 km/h
+    "mass": 200,               # kg, bike and rider (the wheels and swingarm add 50)
+    "drag": 0.085,             # 1/s: against the push past the top band the bike settles near 115 km/h
     "wheelMass": 12,
-    "swingarmMass": 6,
+    "swingarmMass": 25,
     "wheelRadius": 0.32,
     "tyreWidth": 0.14,
     "frontAxleZ": 0.74,
@@ -303,25 +303,29 @@ MOTO = {
     "seatSize": (0.28, 0.08, 0.55),
     "paintRgb": (0.75, 0.08, 0.06),
     "frameRgb": (0.2, 0.2, 0.22),
-    # The weight sits behind the middle at rest; the throttle moves it up to 1 m forward.
-    "centerOfMassOffset": (0, -0.05, -0.45),
+    # The weight sits a little behind the middle at rest (wheelies come easily);
+    # the throttle moves it up to 1 m forward, which keeps the bike running straight.
+    "centerOfMassOffset": (0, -0.05, -0.2),
     "fFriction": (1.2, 1.0),
     "rFriction": (1.2, 1.0),
     "engine": {
-        "numOfGears": 6,
+        "numOfGears": 5,
         "torque": 60,
-        # Negative side: braking and reversing push; 0..1: push along each gear band.
-        "accelerationCurve": linear_curve((-1, 750), (0, 1300), (0.7, 1100), (1, 900)),
+        # Negative side: braking and reversing push (N); 0..1: push along each
+        # gear band, falling off at the band's end like an engine near its
+        # limit. Past the top band the push stays at its last value, which the
+        # drag balances a little above 110 km/h.
+        "accelerationCurve": linear_curve((-1, 750), (0, 1300), (0.7, 1100), (1, 380)),
         "topSpeed": 35,
         "reversingSpeed": 3,
     },
-    "steerAngle": linear_curve((0, 35), (5, 24), (10, 14), (20, 7), (40, 3)),
+    "steerAngle": linear_curve((0, 30), (5, 14), (10, 7), (20, 3.5), (40, 1.5)),
     "steerControls": (3, 3),
     "leanCurve": linear_curve((-1, -35), (0, 0), (1, 35)),
     "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
     "air": {"freestyle": True, "airTimeRotationSensitivity": 0.5, "heightThreshold": 3.5,
             "groundSnapSensitivity": 2},
-    "suspension": {"frontSpring": 12000, "frontDamper": 900, "rearSpring": 7000, "rearDamper": 450},
+    "suspension": {"frontSpring": 12000, "frontDamper": 900, "rearSpring": 11000, "rearDamper": 700},
 }
 
 BICYCLE = {

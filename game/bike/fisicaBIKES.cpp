@@ -97,6 +97,13 @@ void fisicaBIKES::setUpBodies() {
   fPhysicsWheelConfigJoint = takeJoint(motoGeometry.fPhysicsWheel);
   if (secondFront) secondaryFPhysicsWheelConfigJoint = takeJoint(motoGeometry.secondaryFPhysicsWheel);
   rPhysicsWheelConfigJoint = takeJoint(motoGeometry.rPhysicsWheel);
+  if (rPhysicsWheelConfigJoint && motoGeometry.rPhysicsWheel) {
+    // Measured against the body itself, not the swingarm in between: the
+    // swingarm's own joint gives under side loads too.
+    rearWheelCarrier_ = rb;
+    if (rearWheelCarrier_)
+      rearWheelRest_ = rearWheelCarrier_->transform().rotation().inverse() * motoGeometry.rPhysicsWheel->transform().rotation();
+  }
 
   // The wheels sit inside the body's box; they must roll, not fight it.
   auto* box = getComponent<physics::BoxCollider>();

@@ -202,6 +202,14 @@ class fisicaBIKES : public net::NetComponent {
   void dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair);
   void updateRiderLean();
   void fillNamePlate();
+  void keepRearWheelOnItsAxle();
+  void stopRollingOver();
+  /// Leaves a wheel only the spin about its axle on top of its carrier's turning.
+  static void keepSpinOnAxle(physics::RigidBody& wheel, physics::RigidBody& carrier, const Vec3& axle);
+
+  /// Rear wheel's rotation relative to the body its joint holds it to, at set-up.
+  Quat rearWheelRest_;
+  Ref<physics::RigidBody> rearWheelCarrier_;
 };
 
 }  // namespace openride::bike

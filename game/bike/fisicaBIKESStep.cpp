@@ -43,7 +43,28 @@ void fisicaBIKES::spinPedals() {
   }
 }
 
+void fisicaBIKES::keepRearWheelOnItsAxle() {
+  // The solver lets a wheel spinning at tens of radians a second drift off
+  // its locked axes (it turns most of a radian per step), and a rear wheel
+  // yawed even a few degrees steers the bike into a spin. The front wheel is
+  // re-aimed at the handlebar every step anyway; the rear one is put back on
+  // its axle here the same way, keeping only its spin.
+  if (!rearWheelCarrier_ || !rWheelRb || !motoGeometry.rPhysicsWheel) return;
+  Transform& wheel = motoGeometry.rPhysicsWheel->transform();
+  const Quat onAxle = rearWheelCarrier_->transform().rotation() * rearWheelRest_;
+  const Quat relative = onAxle.inverse() * wheel.rotation();
+  const Quat spin = Quat(relative.x, 0, 0, relative.w).normalized();
+  wheel.setRotation(onAxle * spin);
+  keepSpinOnAxle(*rWheelRb, *rearWheelCarrier_, onAxle * Vec3::right());
+}
+
+void fisicaBIKES::keepSpinOnAxle(physics::RigidBody& wheel, physics::RigidBody& carrier, const Vec3& axle) {
+  const Vec3 carrierSpin = carrier.angularVelocity();
+  wheel.setAngularVelocity(carrierSpin + axle * Vec3::dot(wheel.angularVelocity() - carrierSpin, axle));
+}
+
 void fisicaBIKES::ownerStep() {
+  keepRearWheelOnItsAxle();
   spinPedals();
   steerFrontWheels();
 
@@ -188,7 +209,19 @@ void fisicaBIKES::orient() {
   } else if (!stuntMode) {
     transform().setRotation(
         Quat::lerp(transform().rotation(), Quat::euler(e.x, e.y, roll), dt * 10 * airTimeSettings.groundSnapSensitivity));
+  } else {
+    return;
   }
+  stopRollingOver();
+}
+
+void fisicaBIKES::stopRollingOver() {
+  // Setting the rotation leaves the body's spin alone, so the roll rate a
+  // turn gives the bike would build up step after step and tip it over
+  // inside every step. The roll is imposed; its rate goes with it.
+  const Vec3 forward = transform().forward();
+  const Vec3 spin = rb->angularVelocity();
+  rb->setAngularVelocity(spin - forward * Vec3::dot(spin, forward));
 }
 
 void fisicaBIKES::applyWheelie() {

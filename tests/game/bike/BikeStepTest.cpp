@@ -60,7 +60,9 @@ TEST_F(BikeStep, CrossingAGearBandDisengagesFor015SecondsWhileThePushGoesOn) {
   while (w.engine.time().now() - changedAt < 0.5) {
     w.frame();
     if (engagedAt < 0 && bike.engineSettings.currentGear == 2) engagedAt = w.engine.time().now();
-    if (engagedAt < 0) EXPECT_EQ(bike.engineSettings.currentGear, 0);
+    if (engagedAt < 0) {
+      EXPECT_EQ(bike.engineSettings.currentGear, 0);
+    }
   }
   ASSERT_GT(engagedAt, 0);
   EXPECT_NEAR(engagedAt - changedAt, 0.15, 0.05);

@@ -11,7 +11,6 @@
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
 #include "game/bike/BikeComponents.h"
-#include "platform/bullet/BulletPhysics.h"
 
 namespace openride::bike::test {
 
@@ -24,10 +23,13 @@ BikeWorld::BikeWorld() {
   registerComponent<net::NetTransform>();
   registerBikeComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
-  bullet::installPhysics(engine);
+  physics = bullet::BulletPhysics::install(engine);
 }
 
-BikeWorld::~BikeWorld() { engine.makeCurrent(); }
+BikeWorld::~BikeWorld() {
+  engine.makeCurrent();
+  physics.reset();
+}
 
 SceneObject& BikeWorld::box(const std::string& name, const Vec3& centre, const Vec3& size, const Quat& rotation) {
   SceneObject& o = engine.createObject(name);
@@ -38,7 +40,7 @@ SceneObject& BikeWorld::box(const std::string& name, const Vec3& centre, const V
   return o;
 }
 
-SceneObject& BikeWorld::ground() { return box("Ground", {0, -0.5f, 0}, {2000, 1, 2000}); }
+SceneObject& BikeWorld::ground() { return box("Ground", {0, -0.5f, 0}, {4000, 1, 4000}); }
 
 fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, float yawDegrees, const Quat& extraTilt) {
   // The templates put the axles at the root's height: stand the bike on its wheels.

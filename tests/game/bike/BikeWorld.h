@@ -2,6 +2,7 @@
 // A headless world for riding tests: an engine with the real physics, flat
 // ground, and bikes made from the real templates. Axes are set directly on
 // the controller, as the controls would.
+#include <memory>
 #include <string>
 
 #include "core/math/Quat.h"
@@ -10,6 +11,7 @@
 #include "core/scene/SceneObject.h"
 #include "game/bike/SuspensaodaBIKES.h"
 #include "game/bike/fisicaBIKES.h"
+#include "platform/bullet/BulletPhysics.h"
 
 namespace openride::bike::test {
 
@@ -22,6 +24,8 @@ class BikeWorld {
   ~BikeWorld();
 
   Engine engine;
+  /// Bullet, installed on `engine`; goes before the engine does.
+  std::unique_ptr<bullet::BulletPhysics> physics;
 
   /// A static box: its top face at `topY`, centred on (x, z), of the given size.
   SceneObject& box(const std::string& name, const Vec3& centre, const Vec3& size, const Quat& rotation = {});

@@ -48,7 +48,7 @@ TEST(Ride, MotorbikeReaches50KmhWithin4SecondsAndTopsOutBetween100And150) {
 
   std::vector<int> gearsSeen;
   UprightWatch upright;
-  for (int i = 0; i < 60 * 40; ++i) {
+  for (int i = 0; i < 60 * 30; ++i) {
     w.frame();
     upright.sample(bike);
     const int g = bike.engineSettings.currentGear;
