@@ -44,6 +44,8 @@ struct BodyRecord {
   bool appliedKinematic = false;
   /// Hash of the transform versions up the object's chain when last in step with the body.
   std::uint64_t placement = 0;
+  /// Centre of mass before the step, for sweeping fast continuous bodies.
+  btVector3 lastCenter{0, 0, 0};
   int depth = 0;
   bool inWorld = false;
   bool shapeDirty = true;

@@ -151,16 +151,8 @@ void BulletWorld::applySettings(BodyRecord& b) {
                                hasFlag(c, C::FreezePositionZ) ? 0 : 1));
   rb.setAngularFactor(btVector3(hasFlag(c, C::FreezeRotationX) ? 0 : 1, hasFlag(c, C::FreezeRotationY) ? 0 : 1,
                                 hasFlag(c, C::FreezeRotationZ) ? 0 : 1));
-  if (body.collisionDetectionMode() == physics::CollisionDetectionMode::Continuous && b.compound->getNumChildShapes()) {
-    btVector3 center;
-    btScalar radius;
-    b.compound->getBoundingSphere(center, radius);
-    // Sweep once the body moves more than half its size in a step.
-    rb.setCcdMotionThreshold(radius * 0.5f);
-    rb.setCcdSweptSphereRadius(radius * 0.4f);
-  } else {
-    rb.setCcdMotionThreshold(0);
-  }
+  // Bullet sweeps only convex bodies, and ours are compounds: sweepFastBodies does it instead.
+  rb.setCcdMotionThreshold(0);
   for (JointRecord* j : b.joints) {
     if (j->constraint) applyJointLimits(*j);
   }

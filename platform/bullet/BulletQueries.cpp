@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
 #include "core/scene/SceneObject.h"
 #include "platform/bullet/BulletConvert.h"
 #include "platform/bullet/BulletWorld.h"
@@ -53,7 +55,59 @@ class ClosestColliderCallback : public btCollisionWorld::RayResultCallback {
   physics::TriggerQuery triggers_;
 };
 
+// Closest solid thing a moving body's sweep touches, other than the body itself.
+class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  SweepCallback(const btVector3& from, const btVector3& to, const BodyRecord& self, const BulletWorld& world)
+      : ClosestConvexResultCallback(from, to), self_(self), world_(world) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self_.rb.get() && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderRecord* other = colliderOf(r.m_hitCollisionObject, child);
+    if (!other || other->isTrigger) return m_closestHitFraction;
+    for (const ColliderRecord* mine : self_.children) {
+      if (mine && !mine->isTrigger && !world_.isIgnoringCollision(*mine->collider, *other->collider))
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    return m_closestHitFraction;
+  }
+
+ private:
+  const BodyRecord& self_;
+  const BulletWorld& world_;
+};
+
 }  // namespace
+
+void BulletWorld::sweepFastBodies() {
+  for (BodyRecord* b : byDepth_) {
+    physics::RigidBody& body = *b->body;
+    if (body.collisionDetectionMode() != physics::CollisionDetectionMode::Continuous || body.isKinematic() ||
+        !b->inWorld || b->children.empty())
+      continue;
+    btRigidBody& rb = *b->rb;
+    const btVector3 to = rb.getCenterOfMassPosition();
+    const btVector3 motion = to - b->lastCenter;
+    btVector3 center;
+    btScalar radius;
+    b->compound->getBoundingSphere(center, radius);
+    // Slower than half its size per step, the ordinary contacts catch it.
+    if (motion.length2() < radius * radius * 0.25f) continue;
+    btSphereShape probe(radius * 0.5f);
+    btTransform start = rb.getWorldTransform(), end = start;
+    start.setOrigin(b->lastCenter);
+    SweepCallback hit(b->lastCenter, to, *b, *this);
+    world_->convexSweepTest(&probe, start, end, hit);
+    if (!hit.hasHit()) continue;
+    btTransform clamped = rb.getWorldTransform();
+    clamped.setOrigin(b->lastCenter + motion * hit.m_closestHitFraction);
+    rb.setCenterOfMassTransform(clamped);
+    rb.setInterpolationWorldTransform(clamped);
+  }
+}
 
 bool BulletWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, unsigned layerMask,
                           physics::TriggerQuery triggers, physics::RaycastHit& hit) {

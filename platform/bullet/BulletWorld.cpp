@@ -340,8 +340,10 @@ void BulletWorld::step(float dt) {
     }
   }
   driveJoints(dt);
+  for (BodyRecord* b : byDepth_) b->lastCenter = b->rb->getCenterOfMassPosition();
   contacts_.beginStep();
   world_->stepSimulation(dt, 0, dt);
+  sweepFastBodies();
   projectJoints();
   syncBodiesOut();
   contacts_.finishStep();

@@ -100,6 +100,9 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   BodyRecord* record(physics::RigidBody& body);
   btMatrix3x3 worldInertia(const BodyRecord& b) const;
 
+  /// Continuous bodies that moved far in the step are stopped where a sweep first touches.
+  void sweepFastBodies();
+
   // Joints (BulletJoints.cpp).
   void configureJoint(JointRecord& j);
   void applyJointLimits(JointRecord& j);

@@ -195,6 +195,44 @@ TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
   EXPECT_GT(crateBody.transform().position().x, 1.5f);
 }
 
+TEST_F(BodyTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
+  SceneObject& wall = engine.createObject("Wall");
+  wall.transform().setPosition({0, 5, 10});
+  wall.addComponent<physics::BoxCollider>().size = {10, 10, 0.1f};
+  struct Case {
+    physics::CollisionDetectionMode mode;
+    bool passes;  // 150 m/s is 3 m a step: a discrete test never sees the 10 cm wall
+  };
+  for (Case c : {Case{physics::CollisionDetectionMode::Discrete, true},
+                 Case{physics::CollisionDetectionMode::Continuous, false}}) {
+    auto& bullet = ball({0, 5, 0}, 0.1f, 0.1f, "Shot");
+    bullet.setUseGravity(false);
+    bullet.setCollisionDetectionMode(c.mode);
+    bullet.setVelocity({0, 0, 150});
+    steps(10);
+    EXPECT_EQ(bullet.transform().position().z > 10, c.passes) << "z " << bullet.transform().position().z;
+    engine.destroy(bullet.object());
+    steps(1);
+  }
+}
+
+TEST_F(BodyTest, SleepingBodyWakesWhenPushedOrMoved) {
+  ground();
+  auto& body = crate({0, 0.5f, 0});
+  steps(200);
+  EXPECT_TRUE(body.isSleeping());
+  body.addForce({0, 0, 50}, ForceMode::Impulse);
+  EXPECT_FALSE(body.isSleeping());
+  steps(1);
+  EXPECT_GT(body.velocity().z, 1);
+  body.sleep();
+  EXPECT_TRUE(body.isSleeping());
+  body.transform().setPosition({0, 3, 0});
+  steps(1);
+  EXPECT_FALSE(body.isSleeping());
+  EXPECT_LT(body.transform().position().y, 3);
+}
+
 TEST_F(BodyTest, DisabledBodyKeepsItsVelocityForWhenItReturns) {
   auto& body = floatingCube();
   body.setVelocity({0, 0, 3});

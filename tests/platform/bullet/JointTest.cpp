@@ -181,6 +181,50 @@ TEST_F(WheelJointTest, SlerpDriveTurnsTheWheelTowardsTheTargetRotation) {
   EXPECT_NEAR(p.joint->currentAngles().x, 0, 2);
 }
 
+TEST_F(JointTest, DamperDrivesTheSliderAtTheTargetVelocity) {
+  physics::RigidBody* body = nullptr;
+  ConfigurableJoint& j = slider(body);
+  j.yDrive.positionDamper = 50;
+  j.targetVelocity = {0, 1.5f, 0};
+  steps(100);
+  EXPECT_NEAR(body->velocity().y, 1.5f, 0.05f);
+  EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
+}
+
+TEST_F(WheelJointTest, SwappedBodiesReportAndReachTheSameTarget) {
+  Pair p = wheelPair();
+  p.joint->swapBodies = true;
+  p.joint->angularXDrive.positionSpring = 50;
+  p.joint->angularXDrive.positionDamper = 5;
+  p.joint->targetRotation = Quat::euler(40, 0, 0);
+  steps(150);
+  EXPECT_NEAR(p.joint->currentAngles().x, 40, 2);
+  const Quat relative = p.frame->transform().rotation().inverse() * p.wheel->transform().rotation();
+  EXPECT_NEAR(relative.eulerAngles().x, 40, 2);
+}
+
+TEST_F(JointTest, WorldSpaceConfigurationUsesWorldAxes) {
+  struct Case {
+    bool worldSpace;
+    bool turnsAboutWorldX;  // the free angular x axis is world x, not the object's (turned) x
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    auto& body = crate({0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1, "Turned");
+    body.setUseGravity(false);
+    body.transform().setRotation(Quat::euler(0, 90, 0));  // its own x is world -z
+    auto& j = body.object().addComponent<ConfigurableJoint>();
+    j.configuredInWorldSpace = c.worldSpace;
+    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+    steps(1);
+    body.addTorque({1, 0, 0}, physics::ForceMode::VelocityChange);
+    steps(10);
+    EXPECT_EQ(body.angularVelocity().length() > 0.5f, c.turnsAboutWorldX) << "world space " << c.worldSpace;
+    engine.destroy(body.object());
+    steps(1);
+  }
+}
+
 TEST_F(JointTest, ProjectionSnapsADriftedBodyBack) {
   auto& anchorBody = crate({0, 5, 0}, {0.3f, 0.3f, 0.3f}, 1, "Anchor");
   anchorBody.setKinematic(true);

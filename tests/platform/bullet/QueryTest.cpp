@@ -1,5 +1,6 @@
 // Ray casts and collision pair rules.
 #include "PhysicsFixture.h"
+#include "core/physics/CapsuleCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/Physics.h"
 
@@ -93,6 +94,26 @@ TEST_F(QueryTest, RayHitsTheChildColliderOfACompoundBody) {
   EXPECT_EQ(hit.collider.get(), &wingBox);
   EXPECT_EQ(hit.rigidBody.get(), &body);
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, CapsuleLiesAlongItsDirectionAndFollowsTheScale) {
+  SceneObject& o = engine.createObject("Pole");
+  o.transform().setLocalScale({1, 2, 1});
+  auto& capsule = o.addComponent<physics::CapsuleCollider>();
+  capsule.radius = 0.25f;
+  capsule.height = 2;  // 4 m tall once scaled
+  capsule.direction = 1;
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_NEAR(hit.distance, 8, 1e-3f);
+  ASSERT_TRUE(Physics::raycast({5, 1.5f, 0}, {-1, 0, 0}, 20, hit));
+  EXPECT_NEAR(hit.distance, 4.75f, 5e-3f);  // Bullet's ray against a capsule is good to millimetres
+  capsule.direction = 0;  // edited at run time: now it lies along x, 2 m long
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({5, 0, 0}, {-1, 0, 0}, 20, hit));
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);
+  EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 9, hit));
 }
 
 TEST_F(QueryTest, MeshColliderIsWorldGeometry) {
