@@ -196,13 +196,19 @@ void BulletWorld::syncBodiesIn(float dt) {
       }
       const Transform& t = c->collider->transform();
       c->layer = c->collider->object().layer();
-      if (!(c->collider->shape() == c->built) || placementOf(t, &body.transform()) != c->placement)
+      if (!(c->collider->shape() == c->built) || placementOf(t, &body.transform()) != c->placement) {
         b->shapeDirty = true;
+        // Re-parented under another body: the structure refresh after this pass moves it.
+        if (c->collider->attachedRigidBody() != &body) structureDirty_ = true;
+      }
     }
     if (b->shapeDirty) rebuildBody(*b);
     if (b->appliedSettings != body.settingsVersion()) applySettings(*b);
     const std::uint64_t placement = placementOf(body.transform(), nullptr);
     if (placement != b->placement) {
+      int depth = 0;
+      for (const Transform* t = body.transform().parent(); t; t = t->parent()) ++depth;
+      if (depth != b->depth) structureDirty_ = true;  // re-parented: the write-back order changes
       teleport(*b);
       if (body.isKinematic()) b->placement = placement;
     }
@@ -214,6 +220,10 @@ void BulletWorld::syncBodiesIn(float dt) {
     const bool reshaped = !(c->collider->shape() == c->built);
     const std::uint64_t placement = placementOf(t, nullptr);
     if (reshaped || placement != c->placement) {
+      if (placement != c->placement && c->collider->attachedRigidBody()) {
+        structureDirty_ = true;  // now under a body: it joins that body's shape
+        continue;
+      }
       const bool rescaled = !approxEqual(t.lossyScale(), c->builtScale, 1e-5f);
       if (c->staticObject || reshaped || rescaled) placeStatic(*c, reshaped || rescaled);
     }

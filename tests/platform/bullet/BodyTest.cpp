@@ -173,6 +173,24 @@ TEST_F(BodyTest, ChildBodyFollowsWhenItsParentIsMoved) {
   EXPECT_NEAR(child.position().y, 12, 1e-3f);
 }
 
+TEST_F(BodyTest, ColliderMovedUnderABodyBecomesPartOfIt) {
+  ground();
+  auto& body = crate({0, 3, 0}, {0.5f, 0.5f, 0.5f}, 1, "Cart");
+  SceneObject& plank = engine.createObject("Plank");
+  plank.transform().setPosition({0, 6, 0});
+  plank.addComponent<physics::BoxCollider>().size = {4, 0.2f, 1};
+  steps(100);
+  EXPECT_NEAR(body.transform().position().y, 0.25f, 0.05f);
+  EXPECT_NEAR(plank.transform().position().y, 6, 1e-4f) << "static while on its own";
+  plank.transform().setParent(&body.transform());
+  plank.transform().setLocalPosition({0, 0.35f, 0});
+  steps(100);
+  // The plank now rides on the cart: the ray down at its end hits it right above the ground.
+  physics::RaycastHit hit;
+  ASSERT_TRUE(physics::Physics::raycast({1.8f, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.rigidBody.get(), &body);
+}
+
 TEST_F(BodyTest, BodyFallsAndRestsOnTheGround) {
   ground();
   auto& body = crate({0, 3, 0});
