@@ -79,11 +79,8 @@ TEST_F(ContactTest, TriggerReportsEnterAndLeaveAndDoesNotStopTheBody) {
   EXPECT_EQ(log.lastOther, zone.getComponent<Collider>());
 }
 
-// How far a crate launched at 5 m/s slides on a floor of the given friction.
-float slideDistance(PhysicsFixture& f, Engine& engine, physics::FrictionMaterial& floorMaterial,
-                    physics::RigidBody& crateBody) {
-  (void)f;
-  (void)floorMaterial;
+// How far a crate launched at 5 m/s slides before it stops (metres).
+float slideDistance(Engine& engine, physics::RigidBody& crateBody) {
   engine.runFrames(10, 0.02f);
   const float start = crateBody.transform().position().x;
   crateBody.setVelocity({5, 0, 0});
@@ -99,7 +96,7 @@ TEST_F(ContactTest, FrictionValuesChangeHowFarABoxSlides) {
   body.getComponent<Collider>()->material = &floorMaterial;  // same material: the values apply as they are
 
   struct Case {
-    float friction;
+    float friction;  // edited on the shared material between runs
   };
   for (Case c : {Case{0.2f}, Case{0.6f}}) {
     floorMaterial.staticFriction = c.friction;
@@ -108,7 +105,7 @@ TEST_F(ContactTest, FrictionValuesChangeHowFarABoxSlides) {
     body.transform().setRotation({});
     body.setVelocity({});
     body.setAngularVelocity({});
-    const float distance = slideDistance(*this, engine, floorMaterial, body);
+    const float distance = slideDistance(engine, body);
     // A box sliding on its face stops after v² / (2 μ g).
     EXPECT_NEAR(distance, 25 / (2 * c.friction * 9.81f), 0.15f * 25 / (2 * c.friction * 9.81f))
         << "friction " << c.friction;
