@@ -306,8 +306,10 @@ MOTO = {
     # The weight sits a little behind the middle at rest (wheelies come easily);
     # the throttle moves it up to 1 m forward, which keeps the bike running straight.
     "centerOfMassOffset": (0, -0.05, -0.2),
-    "fFriction": (1.2, 1.0),
-    "rFriction": (1.2, 1.0),
+    # The rear grips hard (a quarter of its sideways speed survives a step),
+    # the front gives a little, so a hard turn runs wide instead of spinning.
+    "fFriction": (0.7, 0.6),
+    "rFriction": (2.4, 2.0),
     "engine": {
         "numOfGears": 5,
         "torque": 60,
@@ -322,19 +324,21 @@ MOTO = {
     "steerAngle": linear_curve((0, 30), (5, 14), (10, 7), (20, 3.5), (40, 1.5)),
     "steerControls": (3, 3),
     "leanCurve": linear_curve((-1, -35), (0, 0), (1, 35)),
-    "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
+    # A stronger lift than the default: the throttle's forward weight shift works against it.
+    "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 7, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
     "air": {"freestyle": True, "airTimeRotationSensitivity": 0.5, "heightThreshold": 3.5,
             "groundSnapSensitivity": 2},
-    "suspension": {"frontSpring": 12000, "frontDamper": 900, "rearSpring": 11000, "rearDamper": 700},
+    # The fork travels within its 1 cm limit: stiff enough to stand short of it at rest.
+    "suspension": {"frontSpring": 150000, "frontDamper": 3000, "rearSpring": 11000, "rearDamper": 700},
 }
 
 BICYCLE = {
     "name": "Bicycle",
     "template": "bicycle",
-    "mass": 85,                # kg, bicycle and rider
-    "drag": 0.12,
-    "wheelMass": 2.5,
-    "swingarmMass": 1.5,
+    "mass": 75,                # kg, bicycle and rider (the wheels and rear fork add 20)
+    "drag": 0.2,               # 1/s: a rider's pace, settling near 36 km/h
+    "wheelMass": 5,
+    "swingarmMass": 10,
     "wheelRadius": 0.34,
     "tyreWidth": 0.05,
     "frontAxleZ": 0.55,
@@ -357,7 +361,7 @@ BICYCLE = {
     "engine": {
         "numOfGears": 3,
         "torque": 12,
-        "accelerationCurve": linear_curve((-1, 300), (0, 300), (1, 180)),
+        "accelerationCurve": linear_curve((-1, 300), (0, 250), (0.7, 220), (1, 135)),
         "topSpeed": 11,
         "reversingSpeed": 1.5,
     },
@@ -367,7 +371,7 @@ BICYCLE = {
     "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
     "air": {"freestyle": True, "airTimeRotationSensitivity": 0.3, "heightThreshold": 3.5,
             "groundSnapSensitivity": 2},
-    "suspension": {"frontSpring": 5000, "frontDamper": 300, "rearSpring": 2500, "rearDamper": 150},
+    "suspension": {"frontSpring": 60000, "frontDamper": 1200, "rearSpring": 4000, "rearDamper": 250},
     "pedals": True,
     "pedalSpeed": 0.5,
 }

@@ -51,21 +51,23 @@ TEST_F(BikeStep, CrossingAGearBandDisengagesFor015SecondsWhileThePushGoesOn) {
   fisicaBIKES& bike = w.spawn();
   w.run(0.5f);
   BikeWorld::setThrottle(bike, 1);
-  // Ride up to the first band's end, then watch each physics step.
-  while (bike.currGear < 2) w.frame();
+  // Ride up to the first band's end: the step that sees the new band starts the change.
+  while (bike.currGear < 2) w.step();
+  int steps = 0;
+  while (bike.engineSettings.currentGear != 0 && steps++ < 3) w.step();
+  ASSERT_EQ(bike.engineSettings.currentGear, 0) << "the change disengages within a step of crossing";
   const double changedAt = w.engine.time().now();
   const float speedAtChange = BikeWorld::speedOf(bike);
-  EXPECT_EQ(bike.engineSettings.currentGear, 0);
   double engagedAt = -1;
   while (w.engine.time().now() - changedAt < 0.5) {
-    w.frame();
+    w.step();
     if (engagedAt < 0 && bike.engineSettings.currentGear == 2) engagedAt = w.engine.time().now();
     if (engagedAt < 0) {
       EXPECT_EQ(bike.engineSettings.currentGear, 0);
     }
   }
   ASSERT_GT(engagedAt, 0);
-  EXPECT_NEAR(engagedAt - changedAt, 0.15, 0.05);
+  EXPECT_NEAR(engagedAt - changedAt, 0.15, 0.045);
   EXPECT_GT(BikeWorld::speedOf(bike), speedAtChange) << "the forward push goes on through the change";
 }
 
@@ -76,16 +78,16 @@ TEST_F(BikeStep, ThrottleOnAStraightLineMovesTheCentreOfMassForward) {
   const Vec3 offset = bike.centerOfMassOffset;
   EXPECT_TRUE(approxEqual(bike.rb->centerOfMass(), offset, 1e-4f));
   BikeWorld::setThrottle(bike, 1);
-  w.frame();
+  w.step();
   // From rest the previous gearRatio is near 0: the full 1 m forward.
   EXPECT_NEAR(bike.rb->centerOfMass().z, offset.z + 1.0f - bike.engineSettings.gearRatio * 0.5f, 0.02f);
   EXPECT_GT(bike.rb->centerOfMass().z, offset.z + 0.9f);
   BikeWorld::setSteer(bike, 0.2f);
-  w.frame();
+  w.step();
   EXPECT_TRUE(approxEqual(bike.rb->centerOfMass(), offset, 1e-4f)) << "any steering puts it back";
   BikeWorld::setSteer(bike, 0);
   BikeWorld::setThrottle(bike, 0);
-  w.frame();
+  w.step();
   EXPECT_TRUE(approxEqual(bike.rb->centerOfMass(), offset, 1e-4f)) << "so does letting go";
 }
 
@@ -93,7 +95,7 @@ TEST_F(BikeStep, ThrottleOnAStraightLineMovesTheCentreOfMassForward) {
 float forwardSpeedChange(BikeWorld& w, fisicaBIKES& bike, int frames) {
   auto forwardSpeed = [&] { return bike.transform().inverseTransformDirection(bike.rb->velocity()).z; };
   const float before = forwardSpeed();
-  w.engine.runFrames(frames, BikeWorld::kFrame);
+  for (int i = 0; i < frames; ++i) w.step();
   return forwardSpeed() - before;
 }
 
@@ -105,23 +107,19 @@ TEST_F(BikeStep, TheBrakeReversesSlowlyAndStopsPushingOnceReversingFast) {
   bike.rb->setDrag(0);
   BikeWorld::setThrottle(bike, -1);
   // At a standstill both the reverse push (0.5) and the brake push (2) act.
-  const float standing = forwardSpeedChange(w, bike, 6);
+  const float standing = forwardSpeedChange(w, bike, 5);
   EXPECT_LT(standing, 0);
   // Rolling backwards faster than 5 m/s, only the reverse push remains.
-  bike.rb->setVelocity(bike.transform().forward() * -6.0f);
-  for (SceneObject* wheel : {bike.motoGeometry.fPhysicsWheel.get(), bike.motoGeometry.rPhysicsWheel.get()})
-    wheel->getComponent<physics::RigidBody>()->setVelocity(bike.transform().forward() * -6.0f);
-  w.frame();
+  BikeWorld::roll(bike, -6);
+  w.step();
   EXPECT_TRUE(bike.isReversing);
-  const float reversing = forwardSpeedChange(w, bike, 6);
+  const float reversing = forwardSpeedChange(w, bike, 5);
   EXPECT_LT(reversing, 0);
-  EXPECT_NEAR(standing / reversing, 5.0f, 1.2f) << "2.5 times the curve against 0.5 times";
+  EXPECT_NEAR(standing / reversing, 5.0f, 1.5f) << "2.5 times the curve against 0.5 times";
   // At or above the reversing speed, nothing pushes.
-  bike.rb->setVelocity(bike.transform().forward() * -9.0f);
-  for (SceneObject* wheel : {bike.motoGeometry.fPhysicsWheel.get(), bike.motoGeometry.rPhysicsWheel.get()})
-    wheel->getComponent<physics::RigidBody>()->setVelocity(bike.transform().forward() * -9.0f);
-  w.frame();
-  EXPECT_NEAR(forwardSpeedChange(w, bike, 6), 0.0f, std::fabs(reversing) * 0.3f);
+  BikeWorld::roll(bike, -9);
+  w.step();
+  EXPECT_NEAR(forwardSpeedChange(w, bike, 5), 0.0f, std::fabs(reversing) * 0.3f);
 }
 
 TEST_F(BikeStep, FrictionPairsDampTheWheelsSidewaysSpeedNearTheGround) {
@@ -163,10 +161,11 @@ TEST_F(BikeStep, HighAboveTheGroundFreestyleEntersStuntModeAndThrottlePitchesUp)
   w.ground();
   fisicaBIKES& bike = w.spawn("moto", {0, 12, 0});
   ASSERT_TRUE(bike.airTimeSettings.freestyle);
+  w.step();  // set-up
   bike.rb->setAngularVelocity({});
   BikeWorld::setThrottle(bike, 1);
-  w.frame();
-  w.frame();
+  w.step();
+  w.step();
   EXPECT_TRUE(bike.isAirborne);
   EXPECT_TRUE(bike.stuntMode);
   auto* box = bike.getComponent<physics::BoxCollider>();

@@ -6,10 +6,13 @@
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
 #include "core/physics/BoxCollider.h"
+#include "core/physics/MeshCollider.h"
+#include "core/physics/SphereCollider.h"
 #include "core/physics/PhysicsComponents.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
+#include "game/bike/AxisFollow.h"
 #include "game/bike/BikeComponents.h"
 
 namespace openride::bike::test {
@@ -40,7 +43,16 @@ SceneObject& BikeWorld::box(const std::string& name, const Vec3& centre, const V
   return o;
 }
 
-SceneObject& BikeWorld::ground() { return box("Ground", {0, -0.5f, 0}, {4000, 1, 4000}); }
+SceneObject& BikeWorld::ground() {
+  // Two triangles, not a huge box: short rays against a box kilometres wide
+  // lose their precision, and the wheel probes are short.
+  SceneObject& o = engine.createObject("Ground");
+  auto& mesh = o.addComponent<physics::MeshCollider>();
+  const float h = 2000;
+  mesh.vertices = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+  mesh.triangles = {0, 2, 1, 0, 3, 2};
+  return o;
+}
 
 fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, float yawDegrees, const Quat& extraTilt) {
   // The templates put the axles at the root's height: stand the bike on its wheels.
@@ -60,9 +72,26 @@ void BikeWorld::run(float seconds) {
 
 float BikeWorld::speedOf(const fisicaBIKES& bike) { return bike.rb ? bike.rb->velocity().length() : 0.0f; }
 
+void BikeWorld::roll(fisicaBIKES& bike, float speed) {
+  const Vec3 v = bike.transform().forward() * speed;
+  bike.rb->setVelocity(v);
+  for (const Ref<SceneObject>& wheel : {bike.motoGeometry.fPhysicsWheel, bike.motoGeometry.rPhysicsWheel}) {
+    auto* body = wheel->getComponent<physics::RigidBody>();
+    const float radius = wheel->getComponent<physics::SphereCollider>()->radius;
+    body->setVelocity(v);
+    body->setAngularVelocity(bike.transform().right() * (speed / radius));
+  }
+}
+
 void BikeWorld::setThrottle(fisicaBIKES& bike, float axis) {
   bike.customAccelerationAxis = axis;
   bike.rawCustomAccelerationAxis = axis > 0 ? 2.0f : (axis < 0 ? -2.0f : 0.0f);
+}
+
+void BikeWorld::steerFrame(fisicaBIKES& bike, float target) {
+  const float axis = followAxis(target, bike.customSteerAxis, bike.steerControls.x, bike.steerControls.y, kFrame, false);
+  setSteer(bike, axis);
+  frame();
 }
 
 void BikeWorld::setSteer(fisicaBIKES& bike, float axis) {

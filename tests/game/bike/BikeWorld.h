@@ -39,10 +39,16 @@ class BikeWorld {
   void run(float seconds);
   /// Runs one frame.
   void frame() { engine.runFrame(kFrame); }
+  /// Runs one frame holding exactly one physics step.
+  void step() { engine.runFrame(engine.time().physicsStepLength); }
+  /// Sets the bike, its wheels and their spin rolling at `speed` (m/s) along its heading.
+  static void roll(fisicaBIKES& bike, float speed);
 
   static float speedOf(const fisicaBIKES& bike);
   static void setThrottle(fisicaBIKES& bike, float axis);  // +1 throttle, -1 brake, 0 none
   static void setSteer(fisicaBIKES& bike, float axis);     // steering and lean together
+  /// One frame of steering held towards `target`, at the rate the steering buttons move the axis.
+  void steerFrame(fisicaBIKES& bike, float target);
 };
 
 }  // namespace openride::bike::test

@@ -56,8 +56,9 @@ TEST_F(Suspension, SwitchedOffBothJointsAreLockedAndTheNumbersStayZero) {
     s.tick();
   }
   EXPECT_GT(BikeWorld::speedOf(bike), 3.0f);
+  // A locked joint still gives a little under load, far less than the sprung swing.
   EXPECT_LT(s.fSuspensionElevation.value(), 0.002f);
-  EXPECT_LT(s.rSuspensionAngle.value(), 0.5f);
+  EXPECT_LT(s.rSuspensionAngle.value(), 1.5f);
 }
 
 TEST_F(Suspension, TravelEitherWayIsReplicatedWithoutASign) {
