@@ -139,20 +139,28 @@ void BulletWorld::applyJointLimits(JointRecord& j) {
     c.setEquilibriumPoint(axis, target);
   };
 
+  // A limit with a spring is soft: the axis is free to Bullet and the spring pushes back past
+  // the limit (driveJoints), so a hard knock can carry it beyond, as a fork bottoming out does.
+  auto motion = [&](int axis) {
+    const JointMotion m = f.motion[axis];
+    if (m != JointMotion::Limited) return m;
+    const float spring = axis < 3 ? f.linearSpring.spring : (axis == 3 ? f.angularXSpring.spring : f.angularYZSpring.spring);
+    return spring > 0 ? JointMotion::Free : m;
+  };
   const float L = std::fabs(f.linearLimit.limit);
   for (int i = 0; i < 3; ++i) {
-    setMotion(i, f.motion[i], -L, L);
+    setMotion(i, motion(i), -L, L);
     setSoftness(i, f.linearSpring, f.linearLimit.bounciness);
     setDrive(i, f.drives[i], sign * f.targetPosition[i], false);
   }
   // Bullet measures angles the other way round from ours (and swapping the bodies turns them back).
   const float angleSign = joint.swapBodies ? 1.0f : -1.0f;
-  setMotion(3, f.motion[3], angleSign * f.lowX.limit * math::kDeg2Rad, angleSign * f.highX.limit * math::kDeg2Rad);
+  setMotion(3, motion(3), angleSign * f.lowX.limit * math::kDeg2Rad, angleSign * f.highX.limit * math::kDeg2Rad);
   setSoftness(3, f.angularXSpring, f.highX.bounciness);
   const float y = std::min(std::fabs(f.y.limit), 89.0f) * math::kDeg2Rad;
   const float z = std::fabs(f.z.limit) * math::kDeg2Rad;
-  setMotion(4, f.motion[4], -y, y);
-  setMotion(5, f.motion[5], -z, z);
+  setMotion(4, motion(4), -y, y);
+  setMotion(5, motion(5), -z, z);
   setSoftness(4, f.angularYZSpring, f.y.bounciness);
   setSoftness(5, f.angularYZSpring, f.z.bounciness);
 
@@ -180,7 +188,12 @@ void BulletWorld::driveJoints(float dt) {
     const bool angularVelocityTarget = joint.targetAngularVelocity != Vec3{} && !slerp;
     bool capped = false;
     for (const JointDrive& d : f.drives) capped = capped || (d.positionSpring > 0 && std::isfinite(d.maximumForce));
-    if (!slerp && !linearVelocityTarget && !angularVelocityTarget && !capped) continue;
+    bool softLimits = false;
+    for (int axis = 0; axis < 6; ++axis) {
+      const float spring = axis < 3 ? f.linearSpring.spring : (axis == 3 ? f.angularXSpring.spring : f.angularYZSpring.spring);
+      softLimits = softLimits || (f.motion[axis] == JointMotion::Limited && spring > 0);
+    }
+    if (!slerp && !linearVelocityTarget && !angularVelocityTarget && !capped && !softLimits) continue;
 
     btGeneric6DofSpring2Constraint& c = *j.constraint;
     c.calculateTransforms();
@@ -215,6 +228,45 @@ void BulletWorld::driveJoints(float dt) {
         const float scale = d.useAcceleration ? effectiveMass(j.own, j.connected, axis >= 3) : 1.0f;
         const float k = d.positionSpring * scale;
         c.setStiffness(axis, error > 1e-6f ? std::min(k, d.maximumForce / error) : k, false);
+      }
+    }
+    if (softLimits) {
+      const float angleSign = joint.swapBodies ? 1.0f : -1.0f;
+      for (int axis = 0; axis < 6; ++axis) {
+        if (f.motion[axis] != JointMotion::Limited) continue;
+        const physics::SoftJointLimitSpring& soft =
+            axis < 3 ? f.linearSpring : (axis == 3 ? f.angularXSpring : f.angularYZSpring);
+        if (!(soft.spring > 0)) continue;
+        // The limits as Bullet would have held them, in its own measure of the axis.
+        float lo, hi;
+        if (axis < 3) {
+          hi = std::fabs(f.linearLimit.limit);
+          lo = -hi;
+        } else if (axis == 3) {
+          lo = std::min(angleSign * f.lowX.limit, angleSign * f.highX.limit) * math::kDeg2Rad;
+          hi = std::max(angleSign * f.lowX.limit, angleSign * f.highX.limit) * math::kDeg2Rad;
+        } else {
+          hi = std::fabs(axis == 4 ? std::min(std::fabs(f.y.limit), 89.0f) : f.z.limit) * math::kDeg2Rad;
+          lo = -hi;
+        }
+        const float position = axis < 3 ? c.getRelativePivotPosition(axis) : c.getAngle(axis - 3);
+        const float excess = position > hi ? position - hi : (position < lo ? position - lo : 0.0f);
+        if (excess == 0) continue;
+        const btVector3 dir = axis < 3 ? axesA.getColumn(axis) : c.getAxis(axis - 3);
+        if (axis < 3) {
+          const float speed = dir.dot(b.getLinearVelocity() - a.getLinearVelocity());
+          // An explicit spring turning faster than a radian per step would ring, or blow up.
+          const float mass = effectiveMass(j.own, j.connected, false);
+          const float k = std::min(soft.spring, mass / (dt * dt));
+          const float damper = std::min(soft.damper, mass / dt);
+          push(dir * (-k * excess - damper * speed));
+        } else {
+          const float speed = dir.dot(b.getAngularVelocity() - a.getAngularVelocity());
+          const float inertia = effectiveMass(j.own, j.connected, true);
+          const float k = std::min(soft.spring, inertia / (dt * dt));
+          const float damper = std::min(soft.damper, inertia / dt);
+          turn(dir * (-k * excess - damper * speed));
+        }
       }
     }
     if (linearVelocityTarget) {

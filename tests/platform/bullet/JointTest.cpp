@@ -86,6 +86,22 @@ TEST_F(JointTest, LimitedMotionStopsAtItsLimit) {
   EXPECT_NEAR(j.currentPosition().y, -0.2f, 0.02f);
 }
 
+TEST_F(JointTest, SoftLimitGivesUnderLoadAndSpringsBack) {
+  physics::RigidBody* body = nullptr;
+  ConfigurableJoint& j = slider(body);
+  j.yMotion = JointMotion::Limited;
+  j.linearLimit.limit = 0.01f;
+  j.linearLimitSpring = {2000, 100};
+  for (int i = 0; i < 100; ++i) {
+    body->addForce({0, 100, 0});  // 100 N past a 2000 N/m limit: 5 cm beyond it
+    steps(1);
+  }
+  EXPECT_NEAR(j.currentPosition().y, 0.01f + 100.0f / 2000, 0.01f);
+  steps(100);
+  EXPECT_LE(j.currentPosition().y, 0.012f);
+  EXPECT_GE(j.currentPosition().y, -0.012f);
+}
+
 TEST_F(JointTest, AngularLimitStopsTheTurn) {
   auto& body = crate({0, 5, 0}, {1, 0.2f, 0.2f}, 1, "Arm");
   body.setUseGravity(false);
