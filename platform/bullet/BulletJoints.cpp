@@ -214,10 +214,10 @@ void BulletWorld::driveJoints(float dt) {
       b.activate(true);
     };
 
+    const btVector3 angularTarget = eulerXYZ(joint.swapBodies ? f.targetRotation.inverse() : f.targetRotation);
     if (capped) {
       // Bullet's springs know no force limit: soften a spring whose pull would exceed it.
       static constexpr int kDriveOfAxis[6] = {0, 1, 2, 3, 4, 4};
-      const btVector3 angularTarget = eulerXYZ(joint.swapBodies ? f.targetRotation.inverse() : f.targetRotation);
       for (int axis = 0; axis < 6; ++axis) {
         const JointDrive& d = f.drives[kDriveOfAxis[axis]];
         if (!(d.positionSpring > 0) || !std::isfinite(d.maximumForce)) continue;
@@ -250,23 +250,31 @@ void BulletWorld::driveJoints(float dt) {
           lo = -hi;
         }
         const float position = axis < 3 ? c.getRelativePivotPosition(axis) : c.getAngle(axis - 3);
-        const float excess = position > hi ? position - hi : (position < lo ? position - lo : 0.0f);
-        if (excess == 0) continue;
-        const btVector3 dir = axis < 3 ? axesA.getColumn(axis) : c.getAxis(axis - 3);
-        if (axis < 3) {
-          const float speed = dir.dot(b.getLinearVelocity() - a.getLinearVelocity());
-          // An explicit spring turning faster than a radian per step would ring, or blow up.
-          const float mass = effectiveMass(j.own, j.connected, false);
-          const float k = std::min(soft.spring, mass / (dt * dt));
-          const float damper = std::min(soft.damper, mass / dt);
-          push(dir * (-k * excess - damper * speed));
-        } else {
-          const float speed = dir.dot(b.getAngularVelocity() - a.getAngularVelocity());
-          const float inertia = effectiveMass(j.own, j.connected, true);
-          const float k = std::min(soft.spring, inertia / (dt * dt));
-          const float damper = std::min(soft.damper, inertia / dt);
-          turn(dir * (-k * excess - damper * speed));
+        const float edge = position > hi ? hi : (position < lo ? lo : position);
+        // Past the limit, its spring joins the axis's drive in Bullet's spring row, which
+        // stays steady at any stiffness where an added force of our own would ring.
+        static constexpr int kDriveOfAxis[6] = {0, 1, 2, 3, 4, 4};
+        const JointDrive& d = f.drives[kDriveOfAxis[axis]];
+        const bool drive = (d.positionSpring > 0 || d.positionDamper > 0) && d.maximumForce > 0 &&
+                           !(axis >= 3 && f.mode == physics::RotationDriveMode::Slerp);
+        const float scale = drive && d.useAcceleration ? effectiveMass(j.own, j.connected, axis >= 3) : 1.0f;
+        const float driveK = drive ? d.positionSpring * scale : 0;
+        const float driveC = drive ? d.positionDamper * scale : 0;
+        const float driveTarget = axis < 3 ? sign * f.targetPosition[axis] : angularTarget[axis - 3];
+        float k = driveK, damper = driveC, equilibrium = driveTarget;
+        if (edge != position) {
+          k += soft.spring;
+          damper += soft.damper;
+          equilibrium = k > 0 ? (driveK * driveTarget + soft.spring * edge) / k : edge;
         }
+        if (!(k > 0) && !(damper > 0)) {
+          c.enableSpring(axis, false);
+          continue;
+        }
+        c.enableSpring(axis, true);
+        c.setStiffness(axis, k, false);
+        c.setDamping(axis, damper, true);
+        c.setEquilibriumPoint(axis, equilibrium);
       }
     }
     if (linearVelocityTarget) {
