@@ -260,8 +260,7 @@ def bike(spec):
     components = [
         {"type": "NetObject", "fields": {"templateName": s["template"]}},
         {"type": "RigidBody", "fields": {"mass": s["mass"], "drag": s["drag"], "angularDrag": 2,
-                                          "solverIterations": 12,
-                                          "collisionDetectionMode": 1}},
+                                          "solverIterations": 12}},
         {"type": "BoxCollider", "fields": {"center": list(s["boxCenter"]), "size": list(s["boxSize"])}},
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
@@ -328,8 +327,9 @@ MOTO = {
     "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 7, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
     "air": {"freestyle": True, "airTimeRotationSensitivity": 0.5, "heightThreshold": 3.5,
             "groundSnapSensitivity": 2},
-    # The fork travels within its 1 cm limit: stiff enough to stand short of it at rest.
-    "suspension": {"frontSpring": 150000, "frontDamper": 3000, "rearSpring": 11000, "rearDamper": 700},
+    # Springs stay below wheel mass / step² (30000 N/m for a 12 kg wheel at
+    # 0.02 s): stiffer ones make the solver ring and throw the bike.
+    "suspension": {"frontSpring": 25000, "frontDamper": 800, "rearSpring": 11000, "rearDamper": 700},
 }
 
 BICYCLE = {
@@ -371,7 +371,7 @@ BICYCLE = {
     "wheelie": {"WheelieBrakeForce": 5, "WheelieMultiplier": 5, "WheelieDrag": 15, "wheelieAngularMultiplier": 90},
     "air": {"freestyle": True, "airTimeRotationSensitivity": 0.3, "heightThreshold": 3.5,
             "groundSnapSensitivity": 2},
-    "suspension": {"frontSpring": 60000, "frontDamper": 1200, "rearSpring": 4000, "rearDamper": 250},
+    "suspension": {"frontSpring": 10000, "frontDamper": 300, "rearSpring": 4000, "rearDamper": 250},
     "pedals": True,
     "pedalSpeed": 0.5,
 }

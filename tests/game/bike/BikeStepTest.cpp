@@ -105,21 +105,28 @@ TEST_F(BikeStep, TheBrakeReversesSlowlyAndStopsPushingOnceReversingFast) {
   bike.engineSettings.reversingSpeed = 8;  // so both reversing bands lie below it
   w.run(0.5f);
   bike.rb->setDrag(0);
-  BikeWorld::setThrottle(bike, -1);
-  // At a standstill both the reverse push (0.5) and the brake push (2) act.
-  const float standing = forwardSpeedChange(w, bike, 5);
-  EXPECT_LT(standing, 0);
-  // Rolling backwards faster than 5 m/s, only the reverse push remains.
-  BikeWorld::roll(bike, -6);
-  w.step();
+  // What the brake adds to the change of forward speed from the same start,
+  // against the same ride with nothing held: the push alone.
+  auto brakeEffect = [&](float speed) {
+    float change[2];
+    for (int held = 0; held < 2; ++held) {
+      BikeWorld::setThrottle(bike, 0);
+      BikeWorld::roll(bike, speed);
+      w.step();
+      BikeWorld::roll(bike, speed);
+      BikeWorld::setThrottle(bike, held ? -1.0f : 0.0f);
+      change[held] = forwardSpeedChange(w, bike, 8);
+    }
+    return change[1] - change[0];
+  };
+  const float standing = brakeEffect(0);  // reverse push (0.5) and brake push (2)
+  const float reversing = brakeEffect(-6);  // only the reverse push
   EXPECT_TRUE(bike.isReversing);
-  const float reversing = forwardSpeedChange(w, bike, 5);
+  const float fast = brakeEffect(-9);  // at or above the reversing speed: nothing
+  EXPECT_LT(standing, 0);
   EXPECT_LT(reversing, 0);
   EXPECT_NEAR(standing / reversing, 5.0f, 1.5f) << "2.5 times the curve against 0.5 times";
-  // At or above the reversing speed, nothing pushes.
-  BikeWorld::roll(bike, -9);
-  w.step();
-  EXPECT_NEAR(forwardSpeedChange(w, bike, 5), 0.0f, std::fabs(reversing) * 0.3f);
+  EXPECT_NEAR(fast, 0.0f, std::fabs(reversing) * 0.3f);
 }
 
 TEST_F(BikeStep, FrictionPairsDampTheWheelsSidewaysSpeedNearTheGround) {

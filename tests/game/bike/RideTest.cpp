@@ -174,9 +174,7 @@ TEST(Ride, SuspensionMovesOverABump) {
     maxRear = std::max(maxRear, suspension->rSuspensionAngle.value() - restRear);
   }
   EXPECT_GT(bike.transform().position().z, 17.0f) << "the bike should have ridden over the bump";
-  // The fork works inside its 1 cm limit: it stands short of it at rest and reaches it over the bump.
-  EXPECT_LT(restFront, 0.009f);
-  EXPECT_GT(maxFront - minFront, 0.003f) << "front travel over the bump (m)";
+  EXPECT_GT(maxFront - minFront, 0.005f) << "front travel over the bump (m), resting at " << restFront;
   EXPECT_GT(maxRear, 2.0f) << "swingarm travel over the bump (degrees)";
   EXPECT_LT(upright.worst, 6.0f);
 }
