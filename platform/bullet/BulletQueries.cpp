@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "core/scene/SceneObject.h"
 #include "platform/bullet/BulletConvert.h"
@@ -118,6 +119,10 @@ bool BulletWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDi
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + dir * length);
   ClosestColliderCallback callback(from, layerMask, triggers);
+  // Bullet's default cast against convex shapes loses centimetres far from a
+  // big box's centre (the track's ground is a box hundreds of metres long);
+  // the GJK cast stays exact there.
+  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_->rayTest(from, to, callback);
   if (!callback.hit) return false;
   hit.distance = callback.m_closestHitFraction * length;

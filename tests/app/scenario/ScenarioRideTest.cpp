@@ -1,3 +1,4 @@
+#include <algorithm>
 // One scripted ride on the test track, end to end: the scenario's
 // preferences, the scene, presses through the pointer path, the bike's
 // physics and the telemetry lines.
@@ -110,7 +111,10 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
   EXPECT_GT(held["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.9);
   EXPECT_GT(held["speed"].get<double>(), 5.0);
   EXPECT_GT(held["pos"][2].get<double>() - lines[0]["pos"][2].get<double>(), 5.0);
-  EXPECT_GE(held["gear"].get<int>(), 1);
+  // A sample may fall inside a gear change (gear 0 for 0.15 s), so look at the climb.
+  int highestGear = 0;
+  for (const Json& l : lines) highestGear = std::max(highestGear, l["gear"].get<int>());
+  EXPECT_GE(highestGear, 2);
   EXPECT_TRUE(held["watch"]["fisicaBIKES.engineSettings.numOfGears"].is_number_integer());
   EXPECT_TRUE(held["watch"]["fisicaBIKES.nothing"].is_null());
   // Released at 3.5 s: the axis falls again.

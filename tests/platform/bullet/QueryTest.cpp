@@ -31,6 +31,20 @@ TEST_F(QueryTest, RayReportsDistancePointNormalAndCollider) {
   EXPECT_TRUE(approxEqual(hit.normal, {-1, 0, 0}, 1e-3f));
 }
 
+// The wheel probes of a bike are rays of well under a metre over a ground box
+// hundreds of metres wide; such a ray must find the top face like a long one.
+TEST_F(QueryTest, ShortRaysFindTheTopOfAHugeGroundBox) {
+  ground(0, {400, 1, 1400});
+  steps(1);
+  RaycastHit hit;
+  const Vec3 origins[] = {{0, 0.6f, 0}, {120, 0.3f, -500}, {-190, 0.55f, 690}};
+  for (const Vec3& o : origins) {
+    ASSERT_TRUE(Physics::raycast(o, {0, -1, 0}, 0.7f, hit)) << "from " << o;
+    EXPECT_NEAR(hit.distance, o.y, 1e-3f) << "from " << o;
+    EXPECT_TRUE(approxEqual(hit.normal, {0, 1, 0}, 1e-3f));
+  }
+}
+
 TEST_F(QueryTest, RayStopsAtItsMaximumLength) {
   ground(0);
   steps(1);
