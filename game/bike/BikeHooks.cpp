@@ -6,26 +6,17 @@
 #include "core/scene/Transform.h"
 #include "core/render/Camera.h"
 
-// The follow camera lives in the cameras subsystem; a build without it leaves
-// the bike unfollowed.
-#if defined(OPENRIDE_WITH_CAMERAS) && __has_include("game/cameras/MotoCamera.h")
 #include "game/cameras/MotoCamera.h"
-#define OPENRIDE_HAS_FOLLOW_CAMERA 1
-#endif
 
 namespace openride::bike {
 
 void pointFollowCameraAt(Transform& target) {
-#ifdef OPENRIDE_HAS_FOLLOW_CAMERA
   // The main camera's follow camera; a scene whose main camera has none may
   // still carry one elsewhere.
   cameras::MotoCamera* follow = nullptr;
   if (Camera* main = Camera::main()) follow = main->object().getComponent<cameras::MotoCamera>();
   if (!follow && Engine::hasCurrent()) follow = Engine::current().findFirst<cameras::MotoCamera>();
   if (follow) follow->target = Ref<Transform>(&target);
-#else
-  (void)target;
-#endif
 }
 
 void handRiderLean(Component& riderIK, float forwardLean, float sidewaysLean, bool onWheelie) {
