@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "core/services/RelayWire.h"
+
 namespace openride::services {
 
 bool initialiseSecrets() { return sodium_init() >= 0; }
@@ -25,11 +27,7 @@ std::string toHex(const Bytes& bytes) {
 
 std::string randomHexId(std::size_t byteCount) { return toHex(randomBytes(byteCount)); }
 
-std::string formatUuid(const std::array<std::uint8_t, 16>& bytes) {
-  std::string hex = toHex(Bytes(bytes.begin(), bytes.end()));
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20, 12);
-}
+std::string formatUuid(const std::array<std::uint8_t, 16>& bytes) { return relaywire::formatAllocationId(bytes); }
 
 std::string randomUuid() {
   Bytes raw = randomBytes(16);
@@ -41,29 +39,7 @@ std::string randomUuid() {
 }
 
 std::optional<std::array<std::uint8_t, 16>> parseUuid(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  std::array<std::uint8_t, 16> out{};
-  std::size_t n = 0;
-  int high = -1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return std::nullopt;
-      continue;
-    }
-    int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else return std::nullopt;
-    if (high < 0) {
-      high = v;
-    } else {
-      out[n++] = static_cast<std::uint8_t>(high * 16 + v);
-      high = -1;
-    }
-  }
-  return out;
+  return relaywire::parseAllocationId(text);
 }
 
 std::string randomJoinCode(std::size_t count) {

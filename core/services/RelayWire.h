@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,19 @@ inline std::optional<AllocationId> parseAllocationId(std::string_view text) {
       out[n++] = static_cast<std::uint8_t>(high * 16 + v);
       high = -1;
     }
+  }
+  return out;
+}
+
+/// The 8-4-4-4-12 hex form of an allocation id.
+inline std::string formatAllocationId(const AllocationId& id) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(digits[id[i] >> 4]);
+    out.push_back(digits[id[i] & 15]);
   }
   return out;
 }
