@@ -26,7 +26,7 @@ Usage: openride [options]
   --no-save             keep preferences in memory only (the default for headless runs)
   --help                this text
 
-Settings keys: dataFolder, servicesAddress, bannerAdUnit, interstitialAdUnit, rewardedAdUnit,
+Settings keys: dataFolder, contentFolder, servicesAddress, servicesListen, bannerAdUnit, interstitialAdUnit, rewardedAdUnit,
 privacyPolicyUrl, crossPromoUrl, storePageUrl.
 )";
 }

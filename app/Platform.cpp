@@ -111,14 +111,15 @@ class WiredPlatform : public Platform {
     std::string address = Settings::get("servicesAddress");
     if (address == "off" || options.dump) return;
     std::string error;
-    connection_ = services::ServicesConnection::open(address, error);
+    connection_ = services::ServicesConnection::open(address, error, Settings::get("servicesListen"));
     if (!connection_) {
       log::error("cloud services unavailable: ", error);
       return;
     }
     cloud_ = std::make_unique<services::CloudServices>(connection_->backend());
     engine.setService<services::CloudServices>(cloud_.get());
-    log::info("cloud services ", connection_->embedded() ? "embedded on loopback port " : "at port ",
+    log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
+              connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1") : address, " port ",
               connection_->httpPort());
   }
 

@@ -7,16 +7,21 @@
 
 namespace openride::services {
 
-std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& address,
-                                                             std::string& error) {
+std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& address, std::string& error,
+                                                             const std::string& listenHost) {
   std::unique_ptr<ServicesConnection> connection(new ServicesConnection());
   HttpServicesSettings settings;
   if (address.empty()) {
     ServerOptions options;
     options.httpPort = 0;
     options.relayPort = 0;
-    // Loopback only (the defaults): an embedded server serves this machine's
-    // games; players elsewhere need an operator's openride-services.
+    // Loopback by default: an embedded server serves this machine's games,
+    // unless the player names the address friends on the network should use.
+    if (!listenHost.empty()) {
+      options.httpHost = listenHost;
+      options.relayHost = listenHost;
+      options.relayPublicHost = listenHost;
+    }
     options.httpThreads = 2;
     connection->embedded_ = std::make_unique<ServicesServer>(options);
     try {

@@ -17,7 +17,10 @@ class ServicesConnection {
  public:
   /// `address` is "host:port", or empty for an embedded server. Null with
   /// `error` set when the address is malformed or the embedded server cannot start.
-  static std::unique_ptr<ServicesConnection> open(const std::string& address, std::string& error);
+  /// An embedded server listens on loopback, or on `listenHost` (an IPv4
+  /// address of this machine) so that players on the same network can reach it.
+  static std::unique_ptr<ServicesConnection> open(const std::string& address, std::string& error,
+                                                  const std::string& listenHost = "");
   ~ServicesConnection();
 
   ServicesBackend& backend();
