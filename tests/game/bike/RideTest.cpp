@@ -121,6 +121,42 @@ TEST(Ride, MotorbikeSteeringAt10MetresPerSecondTurnsATightCircleUpright) {
   EXPECT_LT(rollOf(bike), -5.0f) << "a right turn leans the bike to the right";
 }
 
+// A turn must not leave the bike turning: once the steering is let go, the
+// heading settles and the bike rides straight on. The buttons bring the axis
+// back to exactly 0; the joystick's blend leaves a residue of a few
+// thousandths, which must not matter either.
+TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
+  for (float residue : {0.0f, 0.002f}) for (bool boxGround : {false, true}) {
+    BikeWorld w;
+    // The track's ground is one big box; the test world's is a mesh.
+    if (boxGround) w.box("Ground", {0, -0.5f, 0}, {400, 1, 1400});
+    else w.ground();
+    fisicaBIKES& bike = w.spawn("moto");
+    w.run(0.3f);
+    accelerateTo(w, bike, 14, 10);
+    for (float target : {1.0f, -1.0f}) {
+      auto hold = [&](float steer, float seconds, float* yawTurned) {
+        float lastYaw = bike.transform().eulerAngles().y;
+        for (int i = 0; i < static_cast<int>(60 * seconds); ++i) {
+          BikeWorld::setThrottle(bike, 1.0f);
+          w.steerFrame(bike, steer);
+          if (steer == 0 && residue != 0) BikeWorld::setSteer(bike, target > 0 ? residue : -residue);
+          const float yaw = bike.transform().eulerAngles().y;
+          if (yawTurned) *yawTurned += math::deltaAngle(lastYaw, yaw);
+          lastYaw = yaw;
+        }
+      };
+      hold(target, 3, nullptr);
+      hold(0, 2, nullptr);  // let go: the axis returns to the middle
+      float yawTurned = 0;
+      hold(0, 3, &yawTurned);
+      EXPECT_LT(std::fabs(yawTurned), 10.0f)
+          << "after steering " << target << " (residue " << residue << (boxGround ? ", box ground" : "")
+          << ") the bike kept turning";
+    }
+  }
+}
+
 TEST(Ride, MotorbikeWheelieAt8MetresPerSecondLiftsTheFrontWithin1Second) {
   BikeWorld w;
   w.ground();
