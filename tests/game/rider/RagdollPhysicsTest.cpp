@@ -1,0 +1,71 @@
+// The ragdoll's limbs are bodies nested in the bone hierarchy, each jointed to
+// the body above it. Dropped, it must fall as one figure and come to rest on
+// the ground: no limb flying off, sinking through, or left hanging in the air
+// because its parent's move was taken for a teleport.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "core/anim/AnimComponents.h"
+#include "core/anim/AnimationSystem.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/PhysicsComponents.h"
+#include "core/physics/RigidBody.h"
+#include "core/reflect/SceneFiles.h"
+#include "core/render/RenderComponents.h"
+#include "core/scene/Engine.h"
+#include "platform/bullet/BulletPhysics.h"
+
+namespace openride::test {
+namespace {
+
+TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
+  Engine engine;
+  physics::registerPhysicsComponents();
+  registerAnimComponents();
+  registerRenderComponents();
+  Content::setRoot(OPENRIDE_CONTENT_DIR);
+  auto world = bullet::BulletPhysics::install(engine);
+  AnimationSystem::install(engine);
+
+  SceneObject& ground = engine.createObject("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.addComponent<physics::BoxCollider>().size = {50, 1, 50};
+
+  SceneObject* ragdoll = instantiate("ragdoll", {0, 1.5f, 0}, Quat::identity());
+  ASSERT_NE(ragdoll, nullptr);
+  std::vector<physics::RigidBody*> limbs = ragdoll->getComponentsInChildren<physics::RigidBody>();
+  ASSERT_GE(limbs.size(), 10u);
+
+  // Distance of each limb from the limb body it hangs from, at the start.
+  std::map<physics::RigidBody*, float> reach;
+  auto parentBody = [](physics::RigidBody* b) -> physics::RigidBody* {
+    for (Transform* t = b->transform().parent(); t; t = t->parent()) {
+      if (auto* p = t->object().getComponent<physics::RigidBody>()) return p;
+    }
+    return nullptr;
+  };
+  for (auto* b : limbs) {
+    if (auto* p = parentBody(b)) reach[b] = Vec3::distance(b->transform().position(), p->transform().position());
+  }
+
+  engine.runFor(4.0f, 1.0f / 60);
+
+  float lowest = 1e9f, highest = -1e9f;
+  for (auto* b : limbs) {
+    const Vec3 p = b->transform().position();
+    lowest = std::min(lowest, p.y);
+    highest = std::max(highest, p.y);
+    EXPECT_LT(b->velocity().length(), 0.5f) << b->object().name() << " is still moving";
+    if (auto* parent = parentBody(b)) {
+      const float now = Vec3::distance(p, parent->transform().position());
+      EXPECT_NEAR(now, reach[b], 0.1f) << b->object().name() << " came apart from " << parent->object().name();
+    }
+  }
+  EXPECT_GT(lowest, -0.05f) << "a limb sank through the ground";
+  EXPECT_LT(highest, 0.6f) << "the figure should lie on the ground, not hang in the air";
+}
+
+}  // namespace
+}  // namespace openride::test
