@@ -49,16 +49,19 @@ Transport* NetManager::transport() const {
 bool NetManager::startHost() { return startListening(false); }
 bool NetManager::startServer() { return startListening(true); }
 
-bool NetManager::startListening(bool dedicated) {
+Transport* NetManager::idleTransport() const {
   if (isRunning()) {
     log::error("NetManager on ", name(), " is already running");
-    return false;
+    return nullptr;
   }
   Transport* t = transport();
-  if (!t) {
-    log::error("NetManager on ", name(), " has no Transport beside it");
-    return false;
-  }
+  if (!t) log::error("NetManager on ", name(), " has no Transport beside it");
+  return t;
+}
+
+bool NetManager::startListening(bool dedicated) {
+  Transport* t = idleTransport();
+  if (!t) return false;
   if (!t->startHost()) {
     log::error("could not start the host: ", t->lastError());
     return false;
@@ -79,15 +82,8 @@ bool NetManager::startListening(bool dedicated) {
 }
 
 bool NetManager::startClient() {
-  if (isRunning()) {
-    log::error("NetManager on ", name(), " is already running");
-    return false;
-  }
-  Transport* t = transport();
-  if (!t) {
-    log::error("NetManager on ", name(), " has no Transport beside it");
-    return false;
-  }
+  Transport* t = idleTransport();
+  if (!t) return false;
   if (!t->startClient()) {
     log::error("could not start the client: ", t->lastError());
     return false;

@@ -111,6 +111,8 @@ class NetManager : public Component {
   enum class Role { Off, Host, Client };
 
   bool startListening(bool dedicated);
+  /// The transport to start, or null (logged) when running already or when there is none.
+  Transport* idleTransport() const;
   void receive();
   void tick(float delta);
   void handle(const TransportEvent& event);
