@@ -157,6 +157,41 @@ TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
   }
 }
 
+// The joystick lets go slowly: it blends the axes back towards the middle a
+// little every frame and never quite reaches 0, so the weight stays back. A
+// fast turn must still end when the stick is released.
+//
+// Known fault, kept here disabled until it is fixed: with the weight back the
+// bike keeps circling at 20-25 degrees per second (about 60 degrees over the
+// 3 s measured). Straight riding at speed is yaw-unstable on our Bullet set-up:
+// the roll is imposed by resetting the body's rotation after each step, so
+// inside a step the bike rolls about its tyres instead of being pushed
+// sideways, and the rear tyre grips sideways at a fraction of its load. Run it
+// with --gtest_also_run_disabled_tests.
+TEST(Ride, DISABLED_MotorbikeRidesStraightAfterAFastTurnOnTheJoystick) {
+  BikeWorld w;
+  w.box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
+  fisicaBIKES& bike = w.spawn("moto");
+  w.run(0.3f);
+  accelerateTo(w, bike, 24, 15);
+  auto stickFrame = [&](float stick) {
+    BikeWorld::setThrottle(bike, 1);
+    const float blend = BikeWorld::kFrame * 2.5f;  // the controls' blend: 1/24 of the way per 60 Hz frame
+    BikeWorld::setSteer(bike, bike.customSteerAxis + (stick - bike.customSteerAxis) * blend);
+    w.frame();
+  };
+  for (int i = 0; i < 60 * 3; ++i) stickFrame(-1);
+  for (int i = 0; i < 60 * 3; ++i) stickFrame(0);
+  float yawTurned = 0, lastYaw = bike.transform().eulerAngles().y;
+  for (int i = 0; i < 60 * 3; ++i) {
+    stickFrame(0);
+    const float yaw = bike.transform().eulerAngles().y;
+    yawTurned += math::deltaAngle(lastYaw, yaw);
+    lastYaw = yaw;
+  }
+  EXPECT_LT(std::fabs(yawTurned), 10.0f) << "the bike kept turning after the stick was let go";
+}
+
 TEST(Ride, MotorbikeWheelieAt8MetresPerSecondLiftsTheFrontWithin1Second) {
   BikeWorld w;
   w.ground();
