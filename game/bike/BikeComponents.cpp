@@ -1,5 +1,6 @@
 #include "game/bike/BikeComponents.h"
 
+#include "core/net/ReplicatedFields.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "game/bike/PedalarBike.h"
 #include "game/bike/RPMIndicator.h"

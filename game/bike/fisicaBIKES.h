@@ -184,6 +184,12 @@ class fisicaBIKES : public net::NetComponent {
     f("customSteerAxis", customSteerAxis);
     f("customAccelerationAxis", customAccelerationAxis);
     f("wheelieInput", wheelieInput);
+    f("customLeanAxis", customLeanAxis);
+    f("rawCustomAccelerationAxis", rawCustomAccelerationAxis);
+    f("pickUpSpeed", pickUpSpeed);
+    f("deltaAngularVelocity", deltaAngularVelocity);
+    f("playerName", playerName);
+    f("message", message);
   }
 
  private:
