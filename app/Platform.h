@@ -1,7 +1,7 @@
 #pragma once
-// Wires the platform implementations into an engine: physics, networking,
-// rendering or headless stand-ins, audio, input. What is wired depends on
-// which platform libraries this build has.
+// Wires the platform implementations into an engine: physics, animation,
+// networking, cloud services, and the window or its headless stand-ins. An
+// interface so that main() compiles without any platform library's headers.
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -17,7 +17,7 @@ class Platform {
   /// Installs everything a run needs; headless runs get no window and no devices.
   static std::unique_ptr<Platform> install(Engine& engine, const Options& options);
   virtual ~Platform() = default;
-  /// Runs the windowed game until quit; returns the exit code (headless builds: 1 with a message).
+  /// Runs the windowed game until quit; returns the exit code (1, logged, when no window could open).
   virtual int runWindowed(Engine& engine, const Options& options) = 0;
   virtual bool screenshot(Engine& engine, const Options& options) = 0;
 };

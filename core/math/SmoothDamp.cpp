@@ -2,14 +2,20 @@
 
 namespace openride::math {
 
+namespace {
+// exp(-omega·dt) by its polynomial fit, accurate for the small steps of a frame.
+float decayFactor(float omega, float deltaTime) {
+  float x = omega * deltaTime;
+  return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+}  // namespace
+
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
   if (deltaTime <= 0.0f) return current;
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
-  float x = omega * deltaTime;
-  // Polynomial fit of exp(-x), accurate for the small x of a frame.
-  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float decay = decayFactor(omega, deltaTime);
   float change = current - target;
   float originalTarget = target;
   float maxChange = maxSpeed * smoothTime;
@@ -37,8 +43,7 @@ Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
   if (deltaTime <= 0.0f) return current;
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
-  float x = omega * deltaTime;
-  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float decay = decayFactor(omega, deltaTime);
   Vec3 change = current - target;
   Vec3 originalTarget = target;
   change = Vec3::clampLength(change, maxSpeed * smoothTime);

@@ -182,16 +182,8 @@ void Engine::finishComponent(Component& c, bool callDisable) {
   routines_.cancelInvoke(c, nullptr);
 }
 
-namespace {
-void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
-  out.push_back(&root);
-  for (Transform* t : root.transform().children()) collectSubtree(t->object(), out);
-}
-}  // namespace
-
 void Engine::destroyNow(SceneObject& object) {
-  std::vector<SceneObject*> subtree;
-  collectSubtree(object, subtree);
+  const std::vector<SceneObject*> subtree = Scene::subtree(object);
   for (SceneObject* o : subtree) o->markDestroyed();
   for (SceneObject* o : subtree) {
     for (std::size_t i = 0; i < o->components().size(); ++i) finishComponent(*o->components()[i], true);

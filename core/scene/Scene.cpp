@@ -32,11 +32,15 @@ void collect(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+std::vector<SceneObject*> Scene::subtree(SceneObject& root) {
+  std::vector<SceneObject*> out;
+  collect(root, out);
+  return out;
+}
+
 void Scene::transferSubtree(SceneObject& root, Scene& target) {
   if (&target == this) return;
-  std::vector<SceneObject*> subtree;
-  collect(root, subtree);
-  for (SceneObject* o : subtree) {
+  for (SceneObject* o : subtree(root)) {
     auto it = std::find_if(objects_.begin(), objects_.end(),
                            [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
     if (it == objects_.end()) continue;
@@ -47,10 +51,9 @@ void Scene::transferSubtree(SceneObject& root, Scene& target) {
 }
 
 void Scene::eraseSubtree(SceneObject& root) {
-  std::vector<SceneObject*> subtree;
-  collect(root, subtree);
+  std::vector<SceneObject*> objects = subtree(root);
   // Deepest first: each transform leaves its (still alive) parent cleanly.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     SceneObject* o = *it;
     auto found = std::find_if(objects_.begin(), objects_.end(),
                               [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });

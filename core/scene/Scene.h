@@ -29,6 +29,9 @@ class Scene {
   /// Deletes `root` and its descendants (no lifecycle calls: the engine made them).
   void eraseSubtree(SceneObject& root);
 
+  /// `root` and its descendants, parents before children.
+  static std::vector<SceneObject*> subtree(SceneObject& root);
+
  private:
   Engine* engine_;
   std::string name_;

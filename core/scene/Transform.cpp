@@ -6,6 +6,14 @@
 
 namespace openride {
 
+namespace {
+// A zero scale component has no inverse: the result is 0 there, or the value itself when `keepIfZero`.
+Vec3 divideByScale(const Vec3& v, const Vec3& scale, bool keepIfZero) {
+  auto div = [keepIfZero](float a, float s) { return s != 0.0f ? a / s : (keepIfZero ? a : 0.0f); };
+  return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
+}
+}  // namespace
+
 Transform::~Transform() {
   if (parent_) {
     auto& siblings = parent_->children_;
@@ -51,9 +59,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
   Vec3 unrotated = localRotation_.inverse() * (p - localPosition_);
-  auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
-          safeDiv(unrotated.z, localScale_.z)};
+  return divideByScale(unrotated, localScale_, false);
 }
 
 Vec3 Transform::transformVector(const Vec3& local) const {
@@ -64,9 +70,7 @@ Vec3 Transform::transformVector(const Vec3& local) const {
 Vec3 Transform::inverseTransformVector(const Vec3& world) const {
   Vec3 v = parent_ ? parent_->inverseTransformVector(world) : world;
   Vec3 unrotated = localRotation_.inverse() * v;
-  auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
-          safeDiv(unrotated.z, localScale_.z)};
+  return divideByScale(unrotated, localScale_, false);
 }
 
 void Transform::translate(const Vec3& delta, Space space) {
@@ -115,8 +119,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
-    auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : a; };
-    setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+    setLocalScale(divideByScale(worldScale, ps, true));
   }
   ++version_;
   object_->onParentChanged();
