@@ -31,7 +31,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 Component* firstOfType(const SceneObject& root, const std::string& typeName) {
-  for (Component* c : root.getComponentsInChildren<Component>(true)) {
+  for (Component* c : root.componentsInSubtree<Component>(true)) {
     if (typeName == c->typeName()) return c;
   }
   return nullptr;
@@ -68,7 +68,7 @@ Json telemetryLine(double t, long frame, const bike::fisicaBIKES* bike, const st
     line["pos"] = vec(tr.position());
     line["vel"] = vec(velocity);
     line["speed"] = tidy(velocity.length());
-    line["euler"] = vec(tr.eulerAngles());
+    line["euler"] = vec(tr.toEuler());
     line["gear"] = bike->engineSettings.currentGear;
     line["gearRatio"] = tidy(bike->engineSettings.gearRatio);
     line["airborne"] = bike->isAirborne;

@@ -53,9 +53,9 @@ struct Fleet {
     for (int i = 0; i < count; ++i) {
       const Vec3 at{static_cast<float>(i % 10) * 4.0f, 0.33f, static_cast<float>(i / 10) * 6.0f};
       SceneObject* o = instantiate("moto", at, Quat::identity());
-      auto* bike = o->getComponent<fisicaBIKES>();
+      auto* bike = o->component<fisicaBIKES>();
       bikes.push_back(bike);
-      suspensions.push_back(o->getComponent<SuspensaodaBIKES>());
+      suspensions.push_back(o->component<SuspensaodaBIKES>());
     }
     engine.runFrames(25, kStep);  // set-up and settling
     for (fisicaBIKES* b : bikes) {

@@ -57,7 +57,7 @@ struct Game {
 
   explicit Game(CipherSuite* cipher) {
     engine.makeCurrent();
-    SceneObject& mp = engine.createObject("NetworkManager");
+    SceneObject& mp = engine.createObject("Multiplayer");
     transport = &mp.addComponent<enet::EnetTransport>();
     transport->setCipherSuite(cipher);
     manager = &mp.addComponent<NetManager>();

@@ -14,7 +14,7 @@
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
 #include "core/scene/Engine.h"
-#include "platform/bullet/BikeAssemblySpec.h"
+#include "platform/bullet/BenchBikeShape.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/bullet/RawBulletBikes.h"
 
@@ -29,7 +29,7 @@ constexpr int kSettleSteps = 50;
 
 std::map<int, double> g_rawSecondsPerStep;
 
-void buildBikes(Engine& engine, int bikes, const bullet::BikeAssemblySpec& spec) {
+void buildBikes(Engine& engine, int bikes, const bullet::BenchBikeShape& spec) {
   SceneObject& ground = engine.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<physics::BoxCollider>().size = {1000, 1, 1000};
@@ -40,7 +40,7 @@ void buildBikes(Engine& engine, int bikes, const bullet::BikeAssemblySpec& spec)
     bike.addComponent<physics::BoxCollider>().size = {spec.bodyWidth, spec.bodyHeight, spec.bodyLength};
     auto& body = bike.addComponent<physics::RigidBody>();
     body.setMass(spec.bodyMass);
-    body.setAngularDrag(0);
+    body.setAngularDamping(0);
     body.setVelocity({0, 0, spec.rollingSpeed});
     body.setSleepThreshold(0);  // as the baseline's bodies: always awake
     for (float side : {1.0f, -1.0f}) {
@@ -49,7 +49,7 @@ void buildBikes(Engine& engine, int bikes, const bullet::BikeAssemblySpec& spec)
       wheel.addComponent<physics::SphereCollider>().radius = spec.wheelRadius;
       auto& wheelBody = wheel.addComponent<physics::RigidBody>();
       wheelBody.setMass(spec.wheelMass);
-      wheelBody.setAngularDrag(0);
+      wheelBody.setAngularDamping(0);
       wheelBody.setMaxAngularVelocity(math::kInfinity);
       wheelBody.setVelocity({0, 0, spec.rollingSpeed});
       wheelBody.setSleepThreshold(0);

@@ -35,14 +35,14 @@ void buildScene(Engine& engine) {
   cam.transform().lookAt(Vec3{0, 0, 20});
   SceneObject& sun = engine.createObject("Sun");
   sun.addComponent<Light>();
-  sun.transform().setEulerAngles({50, 30, 0});
+  sun.transform().setEuler({50, 30, 0});
   MeshRenderer& ground = engine.createObject("Ground").addComponent<MeshRenderer>();
   ground.mesh = "plane";
   ground.transform().setLocalScale({20, 1, 20});
   for (int i = 0; i < kBoxes; ++i) {
     SceneObject& b = engine.createObject("Box" + std::to_string(i));
     b.transform().setPosition({static_cast<float>(i % 50) * 2.f - 50.f, 0.5f, static_cast<float>(i / 50) * 2.f});
-    b.transform().setEulerAngles({0, static_cast<float>(i * 7 % 360), 0});
+    b.transform().setEuler({0, static_cast<float>(i * 7 % 360), 0});
     MeshRenderer& r = b.addComponent<MeshRenderer>();
     r.firstMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
   }

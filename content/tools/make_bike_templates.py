@@ -115,7 +115,7 @@ def bike(spec):
         "name": "FrontWheel",
         "position": [0, 0, zf],
         "components": [
-            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDrag": 0.05, "drag": 0,
+            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDamping": 0.05, "drag": 0,
                                               "maxAngularVelocity": 200, "solverIterations": 12}},
             {"type": "FrictionMaterial", "fields": {"staticFriction": s["fFriction"][0],
                                                      "dynamicFriction": s["fFriction"][1]}},
@@ -129,7 +129,7 @@ def bike(spec):
         "name": "Swingarm",
         "position": list(pivot),
         "components": [
-            {"type": "RigidBody", "fields": {"mass": s["swingarmMass"], "angularDrag": 0.05,
+            {"type": "RigidBody", "fields": {"mass": s["swingarmMass"], "angularDamping": 0.05,
                                               "solverIterations": 12}},
             {"type": "BoxCollider", "fields": {"center": [0, (0 - pivot[1]) / 2, (zr - pivot[2]) / 2],
                                                 "size": [0.12, 0.06, abs(zr - pivot[2])]}},
@@ -157,7 +157,7 @@ def bike(spec):
         "name": "RearWheel",
         "position": [0, 0, zr],
         "components": [
-            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDrag": 0.05, "drag": 0,
+            {"type": "RigidBody", "fields": {"mass": s["wheelMass"], "angularDamping": 0.05, "drag": 0,
                                               "maxAngularVelocity": 200, "solverIterations": 12}},
             {"type": "FrictionMaterial", "fields": {"staticFriction": s["rFriction"][0],
                                                      "dynamicFriction": s["rFriction"][1]}},
@@ -259,7 +259,7 @@ def bike(spec):
     }
     components = [
         {"type": "NetObject", "fields": {"templateName": s["template"]}},
-        {"type": "RigidBody", "fields": {"mass": s["mass"], "drag": s["drag"], "angularDrag": 2,
+        {"type": "RigidBody", "fields": {"mass": s["mass"], "drag": s["drag"], "angularDamping": 2,
                                           "solverIterations": 12}},
         {"type": "BoxCollider", "fields": {"center": list(s["boxCenter"]), "size": list(s["boxSize"])}},
         {"type": "NetTransform", "fields": {}},

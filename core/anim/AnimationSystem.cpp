@@ -26,10 +26,10 @@ bool AnimationSystem::installed(const Engine& engine) { return engine.service<An
 
 void AnimationSystem::runStage(Engine& engine, float deltaSeconds) {
   for (Animator* a : engine.findAll<Animator>()) {
-    if (a->isActiveAndEnabled()) a->advance(deltaSeconds);
+    if (a->isLive()) a->advance(deltaSeconds);
   }
   for (Rig* r : engine.findAll<Rig>()) {
-    if (r->isActiveAndEnabled()) r->solve();
+    if (r->isLive()) r->solve();
   }
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 void collect(const Transform& t, bool isRigRoot, bool includeInactive, std::vector<RigConstraint*>& out) {
   const SceneObject& o = t.object();
-  if (!isRigRoot && o.getComponent<Rig>()) return;
-  if (!includeInactive && !o.activeInHierarchy()) return;
-  for (RigConstraint* c : o.getComponents<RigConstraint>()) {
+  if (!isRigRoot && o.component<Rig>()) return;
+  if (!includeInactive && !o.isActiveInTree()) return;
+  for (RigConstraint* c : o.componentsOf<RigConstraint>()) {
     if (includeInactive || c->enabled()) out.push_back(c);
   }
   for (Transform* child : t.children()) collect(*child, false, includeInactive, out);

@@ -21,7 +21,7 @@ GuiSystem::~GuiSystem() {
 
 GuiSystem* GuiSystem::find() { return Engine::hasCurrent() ? Engine::current().service<GuiSystem>() : nullptr; }
 
-bool GuiSystem::live(const GuiElement* e) { return e && !e->destroyRequested() && e->isActiveAndEnabled(); }
+bool GuiSystem::live(const GuiElement* e) { return e && !e->destroyRequested() && e->isLive(); }
 
 Vec2 GuiSystem::screenSize() const {
   if (const InputState* in = engine_.service<InputState>()) {
@@ -37,7 +37,7 @@ void GuiSystem::layout() {
     if (!c->enabled()) continue;
     // A canvas inside another one is laid out as part of its parent.
     Transform* up = c->transform().parent();
-    if (up && up->object().getComponentInParent<Canvas>()) continue;
+    if (up && up->object().componentInParents<Canvas>()) continue;
     canvases.push_back(c);
   }
   std::stable_sort(canvases.begin(), canvases.end(),
@@ -49,10 +49,10 @@ void GuiSystem::layout() {
 }
 
 void GuiSystem::walk(SceneObject& object, const Rect& parent, const Rect& clip, float scale) {
-  if (!object.activeSelf()) return;
+  if (!object.isActiveOwn()) return;
   Rect r = parent;
-  RectLayout* layout = object.getComponent<RectLayout>();
-  if (layout && !object.getComponent<Canvas>()) r = layout->place(parent, scale);
+  RectLayout* layout = object.component<RectLayout>();
+  if (layout && !object.component<Canvas>()) r = layout->place(parent, scale);
   if (layout) layout->setScreenRect(r);
   Rect childClip = clip;
   for (const auto& comp : object.components()) {
@@ -95,7 +95,7 @@ GuiElement* GuiSystem::handlerFor(GuiElement& hit, bool needDrag) const {
       if (!live(e)) continue;
       if (needDrag ? e->handlesDrag() : e->handlesPointer()) return e;
     }
-    if (t->object().getComponent<Canvas>()) break;  // never past the canvas
+    if (t->object().component<Canvas>()) break;  // never past the canvas
   }
   return nullptr;
 }
@@ -173,7 +173,7 @@ void GuiSystem::handlePointer(const PointerEvent& ev) {
                 break;
               }
             }
-            if (t->object().getComponent<Canvas>()) break;
+            if (t->object().component<Canvas>()) break;
           }
         }
         if (dragger) {

@@ -19,7 +19,7 @@ Quat Quat::euler(float pitch, float yaw, float roll) {
   return angleAxis(yaw, Vec3::up()) * angleAxis(pitch, Vec3::right()) * angleAxis(roll, Vec3::forward());
 }
 
-Vec3 Quat::eulerAngles() const {
+Vec3 Quat::toEuler() const {
   // Entries of the rotation matrix R = Ry * Rx * Rz that the angles come from.
   float r12 = 2.0f * (y * z - w * x);
   float sinPitch = math::clamp(-r12, -1.0f, 1.0f);

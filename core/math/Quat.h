@@ -26,7 +26,7 @@ struct Quat {
   static Quat fromToRotation(const Vec3& from, const Vec3& to);
 
   /// Euler degrees (pitch, yaw, roll), each in [0, 360).
-  Vec3 eulerAngles() const;
+  Vec3 toEuler() const;
   Quat inverse() const { return {-x, -y, -z, w}; }
   Quat normalized() const;
   void toAngleAxis(float& degrees, Vec3& axis) const;

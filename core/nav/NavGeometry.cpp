@@ -12,7 +12,7 @@ void addBox(NavGeometry& g, const Transform& t, const Vec3& center, const Vec3& 
   const int base = static_cast<int>(g.vertices.size());
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-    g.vertices.push_back(t.transformPoint(center + Vec3::scale(corner, size)));
+    g.vertices.push_back(t.toWorldPoint(center + Vec3::scale(corner, size)));
   }
   // Faces counter-clockwise seen from outside (y up, x right, z forward).
   static const int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 4, 6}, {0, 6, 2},
@@ -29,7 +29,7 @@ void addBox(NavGeometry& g, const Transform& t, const Vec3& center, const Vec3& 
 NavGeometry NavGeometry::collect(const Engine& engine) {
   NavGeometry g;
   for (Collider* c : engine.findAll<Collider>()) {
-    if (!c->isActiveAndEnabled() || c->isTrigger || c->attachedRigidBody()) continue;
+    if (!c->isLive() || c->isTrigger || c->attachedRigidBody()) continue;
     const physics::ColliderShape s = c->shape();
     const Transform& t = c->transform();
     switch (s.kind) {
@@ -45,7 +45,7 @@ NavGeometry NavGeometry::collect(const Engine& engine) {
         if (!s.mesh) break;
         const int base = static_cast<int>(g.vertices.size());
         const int n = static_cast<int>(s.mesh->vertices.size());
-        for (const Vec3& v : s.mesh->vertices) g.vertices.push_back(t.transformPoint(v));
+        for (const Vec3& v : s.mesh->vertices) g.vertices.push_back(t.toWorldPoint(v));
         const auto& idx = s.mesh->triangles;
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
           if (idx[i] < 0 || idx[i + 1] < 0 || idx[i + 2] < 0 || idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n)

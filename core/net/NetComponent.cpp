@@ -26,7 +26,7 @@ void NetComponent::registerVariable(ReplicatedBase* variable) {
 
 NetObject* NetComponent::netObject() const {
   if (NetObject* cached = netObject_.get()) return cached;
-  NetObject* found = getComponentInParent<NetObject>();
+  NetObject* found = componentInParents<NetObject>();
   netObject_ = found;
   return found;
 }

@@ -41,7 +41,7 @@ void NetManager::onDestroy() {
 
 Transport* NetManager::transport() const {
   if (transport_) return transport_;
-  return getComponent<Transport>();
+  return component<Transport>();
 }
 
 // ---- Starting and stopping --------------------------------------------------
@@ -161,7 +161,7 @@ SceneObject* NetManager::instantiate(const std::string& templateName, const Vec3
     }
   }
   SceneObject& made = fromFile ? *fromFile : it->second(*engine_);
-  NetObject* netObject = made.getComponent<NetObject>();
+  NetObject* netObject = made.component<NetObject>();
   if (!netObject) {
     log::error("network template \"", templateName, "\" made ", made.name(), " without a NetObject on its root");
     engine_->destroy(made);
@@ -194,7 +194,7 @@ void NetManager::spawnPlayerObject(std::uint64_t clientId) {
   if (playerTemplate.empty()) return;
   SceneObject* made = instantiate(playerTemplate);
   if (!made) return;
-  made->getComponent<NetObject>()->spawnAsPlayerObject(clientId, true);
+  made->component<NetObject>()->spawnAsPlayerObject(clientId, true);
 }
 
 bool NetManager::spawnObject(NetObject& object, std::uint64_t owner, bool playerObject, bool destroyWithScene) {
@@ -579,7 +579,7 @@ bool NetManager::receiveSpawn(const NetMessage& m, std::string& error) {
                "\", which this game does not have");
     return true;
   }
-  NetObject* object = made->getComponent<NetObject>();
+  NetObject* object = made->component<NetObject>();
   object->assignSpawn(*this, m.objectId, m.ownerClientId, m.playerObject, m.destroyWithScene);
   object->numberComponents();
   objects_[m.objectId] = object;

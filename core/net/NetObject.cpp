@@ -79,7 +79,7 @@ void NetObject::clearSpawn() {
 
 void NetObject::numberComponents() {
   components_.clear();
-  for (NetComponent* c : object().getComponentsInChildren<NetComponent>(true)) components_.emplace_back(c);
+  for (NetComponent* c : object().componentsInSubtree<NetComponent>(true)) components_.emplace_back(c);
 }
 
 void NetObject::onDestroy() {

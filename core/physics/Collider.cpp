@@ -12,8 +12,8 @@ Collider::~Collider() {
 
 physics::RigidBody* Collider::attachedRigidBody() const {
   for (const Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* body = t->object().getComponent<physics::RigidBody>()) {
-      if (body->isActiveAndEnabled()) return body;
+    if (auto* body = t->object().component<physics::RigidBody>()) {
+      if (body->isLive()) return body;
     }
   }
   return nullptr;

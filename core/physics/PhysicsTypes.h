@@ -3,7 +3,7 @@
 namespace openride::physics {
 
 /// How a force or torque passed to a RigidBody is applied.
-enum class ForceMode {
+enum class ForceKind {
   Force,           // continuous: newtons (or N·m), integrated over the step, divided by the mass
   Acceleration,    // continuous: m/s² (or rad/s²), integrated over the step, mass ignored
   Impulse,         // instantaneous: N·s (or N·m·s), divided by the mass
@@ -32,7 +32,7 @@ constexpr bool hasFlag(RigidBodyConstraints set, RigidBodyConstraints flag) {
 
 /// Discrete tests overlaps at the end of each step; Continuous also sweeps fast bodies
 /// so that they cannot tunnel through thin walls.
-enum class CollisionDetectionMode { Discrete, Continuous };
+enum class CollisionDetection { Discrete, Continuous };
 
 /// How the values of two friction materials in contact are combined.
 enum class CombineMode { Average, Minimum, Multiply, Maximum };

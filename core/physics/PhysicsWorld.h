@@ -36,9 +36,9 @@ class PhysicsWorld {
   virtual Vec3 angularVelocity(const RigidBody& body) const = 0;
   virtual void setAngularVelocity(RigidBody& body, const Vec3& w) = 0;
   virtual Vec3 pointVelocity(const RigidBody& body, const Vec3& worldPoint) const = 0;
-  virtual void addForce(RigidBody& body, const Vec3& force, ForceMode mode) = 0;
-  virtual void addTorque(RigidBody& body, const Vec3& torque, ForceMode mode) = 0;
-  virtual void addForceAtPosition(RigidBody& body, const Vec3& force, const Vec3& worldPoint, ForceMode mode) = 0;
+  virtual void addForce(RigidBody& body, const Vec3& force, ForceKind mode) = 0;
+  virtual void addTorque(RigidBody& body, const Vec3& torque, ForceKind mode) = 0;
+  virtual void addForceAt(RigidBody& body, const Vec3& force, const Vec3& worldPoint, ForceKind mode) = 0;
   /// Centre of mass in the object's frame, computed or set.
   virtual Vec3 centerOfMass(const RigidBody& body) const = 0;
   virtual Vec3 inertiaTensor(const RigidBody& body) const = 0;

@@ -47,19 +47,19 @@ void RigidBody::setDrag(float perSecond) {
   drag_ = perSecond < 0 ? 0 : perSecond;
   changed();
 }
-void RigidBody::setAngularDrag(float perSecond) {
-  if (perSecond == angularDrag_) return;
-  angularDrag_ = perSecond < 0 ? 0 : perSecond;
+void RigidBody::setAngularDamping(float perSecond) {
+  if (perSecond == angularDamping_) return;
+  angularDamping_ = perSecond < 0 ? 0 : perSecond;
   changed();
 }
-void RigidBody::setUseGravity(bool on) {
-  if (on == useGravity_) return;
-  useGravity_ = on;
+void RigidBody::setAffectedByGravity(bool on) {
+  if (on == affectedByGravity_) return;
+  affectedByGravity_ = on;
   changed();
 }
 void RigidBody::setKinematic(bool on) {
-  if (on == isKinematic_) return;
-  isKinematic_ = on;
+  if (on == kinematic_) return;
+  kinematic_ = on;
   changed();
 }
 void RigidBody::setConstraints(RigidBodyConstraints c) {
@@ -84,9 +84,9 @@ void RigidBody::resetCenterOfMass() {
 }
 Vec3 RigidBody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }
 Vec3 RigidBody::inertiaTensor() const { return link_.world ? link_.world->inertiaTensor(*this) : Vec3{}; }
-void RigidBody::setCollisionDetectionMode(CollisionDetectionMode m) {
-  if (m == collisionDetectionMode_) return;
-  collisionDetectionMode_ = m;
+void RigidBody::setCollisionDetection(CollisionDetection m) {
+  if (m == collisionDetection_) return;
+  collisionDetection_ = m;
   changed();
 }
 void RigidBody::setMaxAngularVelocity(float radiansPerSecond) {
@@ -140,16 +140,16 @@ void RigidBody::sleep() {
   if (link_.world) link_.world->setSleeping(*this, true);
 }
 
-void RigidBody::addForce(const Vec3& force, ForceMode mode) {
+void RigidBody::addForce(const Vec3& force, ForceKind mode) {
   if (link_.world) link_.world->addForce(*this, force, mode);
 }
-void RigidBody::addRelativeForce(const Vec3& force, ForceMode mode) { addForce(rotation() * force, mode); }
-void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
+void RigidBody::addLocalForce(const Vec3& force, ForceKind mode) { addForce(rotation() * force, mode); }
+void RigidBody::addTorque(const Vec3& torque, ForceKind mode) {
   if (link_.world) link_.world->addTorque(*this, torque, mode);
 }
-void RigidBody::addRelativeTorque(const Vec3& torque, ForceMode mode) { addTorque(rotation() * torque, mode); }
-void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
-  if (link_.world) link_.world->addForceAtPosition(*this, force, worldPoint, mode);
+void RigidBody::addLocalTorque(const Vec3& torque, ForceKind mode) { addTorque(rotation() * torque, mode); }
+void RigidBody::addForceAt(const Vec3& force, const Vec3& worldPoint, ForceKind mode) {
+  if (link_.world) link_.world->addForceAt(*this, force, worldPoint, mode);
 }
 
 }  // namespace openride::physics

@@ -24,13 +24,13 @@ class RigidBody : public Component {
   void describe(F& f) {
     f("mass", mass_);
     f("drag", drag_);
-    f("angularDrag", angularDrag_);
-    f("useGravity", useGravity_);
-    f("isKinematic", isKinematic_);
+    f("angularDamping", angularDamping_);
+    f("affectedByGravity", affectedByGravity_);
+    f("kinematic", kinematic_);
     f("constraints", constraints_);
     f("automaticCenterOfMass", automaticCenterOfMass_);
     f("centerOfMass", centerOfMass_);
-    f("collisionDetectionMode", collisionDetectionMode_);
+    f("collisionDetection", collisionDetection_);
     f("maxAngularVelocity", maxAngularVelocity_);
     f("solverIterations", solverIterations_);
     f("sleepThreshold", sleepThreshold_);
@@ -48,12 +48,12 @@ class RigidBody : public Component {
   float drag() const { return drag_; }
   void setDrag(float perSecond);
   /// Angular drag (1/s), applied like drag to the angular velocity.
-  float angularDrag() const { return angularDrag_; }
-  void setAngularDrag(float perSecond);
-  bool useGravity() const { return useGravity_; }
-  void setUseGravity(bool on);
+  float angularDamping() const { return angularDamping_; }
+  void setAngularDamping(float perSecond);
+  bool affectedByGravity() const { return affectedByGravity_; }
+  void setAffectedByGravity(bool on);
   /// Moved only by its Transform (and movePosition/moveRotation); pushes others, is not pushed.
-  bool isKinematic() const { return isKinematic_; }
+  bool kinematic() const { return kinematic_; }
   void setKinematic(bool on);
   RigidBodyConstraints constraints() const { return constraints_; }
   void setConstraints(RigidBodyConstraints c);
@@ -69,8 +69,8 @@ class RigidBody : public Component {
   Vec3 worldCenterOfMass() const;
   /// Principal moments of inertia about the centre of mass (kg·m²).
   Vec3 inertiaTensor() const;
-  CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
-  void setCollisionDetectionMode(CollisionDetectionMode m);
+  CollisionDetection collisionDetection() const { return collisionDetection_; }
+  void setCollisionDetection(CollisionDetection m);
   /// rad/s; the angular velocity is clamped to it after every step. Positive infinity: no limit.
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void setMaxAngularVelocity(float radiansPerSecond);
@@ -102,12 +102,12 @@ class RigidBody : public Component {
   void sleep();
 
   // Forces; world frame unless "relative" (the body's own frame).
-  void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-  void addRelativeForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-  void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
-  void addRelativeTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+  void addForce(const Vec3& force, ForceKind mode = ForceKind::Force);
+  void addLocalForce(const Vec3& force, ForceKind mode = ForceKind::Force);
+  void addTorque(const Vec3& torque, ForceKind mode = ForceKind::Force);
+  void addLocalTorque(const Vec3& torque, ForceKind mode = ForceKind::Force);
   /// A force at a world point: pushes and turns the body.
-  void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+  void addForceAt(const Vec3& force, const Vec3& worldPoint, ForceKind mode = ForceKind::Force);
 
   /// Counts edits of the settings, so the backend applies only what changed.
   std::uint64_t settingsVersion() const { return settingsVersion_; }
@@ -118,13 +118,13 @@ class RigidBody : public Component {
 
   float mass_ = 1;
   float drag_ = 0;
-  float angularDrag_ = 0.05f;
-  bool useGravity_ = true;
-  bool isKinematic_ = false;
+  float angularDamping_ = 0.05f;
+  bool affectedByGravity_ = true;
+  bool kinematic_ = false;
   RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
   bool automaticCenterOfMass_ = true;
   Vec3 centerOfMass_{};
-  CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
+  CollisionDetection collisionDetection_ = CollisionDetection::Discrete;
   // 7 rad/s unless raised: loose props spin believably, not like propellers.
   float maxAngularVelocity_ = 7;
   int solverIterations_ = 6;

@@ -175,7 +175,7 @@ struct FieldCodec<Quat> {
     return true;
   }
   static Json write(const Quat& v, const FieldContext&) {
-    Vec3 e = v.eulerAngles();
+    Vec3 e = v.toEuler();
     return Json::array({e.x, e.y, e.z});
   }
 };
@@ -274,7 +274,7 @@ struct FieldCodec<Ref<T>> {
       } else if constexpr (std::is_same_v<T, Transform>) {
         *slot = Ref<T>(&o->transform());
       } else {
-        T* comp = o->getComponent<T>();
+        T* comp = o->component<T>();
         if (!comp) return "object `" + o->name() + "` has no component of the expected type";
         *slot = Ref<T>(comp);
       }

@@ -335,7 +335,7 @@ namespace {
 SceneObject* copyLive(SceneObject& original, const Vec3* position, const Quat* rotation, Transform* parent) {
   Engine& engine = Engine::current();
   Json entry = dumpObject(original, &original);
-  entry["active"] = original.activeSelf();
+  entry["active"] = original.isActiveOwn();
   SceneObject* root;
   {
     Engine::ConstructionBatch batch(engine);
@@ -361,7 +361,7 @@ Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
   Json e{{"name", object.name()}};
   if (object.tag() != "Untagged") e["tag"] = object.tag();
   if (object.layer() != 0) e["layer"] = object.layer();
-  if (!object.activeSelf()) e["active"] = false;
+  if (!object.isActiveOwn()) e["active"] = false;
   FieldContext c{nullptr, "", copyRoot};
   e["position"] = FieldCodec<Vec3>::write(t.localPosition(), c);
   e["rotation"] = Json::array({t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w});

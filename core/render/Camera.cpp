@@ -8,8 +8,8 @@ Camera* Camera::main() {
   if (!Engine::hasCurrent()) return nullptr;
   Camera* best = nullptr;
   for (Camera* c : Engine::current().findAll<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (c->compareTag("MainCamera")) return c;
+    if (!c->isLive()) continue;
+    if (c->hasTag("MainCamera")) return c;
     if (!best || c->depth > best->depth) best = c;
   }
   return best;

@@ -46,7 +46,7 @@ void ParticleSystem::burst(int count) {
     Vec3 local{sinA * std::cos(phi), sinA * std::sin(phi), cosA};
     Particle p;
     p.position = origin;
-    p.velocity = t.transformDirection(local) * speed;
+    p.velocity = t.toWorldDirection(local) * speed;
     p.lifetime = lifetime > 0 ? lifetime : 0.01f;
     p.size = size;
     particles_.push_back(p);

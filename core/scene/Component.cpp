@@ -11,22 +11,22 @@ Component::~Component() = default;
 Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
-bool Component::compareTag(std::string_view t) const { return object_->compareTag(t); }
+bool Component::hasTag(std::string_view t) const { return object_->hasTag(t); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && created_ && !destroyed_ && object_->activeInHierarchy();
+bool Component::isLive() const {
+  return enabled_ && created_ && !destroyed_ && object_->isActiveInTree();
 }
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (!created_ || destroyed_ || !object_->activeInHierarchy()) return;
+  if (!created_ || destroyed_ || !object_->isActiveInTree()) return;
   if (on) onEnable();
   else onDisable();
 }
 
 Routine* Component::startRoutine(Routine routine) {
-  if (destroyed_ || !object_->activeInHierarchy()) {
+  if (destroyed_ || !object_->isActiveInTree()) {
     log::warn("routine not started: ", object_->name(), " is inactive");
     return nullptr;
   }

@@ -38,7 +38,7 @@ class Component : public Handled {
   Transform& transform() const;
   const std::string& name() const;
   const std::string& tag() const;
-  bool compareTag(std::string_view tag) const;
+  bool hasTag(std::string_view tag) const;
 
   /// Type name as registered for scene files (empty for unregistered types).
   virtual const char* typeName() const { return ""; }
@@ -46,7 +46,7 @@ class Component : public Handled {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   /// Enabled and its object active in the hierarchy: the test for whether it runs.
-  bool isActiveAndEnabled() const;
+  bool isLive() const;
   bool started() const { return started_; }
   bool created() const { return created_; }
   bool destroyRequested() const { return destroyed_; }
@@ -68,11 +68,11 @@ class Component : public Handled {
   virtual void onDestroy() {}
 
   // Finding siblings, children and parents.
-  template <class T> T* getComponent() const;
-  template <class T> std::vector<T*> getComponents() const;
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* getComponentInParent() const;
+  template <class T> T* component() const;
+  template <class T> std::vector<T*> componentsOf() const;
+  template <class T> T* componentInSubtree(bool includeInactive = false) const;
+  template <class T> std::vector<T*> componentsInSubtree(bool includeInactive = false) const;
+  template <class T> T* componentInParents() const;
 
   // Timed routines: run on this component until done, stopped, or until its
   // object is deactivated or destroyed.
@@ -123,14 +123,14 @@ class Component : public Handled {
 
 namespace openride {
 
-template <class T> T* Component::getComponent() const { return object_->getComponent<T>(); }
-template <class T> std::vector<T*> Component::getComponents() const { return object_->getComponents<T>(); }
-template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
-  return object_->getComponentInChildren<T>(includeInactive);
+template <class T> T* Component::component() const { return object_->component<T>(); }
+template <class T> std::vector<T*> Component::componentsOf() const { return object_->componentsOf<T>(); }
+template <class T> T* Component::componentInSubtree(bool includeInactive) const {
+  return object_->componentInSubtree<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::getComponentsInChildren(bool includeInactive) const {
-  return object_->getComponentsInChildren<T>(includeInactive);
+template <class T> std::vector<T*> Component::componentsInSubtree(bool includeInactive) const {
+  return object_->componentsInSubtree<T>(includeInactive);
 }
-template <class T> T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+template <class T> T* Component::componentInParents() const { return object_->componentInParents<T>(); }
 
 }  // namespace openride

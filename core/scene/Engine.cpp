@@ -87,7 +87,7 @@ void Engine::forEachRunning(const std::function<void(Component&)>& fn) {
   std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) fn(*c);
+    if (c->started_ && c->isLive()) fn(*c);
   }
 }
 
@@ -95,7 +95,7 @@ void Engine::runPendingStarts() {
   std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c->started_ && c->isActiveAndEnabled()) {
+    if (!c->started_ && c->isLive()) {
       c->started_ = true;
       c->onStart();
     }
@@ -134,10 +134,10 @@ void Engine::registerComponent(Component& c) {
     deferred_.push_back(&c);
     return;
   }
-  if (c.object().activeInHierarchy()) {
+  if (c.object().isActiveInTree()) {
     c.created_ = true;
     c.onCreate();
-    if (c.enabled_ && !c.destroyed_ && c.object().activeInHierarchy()) c.onEnable();
+    if (c.enabled_ && !c.destroyed_ && c.object().isActiveInTree()) c.onEnable();
   }
 }
 
@@ -149,12 +149,12 @@ void Engine::closeBatch() {
     now.swap(deferred_);
     for (Component* c : now) c->inBatch_ = false;
     for (Component* c : now) {
-      if (c->destroyed_ || c->created_ || !c->object().activeInHierarchy()) continue;
+      if (c->destroyed_ || c->created_ || !c->object().isActiveInTree()) continue;
       c->created_ = true;
       c->onCreate();
     }
     for (Component* c : now) {
-      if (c->created_ && c->enabled_ && !c->destroyed_ && c->object().activeInHierarchy()) c->onEnable();
+      if (c->created_ && c->enabled_ && !c->destroyed_ && c->object().isActiveInTree()) c->onEnable();
     }
   }
 }
@@ -174,7 +174,7 @@ void Engine::keepAcrossLoads(SceneObject& object) {
 
 void Engine::finishComponent(Component& c, bool callDisable) {
   if (c.destroyed_) return;
-  bool wasRunning = c.isActiveAndEnabled();
+  bool wasRunning = c.isLive();
   c.destroyed_ = true;
   if (callDisable && wasRunning) c.onDisable();
   if (c.created_) c.onDestroy();
@@ -225,7 +225,7 @@ std::unique_ptr<Scene> Engine::replaceActiveScene(std::string name, int buildInd
 SceneObject* Engine::findWithTag(std::string_view tag) const {
   for (Scene* s : {active_.get(), persistent_.get()}) {
     for (auto& o : s->objects()) {
-      if (!o->destroyRequested() && o->compareTag(tag) && o->activeInHierarchy()) return o.get();
+      if (!o->destroyRequested() && o->hasTag(tag) && o->isActiveInTree()) return o.get();
     }
   }
   return nullptr;
@@ -235,7 +235,7 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
   for (Scene* s : {active_.get(), persistent_.get()}) {
     for (auto& o : s->objects()) {
-      if (!o->destroyRequested() && o->compareTag(tag) && o->activeInHierarchy()) out.push_back(o.get());
+      if (!o->destroyRequested() && o->hasTag(tag) && o->isActiveInTree()) out.push_back(o.get());
     }
   }
   return out;
@@ -247,11 +247,11 @@ SceneObject* Engine::findObject(std::string_view nameOrPath) const {
   std::string_view first = nameOrPath.substr(0, slash);
   for (Scene* s : {active_.get(), persistent_.get()}) {
     for (auto& o : s->objects()) {
-      if (o->destroyRequested() || !o->activeInHierarchy() || o->name() != first) continue;
+      if (o->destroyRequested() || !o->isActiveInTree() || o->name() != first) continue;
       if (slash == std::string_view::npos) return o.get();
       if (o->transform().parent()) continue;  // paths start at a root
       if (Transform* t = o->transform().find(nameOrPath.substr(slash + 1))) {
-        if (t->object().activeInHierarchy()) return &t->object();
+        if (t->object().isActiveInTree()) return &t->object();
       }
     }
   }

@@ -154,7 +154,7 @@ class Engine {
 
 template <class T> T* Engine::findFirst(bool includeInactive) const {
   for (Component* c : components_) {
-    if (c->destroyed_ || (!includeInactive && !c->object().activeInHierarchy())) continue;
+    if (c->destroyed_ || (!includeInactive && !c->object().isActiveInTree())) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }
   return nullptr;
@@ -163,7 +163,7 @@ template <class T> T* Engine::findFirst(bool includeInactive) const {
 template <class T> std::vector<T*> Engine::findAll(bool includeInactive) const {
   std::vector<T*> out;
   for (Component* c : components_) {
-    if (c->destroyed_ || (!includeInactive && !c->object().activeInHierarchy())) continue;
+    if (c->destroyed_ || (!includeInactive && !c->object().isActiveInTree())) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   return out;

@@ -15,27 +15,27 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::isActiveInTree() const {
   for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->object().activeSelf_) return false;
+    if (!t->object().activeOwn_) return false;
   }
   return true;
 }
 
 void SceneObject::setActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (activeOwn_ == active) return;
+  activeOwn_ = active;
   refreshActivation();
 }
 
 void SceneObject::refreshActivation() {
-  bool now = activeInHierarchy();
-  if (now != wasActiveInHierarchy_) applyActivation(now);
+  bool now = isActiveInTree();
+  if (now != wasActiveInTree_) applyActivation(now);
   for (Transform* child : transform_.children()) child->object().refreshActivation();
 }
 
 void SceneObject::applyActivation(bool nowActive) {
-  wasActiveInHierarchy_ = nowActive;
+  wasActiveInTree_ = nowActive;
   // Index loop: a callback may add components to this object.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -46,7 +46,7 @@ void SceneObject::applyActivation(bool nowActive) {
         c->created_ = true;
         c->onCreate();
       }
-      if (c->enabled_ && activeInHierarchy()) c->onEnable();
+      if (c->enabled_ && isActiveInTree()) c->onEnable();
     } else if (c->created_ && c->enabled_) {
       c->onDisable();
     }

@@ -24,7 +24,7 @@ class SceneObject : public Handled {
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
-  bool compareTag(std::string_view t) const { return tag_ == t; }
+  bool hasTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int l) { layer_ = l; }
 
@@ -32,8 +32,8 @@ class SceneObject : public Handled {
   const Transform& transform() const { return transform_; }
   Scene& scene() const { return *scene_; }
 
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool isActiveOwn() const { return activeOwn_; }
+  bool isActiveInTree() const;
   /// Shows or hides the object and its children: components get onEnable/onDisable.
   void setActive(bool active);
 
@@ -50,13 +50,13 @@ class SceneObject : public Handled {
   /// Adds an already constructed component (used by the scene file loader).
   Component& attach(std::unique_ptr<Component> component);
 
-  template <class T> T* getComponent() const;
-  template <class T> std::vector<T*> getComponents() const;
+  template <class T> T* component() const;
+  template <class T> std::vector<T*> componentsOf() const;
   /// This object first, then descendants depth first; inactive ones only when asked.
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* componentInSubtree(bool includeInactive = false) const;
+  template <class T> std::vector<T*> componentsInSubtree(bool includeInactive = false) const;
   /// This object first, then its ancestors.
-  template <class T> T* getComponentInParent() const;
+  template <class T> T* componentInParents() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   /// Kept when another scene loads.
@@ -78,8 +78,8 @@ class SceneObject : public Handled {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
-  bool activeSelf_ = true;
-  bool wasActiveInHierarchy_ = true;
+  bool activeOwn_ = true;
+  bool wasActiveInTree_ = true;
   bool destroyed_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -91,7 +91,7 @@ class SceneObject : public Handled {
 
 namespace openride {
 
-template <class T> T* SceneObject::getComponent() const {
+template <class T> T* SceneObject::component() const {
   for (auto& c : components_) {
     if (c->destroyed_) continue;
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -99,7 +99,7 @@ template <class T> T* SceneObject::getComponent() const {
   return nullptr;
 }
 
-template <class T> std::vector<T*> SceneObject::getComponents() const {
+template <class T> std::vector<T*> SceneObject::componentsOf() const {
   std::vector<T*> out;
   for (auto& c : components_) {
     if (c->destroyed_) continue;
@@ -108,31 +108,31 @@ template <class T> std::vector<T*> SceneObject::getComponents() const {
   return out;
 }
 
-template <class T> T* SceneObject::getComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy()) return nullptr;
-  if (T* t = getComponent<T>()) return t;
+template <class T> T* SceneObject::componentInSubtree(bool includeInactive) const {
+  if (!includeInactive && !isActiveInTree()) return nullptr;
+  if (T* t = component<T>()) return t;
   for (Transform* child : transform_.children()) {
-    if (T* t = child->object().getComponentInChildren<T>(includeInactive)) return t;
+    if (T* t = child->object().componentInSubtree<T>(includeInactive)) return t;
   }
   return nullptr;
 }
 
-template <class T> std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> SceneObject::componentsInSubtree(bool includeInactive) const {
   std::vector<T*> out;
   collectInChildren<T>(out, includeInactive);
   return out;
 }
 
-template <class T> T* SceneObject::getComponentInParent() const {
+template <class T> T* SceneObject::componentInParents() const {
   for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (T* c = t->object().getComponent<T>()) return c;
+    if (T* c = t->object().component<T>()) return c;
   }
   return nullptr;
 }
 
 template <class T> void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy()) return;
-  for (T* t : getComponents<T>()) out.push_back(t);
+  if (!includeInactive && !isActiveInTree()) return;
+  for (T* t : componentsOf<T>()) out.push_back(t);
   for (Transform* child : transform_.children()) child->object().collectInChildren<T>(out, includeInactive);
 }
 

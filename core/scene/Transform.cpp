@@ -27,19 +27,19 @@ void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(
 void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->toWorldPoint(localPosition_) : localPosition_;
 }
 
 Quat Transform::rotation() const {
   return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+Vec3 Transform::worldScale() const {
+  return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {
-  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+  setLocalPosition(parent_ ? parent_->toLocalPoint(p) : p);
 }
 
 void Transform::setRotation(const Quat& r) {
@@ -51,30 +51,30 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
   setRotation(r);
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const {
+Vec3 Transform::toWorldPoint(const Vec3& local) const {
   Vec3 p = localRotation_ * Vec3::scale(localScale_, local) + localPosition_;
-  return parent_ ? parent_->transformPoint(p) : p;
+  return parent_ ? parent_->toWorldPoint(p) : p;
 }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-  Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+Vec3 Transform::toLocalPoint(const Vec3& world) const {
+  Vec3 p = parent_ ? parent_->toLocalPoint(world) : world;
   Vec3 unrotated = localRotation_.inverse() * (p - localPosition_);
   return divideByScale(unrotated, localScale_, false);
 }
 
-Vec3 Transform::transformVector(const Vec3& local) const {
+Vec3 Transform::toWorldVector(const Vec3& local) const {
   Vec3 v = localRotation_ * Vec3::scale(localScale_, local);
-  return parent_ ? parent_->transformVector(v) : v;
+  return parent_ ? parent_->toWorldVector(v) : v;
 }
 
-Vec3 Transform::inverseTransformVector(const Vec3& world) const {
-  Vec3 v = parent_ ? parent_->inverseTransformVector(world) : world;
+Vec3 Transform::toLocalVector(const Vec3& world) const {
+  Vec3 v = parent_ ? parent_->toLocalVector(world) : world;
   Vec3 unrotated = localRotation_.inverse() * v;
   return divideByScale(unrotated, localScale_, false);
 }
 
 void Transform::translate(const Vec3& delta, Space space) {
-  setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
+  setPosition(position() + (space == Space::Self ? toWorldDirection(delta) : delta));
 }
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
@@ -88,7 +88,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
   else setRotation(Quat::angleAxis(degrees, axis) * rotation());
 }
 
-void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+void Transform::rotateAbout(const Vec3& point, const Vec3& axis, float degrees) {
   Quat q = Quat::angleAxis(degrees, axis);
   setPosition(point + q * (position() - point));
   setRotation(q * rotation());
@@ -108,7 +108,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   }
   Vec3 worldPos = position();
   Quat worldRot = rotation();
-  Vec3 worldScale = lossyScale();
+  Vec3 oldWorldScale = worldScale();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -118,8 +118,8 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
-    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
-    setLocalScale(divideByScale(worldScale, ps, true));
+    Vec3 ps = parent_ ? parent_->worldScale() : Vec3::one();
+    setLocalScale(divideByScale(oldWorldScale, ps, true));
   }
   ++version_;
   object_->onParentChanged();

@@ -30,40 +30,40 @@ class Transform : public Handled {
   void setLocalPosition(const Vec3& p);
   void setLocalRotation(const Quat& r);
   void setLocalScale(const Vec3& s);
-  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(Quat::euler(degrees)); }
+  Vec3 localEuler() const { return localRotation_.toEuler(); }
+  void setLocalEuler(const Vec3& degrees) { setLocalRotation(Quat::euler(degrees)); }
 
   // World values.
   Vec3 position() const;
   Quat rotation() const;
   /// World scale, ignoring rotation's shear.
-  Vec3 lossyScale() const;
+  Vec3 worldScale() const;
   void setPosition(const Vec3& p);
   void setRotation(const Quat& r);
   void setPositionAndRotation(const Vec3& p, const Quat& r);
-  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
-  void setEulerAngles(const Vec3& degrees) { setRotation(Quat::euler(degrees)); }
+  Vec3 toEuler() const { return rotation().toEuler(); }
+  void setEuler(const Vec3& degrees) { setRotation(Quat::euler(degrees)); }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
 
   // Conversions between this object's frame and the world.
-  Vec3 transformPoint(const Vec3& local) const;
-  Vec3 inverseTransformPoint(const Vec3& world) const;
+  Vec3 toWorldPoint(const Vec3& local) const;
+  Vec3 toLocalPoint(const Vec3& world) const;
   /// Rotation only: directions keep their length.
-  Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
-  Vec3 inverseTransformDirection(const Vec3& world) const { return rotation().inverse() * world; }
+  Vec3 toWorldDirection(const Vec3& local) const { return rotation() * local; }
+  Vec3 toLocalDirection(const Vec3& world) const { return rotation().inverse() * world; }
   /// Rotation and scale, no translation.
-  Vec3 transformVector(const Vec3& local) const;
-  Vec3 inverseTransformVector(const Vec3& world) const;
+  Vec3 toWorldVector(const Vec3& local) const;
+  Vec3 toLocalVector(const Vec3& world) const;
 
   // Movement.
   void translate(const Vec3& delta, Space space = Space::Self);
   void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
   void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
   /// Turns about `axis` (world) through `point` (world) by `degrees`.
-  void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void rotateAbout(const Vec3& point, const Vec3& axis, float degrees);
   void lookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3::up());
   void lookAt(const Transform& target, const Vec3& worldUp = Vec3::up()) { lookAt(target.position(), worldUp); }
 

@@ -83,7 +83,7 @@ void RoutineScheduler::resumeReady(const TimeState& time) {
     Entry* e = entries_[i].get();
     if (e->stopped) continue;
     Component* owner = e->owner.get();
-    if (!owner || owner->object().destroyRequested() || !owner->object().activeInHierarchy()) {
+    if (!owner || owner->object().destroyRequested() || !owner->object().isActiveInTree()) {
       e->stopped = true;
       continue;
     }

@@ -19,10 +19,10 @@ void SuspensaodaBIKES::onStart() {
     t = manager->onTick.addListener([this] { tick(); });
     tickSource_ = Ref<net::NetManager>(manager);
   }
-  Controladordamoto = Ref<fisicaBIKES>(getComponent<fisicaBIKES>());
+  Controladordamoto = Ref<fisicaBIKES>(component<fisicaBIKES>());
 
-  auto* frontJoint = fSuspension ? fSuspension->getComponent<physics::ConfigurableJoint>() : nullptr;
-  auto* rearJoint = rSuspension ? rSuspension->getComponent<physics::ConfigurableJoint>() : nullptr;
+  auto* frontJoint = fSuspension ? fSuspension->component<physics::ConfigurableJoint>() : nullptr;
+  auto* rearJoint = rSuspension ? rSuspension->component<physics::ConfigurableJoint>() : nullptr;
   if (enable) {
     if (frontJoint) {
       frontJoint->yMotion = physics::JointMotion::Limited;
@@ -75,7 +75,7 @@ void SuspensaodaBIKES::onUpdate() {
     if (frontSuspensionMesh && Controladordamoto && Controladordamoto->motoGeometry.handles)
       frontSuspensionMesh->transform().setRotation(Controladordamoto->motoGeometry.handles->transform().rotation());
     if (spring && rSuspension) {
-      const float angle = rSuspension->transform().localEulerAngles().x;
+      const float angle = rSuspension->transform().localEuler().x;
       // Within the swingarm's working range the spring shortens by up to its whole rest length at 20°.
       if (angle > 0 && angle < 20) {
         spring->transform().setLocalScale(

@@ -36,7 +36,7 @@ Component* findByTypeName(SceneObject& root, std::string_view typeName, bool des
 
 void fisicaBIKES::onCreate() {
   // A bike placed tilted in the editor starts upright on its heading.
-  const float yaw = math::wrapAngle(transform().eulerAngles().y);
+  const float yaw = math::wrapAngle(transform().toEuler().y);
   transform().setRotation(Quat::euler(0, yaw, 0));
 }
 
@@ -78,11 +78,11 @@ void fisicaBIKES::onStart() {
 void fisicaBIKES::setUpBodies() {
   auto takeBody = [](const Ref<SceneObject>& holder) {
     Ref<physics::RigidBody> body;
-    if (holder) body = Ref<physics::RigidBody>(holder->getComponent<physics::RigidBody>());
+    if (holder) body = Ref<physics::RigidBody>(holder->component<physics::RigidBody>());
     if (body) body->setMaxAngularVelocity(math::kInfinity);
     return body;
   };
-  rb = Ref<physics::RigidBody>(getComponent<physics::RigidBody>());
+  rb = Ref<physics::RigidBody>(component<physics::RigidBody>());
   if (rb) rb->setMaxAngularVelocity(math::kInfinity);
   fWheelRb = takeBody(motoGeometry.fPhysicsWheel);
   const bool secondFront = motoGeometry.secondFrontWheelFitted();
@@ -91,7 +91,7 @@ void fisicaBIKES::setUpBodies() {
 
   auto takeJoint = [](const Ref<SceneObject>& holder) {
     Ref<physics::ConfigurableJoint> joint;
-    if (holder) joint = Ref<physics::ConfigurableJoint>(holder->getComponent<physics::ConfigurableJoint>());
+    if (holder) joint = Ref<physics::ConfigurableJoint>(holder->component<physics::ConfigurableJoint>());
     return joint;
   };
   fPhysicsWheelConfigJoint = takeJoint(motoGeometry.fPhysicsWheel);
@@ -106,10 +106,10 @@ void fisicaBIKES::setUpBodies() {
   }
 
   // The wheels sit inside the body's box; they must roll, not fight it.
-  auto* box = getComponent<physics::BoxCollider>();
+  auto* box = component<physics::BoxCollider>();
   auto ignoreWheel = [box](const Ref<SceneObject>& wheel) {
     if (!box || !wheel) return;
-    if (auto* sphere = wheel->getComponent<physics::SphereCollider>()) physics::Physics::ignoreCollision(*sphere, *box);
+    if (auto* sphere = wheel->component<physics::SphereCollider>()) physics::Physics::ignoreCollision(*sphere, *box);
   };
   ignoreWheel(motoGeometry.rPhysicsWheel);
   ignoreWheel(motoGeometry.fPhysicsWheel);
@@ -164,7 +164,7 @@ void fisicaBIKES::fillNamePlate() {
   if (!NamePlate || NamePlate->transform().childCount() == 0) return;
   Transform& plate = *NamePlate->transform().child(0);
   if (plate.childCount() == 0) return;
-  if (auto* label = plate.child(0)->object().getComponent<Text>()) label->setText(playerName.value().str());
+  if (auto* label = plate.child(0)->object().component<Text>()) label->setText(playerName.value().str());
   if (!playerName.value().empty()) isNameSet = true;
 }
 

@@ -17,7 +17,7 @@ constexpr float kSpinFactor = 57.295776f;
 /// Turns `t` about its own x axis (negated when `reverse`) through its own position.
 void spinAboutOwnX(Transform& t, float degrees, bool reverse) {
   const Vec3 axis = t.rotation() * (reverse ? Vec3::left() : Vec3::right());
-  t.rotateAround(t.position(), axis, degrees);
+  t.rotateAbout(t.position(), axis, degrees);
 }
 
 /// A ray straight down of unlimited length, the way the step probes the ground.
@@ -74,7 +74,7 @@ void fisicaBIKES::ownerStep() {
   // Throttle on a straight line moves the weight forward, most at the start
   // of each gear band, which keeps the front down as the gear pulls.
   if (stuntMode) {
-    auto* box = getComponent<physics::BoxCollider>();
+    auto* box = component<physics::BoxCollider>();
     rb->setCenterOfMass(box ? box->center : Vec3{});
   } else {
     const bool pullingStraight = rawCustomAccelerationAxis.value() > 0 && customSteerAxis == 0;
@@ -90,11 +90,11 @@ void fisicaBIKES::ownerStep() {
   engineSettings.gearRatio = reading.ratio;
 
   applyDrive(speed);
-  isReversing = transform().inverseTransformDirection(velocity).z < -5;
+  isReversing = transform().toLocalDirection(velocity).z < -5;
   const float raw = rawCustomAccelerationAxis.value();
   if (raw < 0 && !isReversing && !isAirborne) {
     rb->addForce(-transform().forward() * engineSettings.accelerationCurve.evaluate(customAccelerationAxis) * 2,
-                 physics::ForceMode::Force);
+                 physics::ForceKind::Force);
   }
 
   pickUpSpeed = std::min(speed * 0.2f, 1.0f);
@@ -113,7 +113,7 @@ void fisicaBIKES::ownerStep() {
   applyWheelie();
 
   if (rWheelRb && motoGeometry.rPhysicsWheel) {
-    const Vec3 spin = motoGeometry.rPhysicsWheel->transform().inverseTransformDirection(rWheelRb->angularVelocity());
+    const Vec3 spin = motoGeometry.rPhysicsWheel->transform().toLocalDirection(rWheelRb->angularVelocity());
     deltaAngularVelocity = spin.x;
   }
 }
@@ -124,7 +124,7 @@ void fisicaBIKES::steerFrontWheels() {
     if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->setAxis(Vec3::right());
   }
   if (motoGeometry.secondFrontWheelFitted()) {
-    const Vec3 e = transform().eulerAngles();
+    const Vec3 e = transform().toEuler();
     const float s = rb->velocity().length();
     motoGeometry.secondaryFPhysicsWheel->transform().setRotation(
         Quat::euler(e.x, e.y + customSteerAxis * steerAngle.evaluate(s), 0));
@@ -138,19 +138,19 @@ void fisicaBIKES::applyDrive(float speed) {
   if (raw > 0 && rWheelRb) {
     const float engaged = math::clamp01(static_cast<float>(engineSettings.currentGear));
     rWheelRb->addTorque(transform().right() * engineSettings.torque * customAccelerationAxis * engaged,
-                        physics::ForceMode::Force);
+                        physics::ForceKind::Force);
   }
   if (raw > 0 && !isAirborne)
-    rb->addForce(transform().forward() * curve.evaluate(engineSettings.gearRatio), physics::ForceMode::Force);
+    rb->addForce(transform().forward() * curve.evaluate(engineSettings.gearRatio), physics::ForceKind::Force);
   if (speed < engineSettings.reversingSpeed && raw < 0 && !isAirborne)
-    rb->addForce(-transform().forward() * curve.evaluate(customAccelerationAxis) * 0.5f, physics::ForceMode::Force);
+    rb->addForce(-transform().forward() * curve.evaluate(customAccelerationAxis) * 0.5f, physics::ForceKind::Force);
 }
 
 void fisicaBIKES::poseSecondFrontWheel(float speed) {
   Transform& drawn = motoGeometry.secondaryFVisualWheel->transform();
   drawn.setPosition(motoGeometry.secondaryFPhysicsWheel->transform().position());
   const float tilt = customSteerAxis * -axisAngle;
-  const float heading = transform().eulerAngles().y + customSteerAxis * steerAngle.evaluate(speed);
+  const float heading = transform().toEuler().y + customSteerAxis * steerAngle.evaluate(speed);
   // The drawn wheel carries the bike's heading as its physics twin does, so it
   // sits turned with the handlebar on any heading, tilted into the turn.
   drawn.setRotation(Quat::euler(xQuat * tilt, heading, zQuat * tilt));
@@ -180,9 +180,9 @@ void fisicaBIKES::gripTyres() {
 void fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair) {
   // 0.5 m: the wheel is on the ground or just bouncing off it.
   if (!groundRay(wheel.transform().position(), hit) || hit.distance >= 0.5f) return;
-  Vec3 local = wheel.transform().inverseTransformDirection(body.velocity());
+  Vec3 local = wheel.transform().toLocalDirection(body.velocity());
   local.x *= math::clamp01(1.0f / (frictionPair.x + frictionPair.y));
-  body.setVelocity(wheel.transform().transformDirection(local));
+  body.setVelocity(wheel.transform().toWorldDirection(local));
 }
 
 void fisicaBIKES::probeGround() {
@@ -192,14 +192,14 @@ void fisicaBIKES::probeGround() {
   if (hit.distance > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
     stuntMode = true;
     rb->addTorque(transform().right() * rawCustomAccelerationAxis.value() * -3 * airTimeSettings.airTimeRotationSensitivity,
-                  physics::ForceMode::Impulse);
+                  physics::ForceKind::Impulse);
   } else {
     stuntMode = false;
   }
 }
 
 void fisicaBIKES::orient() {
-  const Vec3 e = transform().eulerAngles();
+  const Vec3 e = transform().toEuler();
   const float roll = turnLeanAmount + GroundConformity(groundConformity);
   const float dt = Time::delta();
   if (!airTimeSettings.freestyle) {
@@ -226,22 +226,22 @@ void fisicaBIKES::stopRollingOver() {
 
 void fisicaBIKES::applyWheelie() {
   if (wheelieInput && customAccelerationAxis > 0) {
-    rb->setAngularDrag(CONFIG.WheelieDrag);
+    rb->setAngularDamping(CONFIG.WheelieDrag);
     const float w = customAccelerationAxis * CONFIG.WheelieMultiplier;
-    rb->addRelativeTorque(Vec3{w * -5, 0, 0}, physics::ForceMode::Acceleration);
+    rb->addLocalTorque(Vec3{w * -5, 0, 0}, physics::ForceKind::Acceleration);
   } else {
-    rb->setAngularDrag(2);
+    rb->setAngularDamping(2);
   }
   if (isOnWheelie) {
-    rb->addRelativeTorque(Vec3{0, customSteerAxis * CONFIG.wheelieAngularMultiplier, 0}, physics::ForceMode::Acceleration);
+    rb->addLocalTorque(Vec3{0, customSteerAxis * CONFIG.wheelieAngularMultiplier, 0}, physics::ForceKind::Acceleration);
     if (customAccelerationAxis < 0)
-      rb->addRelativeTorque(Vec3{customAccelerationAxis * -5 * CONFIG.WheelieBrakeForce, 0, 0},
-                            physics::ForceMode::Acceleration);
+      rb->addLocalTorque(Vec3{customAccelerationAxis * -5 * CONFIG.WheelieBrakeForce, 0, 0},
+                            physics::ForceKind::Acceleration);
   }
 }
 
 float fisicaBIKES::GroundConformity(bool toggle) {
-  if (toggle) groundZ = transform().eulerAngles().z;
+  if (toggle) groundZ = transform().toEuler().z;
   return groundZ;
 }
 

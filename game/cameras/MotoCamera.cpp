@@ -9,7 +9,7 @@
 
 namespace openride::cameras {
 
-void MotoCamera::onStart() { perfectMouseLook = getComponent<MotoPerfectMouseLook>(); }
+void MotoCamera::onStart() { perfectMouseLook = component<MotoPerfectMouseLook>(); }
 
 void MotoCamera::onLateUpdate() {
   Transform* followed = target.get();
@@ -19,8 +19,8 @@ void MotoCamera::onLateUpdate() {
 
   wantedHeight = followed->position().y + height;
   currentHeight = self.position().y;
-  wantedRotationAngle = followed->eulerAngles().y;
-  currentRotationAngle = self.eulerAngles().y;
+  wantedRotationAngle = followed->toEuler().y;
+  currentRotationAngle = self.toEuler().y;
 
   // While the player drags the view, the camera keeps the heading they chose.
   MotoPerfectMouseLook* look = perfectMouseLook.get();

@@ -8,7 +8,7 @@
 namespace openride::cameras {
 
 void MotoPerfectMouseLook::onStart() {
-  Vec3 e = transform().localEulerAngles();
+  Vec3 e = transform().localEuler();
   targetDirection = {e.x, e.y};
 }
 
@@ -24,7 +24,7 @@ void MotoPerfectMouseLook::look(Vec2 pointerDelta) {
   _mouseAbsolute += _smoothMouse;
 
   if (_smoothMouse.sqrLength() < 1e-10f && autoRotate) {
-    Vec3 e = self.localEulerAngles();
+    Vec3 e = self.localEuler();
     targetDirection = {e.x, e.y};
     _mouseAbsolute = {};
     movement = false;
@@ -36,7 +36,7 @@ void MotoPerfectMouseLook::look(Vec2 pointerDelta) {
 
   // Pitch on top of the base, then yaw about the world's up seen from the camera.
   self.setLocalRotation(Quat::angleAxis(-_mouseAbsolute.y, base * Vec3::right()) * base);
-  Vec3 upInCameraFrame = self.inverseTransformDirection(Vec3::up());
+  Vec3 upInCameraFrame = self.toLocalDirection(Vec3::up());
   self.setLocalRotation(self.localRotation() * Quat::angleAxis(_mouseAbsolute.x, upInCameraFrame));
 }
 

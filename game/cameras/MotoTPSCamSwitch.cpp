@@ -12,7 +12,7 @@ void MotoTPSCamSwitch::onLateUpdate() {
   MotoCamera* camera = motoCamera.get();
   if (!camera) return;
   if (SceneObject* character = externalCharacter.get()) {
-    if (character->activeInHierarchy()) camera->target = &character->transform();
+    if (character->isActiveInTree()) camera->target = &character->transform();
     return;
   }
   // The crash component (with its ragdoll's hips) takes this turn once the

@@ -9,7 +9,7 @@ void ZarvoCameraFollow::onLateUpdate() {
   Transform* t = target.get();
   if (!t) return;
   Transform& self = transform();
-  Vec3 offset = Quat::euler(0, t->eulerAngles().y, 0) * Vec3(0, height, scale * -distance);
+  Vec3 offset = Quat::euler(0, t->toEuler().y, 0) * Vec3(0, height, scale * -distance);
   Vec3 p = self.position();
   self.setPosition(p + (t->position() + offset - p) * math::clamp01(smoothSpeed));
   self.lookAt(t->position() + Vec3(0, lookAtHeight, 0));

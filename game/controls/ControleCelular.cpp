@@ -15,7 +15,7 @@ namespace {
 
 MobileButtonHandler* handlerTagged(std::string_view tag) {
   SceneObject* o = Engine::current().findWithTag(tag);
-  return o ? o->getComponent<MobileButtonHandler>() : nullptr;
+  return o ? o->component<MobileButtonHandler>() : nullptr;
 }
 
 // A bike placed from a template cannot point at the scene's canvas, so the
@@ -23,7 +23,7 @@ MobileButtonHandler* handlerTagged(std::string_view tag) {
 void findByNameIfUnset(Ref<MobileButtonHandler>& button, std::string_view name) {
   if (button) return;
   SceneObject* o = Engine::current().findObject(name);
-  if (MobileButtonHandler* h = o ? o->getComponent<MobileButtonHandler>() : nullptr) button = h;
+  if (MobileButtonHandler* h = o ? o->component<MobileButtonHandler>() : nullptr) button = h;
 }
 
 void show(SceneObject* o, bool visible) {
@@ -57,10 +57,10 @@ void ControleCelular::onStart() {
   findByNameIfUnset(wheelie1, kSecondThrottleButton);
   // On the bike's root as a rule; a scene may also hang the controls below a
   // bike placed from a template, which cannot carry the scene's buttons.
-  Controladordamoto = getComponentInParent<bike::fisicaBIKES>();
+  Controladordamoto = componentInParents<bike::fisicaBIKES>();
   joystick = Engine::current().findFirst<FloatingJoystick>();
   if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) {
-    if (auto* controls = owner->getComponentInChildren<ControleCelular>(true)) {
+    if (auto* controls = owner->componentInSubtree<ControleCelular>(true)) {
       controls->ChangeControllerMode(Preferences::getInt("jm", 1) == 1);
     }
   }

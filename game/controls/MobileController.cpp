@@ -10,7 +10,7 @@ namespace openride::controls {
 void MobileController::onCreate() { defineOperation("DefinirSensibilidade", &MobileController::DefinirSensibilidade); }
 
 void MobileController::onStart() {
-  Controladordamoto = getComponent<bike::fisicaBIKES>();
+  Controladordamoto = component<bike::fisicaBIKES>();
   Application::setTargetFrameRate(kTargetFrameRate);
 }
 

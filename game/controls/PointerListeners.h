@@ -16,7 +16,7 @@ class PointerListeners {
   template <class C>
   void listen(C& control, void (C::*down)(), void (C::*up)()) {
     stop();
-    Button* b = control.object().template getComponent<Button>();
+    Button* b = control.object().template component<Button>();
     if (!b) return;
     button_ = b;
     Ref<C> self(&control);

@@ -88,7 +88,7 @@ void BulletWorld::applyCenterOfMass(BodyRecord& b) {
                                  std::max(tensor[2][2], floor));
 
   // The object stays where it is: only the body frame inside it moves.
-  const btTransform object = b.inWorld && !body.isKinematic() ? b.rb->getWorldTransform() * b.comFrame.inverse()
+  const btTransform object = b.inWorld && !body.kinematic() ? b.rb->getWorldTransform() * b.comFrame.inverse()
                                                              : objectPose(b);
   const btVector3 oldCom = b.rb->getCenterOfMassPosition();
   b.comFrame = btTransform(axes, com);
@@ -104,7 +104,7 @@ void BulletWorld::applyCenterOfMass(BodyRecord& b) {
   }
   const btTransform world = object * b.comFrame;
   b.rb->setCenterOfMassTransform(world);
-  if (body.isKinematic()) {
+  if (body.kinematic()) {
     b.rb->setMassProps(0, btVector3(0, 0, 0));
   } else {
     // A moved centre on a turning body moves at a different speed.
@@ -119,11 +119,11 @@ void BulletWorld::applyCenterOfMass(BodyRecord& b) {
 void BulletWorld::applySettings(BodyRecord& b) {
   physics::RigidBody& body = *b.body;
   btRigidBody& rb = *b.rb;
-  const bool kinematicChanged = body.isKinematic() != b.appliedKinematic;
+  const bool kinematicChanged = body.kinematic() != b.appliedKinematic;
   // Bullet sorts static, kinematic and dynamic bodies into different broadphase groups.
   if (kinematicChanged) removeFromWorld(b);
-  b.appliedKinematic = body.isKinematic();
-  if (body.isKinematic()) {
+  b.appliedKinematic = body.kinematic();
+  if (body.kinematic()) {
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
@@ -131,7 +131,7 @@ void BulletWorld::applySettings(BodyRecord& b) {
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   }
   applyCenterOfMass(b);
-  if (body.isKinematic()) {
+  if (body.kinematic()) {
     b.motion->setWorldTransform(rb.getWorldTransform());
     rb.setMotionState(b.motion.get());
     rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -142,9 +142,9 @@ void BulletWorld::applySettings(BodyRecord& b) {
     if (sleep <= 0) rb.forceActivationState(DISABLE_DEACTIVATION);
     else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
   }
-  rb.setFlags(body.useGravity() ? (rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+  rb.setFlags(body.affectedByGravity() ? (rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
                                 : (rb.getFlags() | BT_DISABLE_WORLD_GRAVITY));
-  rb.setGravity(body.useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+  rb.setGravity(body.affectedByGravity() ? world_->getGravity() : btVector3(0, 0, 0));
   using C = physics::RigidBodyConstraints;
   const C c = body.constraints();
   rb.setLinearFactor(btVector3(hasFlag(c, C::FreezePositionX) ? 0 : 1, hasFlag(c, C::FreezePositionY) ? 0 : 1,
@@ -162,14 +162,14 @@ void BulletWorld::applySettings(BodyRecord& b) {
 }
 
 void BulletWorld::teleport(BodyRecord& b) {
-  const Vec3 scale = b.body->transform().lossyScale();
+  const Vec3 scale = b.body->transform().worldScale();
   if (!approxEqual(scale, b.scale, 1e-5f)) {
     b.shapeDirty = true;
     rebuildBody(b);
     return;
   }
   const btTransform pose = objectPose(b) * b.comFrame;
-  if (b.body->isKinematic()) {
+  if (b.body->kinematic()) {
     b.motion->setWorldTransform(pose);
     return;
   }
@@ -181,9 +181,9 @@ void BulletWorld::teleport(BodyRecord& b) {
 
 void BulletWorld::applyDrag(BodyRecord& b, float dt) {
   const physics::RigidBody& body = *b.body;
-  if (body.isKinematic() || !b.rb->isActive()) return;
+  if (body.kinematic() || !b.rb->isActive()) return;
   if (body.drag() > 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() / (1 + body.drag() * dt));
-  if (body.angularDrag() > 0) b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + body.angularDrag() * dt));
+  if (body.angularDamping() > 0) b.rb->setAngularVelocity(b.rb->getAngularVelocity() / (1 + body.angularDamping() * dt));
 }
 
 void BulletWorld::syncBodiesIn(float dt) {
@@ -210,7 +210,7 @@ void BulletWorld::syncBodiesIn(float dt) {
       for (const Transform* t = body.transform().parent(); t; t = t->parent()) ++depth;
       if (depth != b->depth) structureDirty_ = true;  // re-parented: the write-back order changes
       teleport(*b);
-      if (body.isKinematic()) b->placement = placement;
+      if (body.kinematic()) b->placement = placement;
     }
     applyDrag(*b, dt);
   }
@@ -224,7 +224,7 @@ void BulletWorld::syncBodiesIn(float dt) {
         structureDirty_ = true;  // now under a body: it joins that body's shape
         continue;
       }
-      const bool rescaled = !approxEqual(t.lossyScale(), c->builtScale, 1e-5f);
+      const bool rescaled = !approxEqual(t.worldScale(), c->builtScale, 1e-5f);
       if (c->staticObject || reshaped || rescaled) placeStatic(*c, reshaped || rescaled);
     }
   }
@@ -233,7 +233,7 @@ void BulletWorld::syncBodiesIn(float dt) {
 void BulletWorld::syncBodiesOut() {
   for (BodyRecord* b : byDepth_) {
     physics::RigidBody& body = *b->body;
-    if (!b->inWorld || body.isKinematic()) continue;
+    if (!b->inWorld || body.kinematic()) continue;
     btRigidBody& rb = *b->rb;
     const float limit = body.maxAngularVelocity();
     if (std::isfinite(limit)) {
@@ -244,7 +244,7 @@ void BulletWorld::syncBodiesOut() {
     body.transform().setPositionAndRotation(toVec3(object.getOrigin()), toQuat(object.getRotation()));
   }
   for (BodyRecord* b : byDepth_) {
-    if (!b->body->isKinematic()) b->placement = placementOf(b->body->transform(), nullptr);
+    if (!b->body->kinematic()) b->placement = placementOf(b->body->transform(), nullptr);
   }
 }
 
@@ -261,7 +261,7 @@ Vec3 BulletWorld::velocity(const physics::RigidBody& body) const {
 }
 
 void BulletWorld::setVelocity(physics::RigidBody& body, const Vec3& v) {
-  if (BodyRecord* b = record(body); b && !body.isKinematic()) {
+  if (BodyRecord* b = record(body); b && !body.kinematic()) {
     b->rb->setLinearVelocity(toBt(v));
     b->rb->activate(true);
   }
@@ -273,7 +273,7 @@ Vec3 BulletWorld::angularVelocity(const physics::RigidBody& body) const {
 }
 
 void BulletWorld::setAngularVelocity(physics::RigidBody& body, const Vec3& w) {
-  if (BodyRecord* b = record(body); b && !body.isKinematic()) {
+  if (BodyRecord* b = record(body); b && !body.kinematic()) {
     b->rb->setAngularVelocity(toBt(w));
     b->rb->activate(true);
   }
@@ -285,46 +285,46 @@ Vec3 BulletWorld::pointVelocity(const physics::RigidBody& body, const Vec3& worl
   return toVec3(b->rb->getVelocityInLocalPoint(toBt(worldPoint) - b->rb->getCenterOfMassPosition()));
 }
 
-void BulletWorld::addForce(physics::RigidBody& body, const Vec3& force, physics::ForceMode mode) {
+void BulletWorld::addForce(physics::RigidBody& body, const Vec3& force, physics::ForceKind mode) {
   BodyRecord* b = record(body);
-  if (!b || body.isKinematic()) return;
+  if (!b || body.kinematic()) return;
   btRigidBody& rb = *b->rb;
   const btVector3 f = toBt(force);
   switch (mode) {
-    case physics::ForceMode::Force: rb.applyCentralForce(f); break;
-    case physics::ForceMode::Acceleration: rb.applyCentralForce(f * body.mass()); break;
-    case physics::ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case physics::ForceMode::VelocityChange: rb.applyCentralImpulse(f * body.mass()); break;
+    case physics::ForceKind::Force: rb.applyCentralForce(f); break;
+    case physics::ForceKind::Acceleration: rb.applyCentralForce(f * body.mass()); break;
+    case physics::ForceKind::Impulse: rb.applyCentralImpulse(f); break;
+    case physics::ForceKind::VelocityChange: rb.applyCentralImpulse(f * body.mass()); break;
   }
   rb.activate(true);
 }
 
-void BulletWorld::addTorque(physics::RigidBody& body, const Vec3& torque, physics::ForceMode mode) {
+void BulletWorld::addTorque(physics::RigidBody& body, const Vec3& torque, physics::ForceKind mode) {
   BodyRecord* b = record(body);
-  if (!b || body.isKinematic()) return;
+  if (!b || body.kinematic()) return;
   btRigidBody& rb = *b->rb;
   const btVector3 t = toBt(torque);
   switch (mode) {
-    case physics::ForceMode::Force: rb.applyTorque(t); break;
-    case physics::ForceMode::Acceleration: rb.applyTorque(worldInertia(*b) * t); break;
-    case physics::ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case physics::ForceMode::VelocityChange: rb.applyTorqueImpulse(worldInertia(*b) * t); break;
+    case physics::ForceKind::Force: rb.applyTorque(t); break;
+    case physics::ForceKind::Acceleration: rb.applyTorque(worldInertia(*b) * t); break;
+    case physics::ForceKind::Impulse: rb.applyTorqueImpulse(t); break;
+    case physics::ForceKind::VelocityChange: rb.applyTorqueImpulse(worldInertia(*b) * t); break;
   }
   rb.activate(true);
 }
 
-void BulletWorld::addForceAtPosition(physics::RigidBody& body, const Vec3& force, const Vec3& worldPoint,
-                                     physics::ForceMode mode) {
+void BulletWorld::addForceAt(physics::RigidBody& body, const Vec3& force, const Vec3& worldPoint,
+                                     physics::ForceKind mode) {
   BodyRecord* b = record(body);
-  if (!b || body.isKinematic()) return;
+  if (!b || body.kinematic()) return;
   btRigidBody& rb = *b->rb;
   const btVector3 arm = toBt(worldPoint) - rb.getCenterOfMassPosition();
   const btVector3 f = toBt(force);
   switch (mode) {
-    case physics::ForceMode::Force: rb.applyForce(f, arm); break;
-    case physics::ForceMode::Acceleration: rb.applyForce(f * body.mass(), arm); break;
-    case physics::ForceMode::Impulse: rb.applyImpulse(f, arm); break;
-    case physics::ForceMode::VelocityChange: rb.applyImpulse(f * body.mass(), arm); break;
+    case physics::ForceKind::Force: rb.applyForce(f, arm); break;
+    case physics::ForceKind::Acceleration: rb.applyForce(f * body.mass(), arm); break;
+    case physics::ForceKind::Impulse: rb.applyImpulse(f, arm); break;
+    case physics::ForceKind::VelocityChange: rb.applyImpulse(f * body.mass(), arm); break;
   }
   rb.activate(true);
 }
@@ -367,7 +367,7 @@ bool BulletWorld::isSleeping(const physics::RigidBody& body) const {
 
 void BulletWorld::setSleeping(physics::RigidBody& body, bool sleeping) {
   BodyRecord* b = record(body);
-  if (!b || body.isKinematic()) return;
+  if (!b || body.kinematic()) return;
   if (sleeping) {
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
     b->rb->setAngularVelocity(btVector3(0, 0, 0));

@@ -43,7 +43,7 @@ btVector3 eulerXYZ(const Quat& q) {
 
 float effectiveMass(const BodyRecord* a, const BodyRecord* b, bool angular) {
   auto of = [angular](const BodyRecord* r) {
-    if (!r || r->body->isKinematic()) return math::kInfinity;
+    if (!r || r->body->kinematic()) return math::kInfinity;
     if (!angular) return r->body->mass();
     const btVector3& i = r->principalInertia;
     return (i.x() + i.y() + i.z()) / 3;
@@ -66,12 +66,12 @@ void BulletWorld::configureJoint(JointRecord& j) {
   const btMatrix3x3 axes = jointAxes(joint.axis, joint.secondaryAxis);
   const btMatrix3x3 worldAxes =
       joint.configuredInWorldSpace ? axes : btMatrix3x3(toBt(ownT.rotation())) * axes;
-  const btTransform world(worldAxes, toBt(ownT.transformPoint(joint.anchor)));
+  const btTransform world(worldAxes, toBt(ownT.toWorldPoint(joint.anchor)));
   j.frameInOwn = poseOf(ownT).inverse() * world;
   btTransform connectedWorld = world;
   if (j.connected) {
     const Transform& otherT = j.connected->body->transform();
-    if (!joint.autoConfigureConnectedAnchor) connectedWorld.setOrigin(toBt(otherT.transformPoint(joint.connectedAnchor)));
+    if (!joint.autoConfigureConnectedAnchor) connectedWorld.setOrigin(toBt(otherT.toWorldPoint(joint.connectedAnchor)));
     j.frameInConnected = poseOf(otherT).inverse() * connectedWorld;
   } else {
     if (!joint.autoConfigureConnectedAnchor) connectedWorld.setOrigin(toBt(joint.connectedAnchor));

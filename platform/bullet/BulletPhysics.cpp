@@ -15,11 +15,11 @@ BulletPhysics::BulletPhysics(Engine& engine) : engine_(engine), world_(std::make
   hook_ = engine_.addHook(Stage::PhysicsStep, [this](float dt) { world_->step(dt); });
   // Objects made before the physics was installed join now.
   for (auto* body : engine_.findAll<physics::RigidBody>())
-    if (body->isActiveAndEnabled()) world_->addBody(*body);
+    if (body->isLive()) world_->addBody(*body);
   for (auto* collider : engine_.findAll<Collider>())
-    if (collider->isActiveAndEnabled()) world_->addCollider(*collider);
+    if (collider->isLive()) world_->addCollider(*collider);
   for (auto* joint : engine_.findAll<physics::ConfigurableJoint>())
-    if (joint->isActiveAndEnabled()) world_->addJoint(*joint);
+    if (joint->isLive()) world_->addJoint(*joint);
 }
 
 BulletPhysics::~BulletPhysics() {

@@ -86,7 +86,7 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
 void BulletWorld::sweepFastBodies() {
   for (BodyRecord* b : byDepth_) {
     physics::RigidBody& body = *b->body;
-    if (body.collisionDetectionMode() != physics::CollisionDetectionMode::Continuous || body.isKinematic() ||
+    if (body.collisionDetection() != physics::CollisionDetection::Continuous || body.kinematic() ||
         !b->inWorld || b->children.empty())
       continue;
     btRigidBody& rb = *b->rb;

@@ -217,13 +217,13 @@ void BulletWorld::rebuildBody(BodyRecord& b) {
   b.childPoses.clear();
   const Transform& bodyT = b.body->transform();
   const btTransform bodyInverse = objectPose(b).inverse();
-  b.scale = bodyT.lossyScale();
+  b.scale = bodyT.worldScale();
   for (auto& c : colliders_) {
     if (c->body != &b) continue;
     Collider& col = *c->collider;
     const Transform& t = col.transform();
     c->built = col.shape();
-    c->builtScale = t.lossyScale();
+    c->builtScale = t.worldScale();
     c->shape = buildShape(c->built, c->builtScale);
     c->isTrigger = c->built.isTrigger;
     c->layer = col.object().layer();
@@ -232,7 +232,7 @@ void BulletWorld::rebuildBody(BodyRecord& b) {
     if (!c->shape.shape) continue;
     c->childIndex = static_cast<int>(b.children.size());
     b.children.push_back(c.get());
-    b.childPoses.push_back(bodyInverse * toBt(t.transformPoint(c->built.center), t.rotation()));
+    b.childPoses.push_back(bodyInverse * toBt(t.toWorldPoint(c->built.center), t.rotation()));
   }
   computeMassProperties(b);
   b.appliedSettings = 0;
@@ -246,7 +246,7 @@ void BulletWorld::placeStatic(ColliderRecord& c, bool rebuildShape) {
   if (rebuildShape || !c.staticObject) {
     removeStaticObject(c);
     c.built = col.shape();
-    c.builtScale = t.lossyScale();
+    c.builtScale = t.worldScale();
     c.shape = buildShape(c.built, c.builtScale);
     c.isTrigger = c.built.isTrigger;
     if (!c.shape.shape) return;
@@ -256,11 +256,11 @@ void BulletWorld::placeStatic(ColliderRecord& c, bool rebuildShape) {
     c.staticObject->setUserIndex(kStaticTag);
     c.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                       (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    c.staticObject->setWorldTransform(toBt(t.transformPoint(c.built.center), t.rotation()));
+    c.staticObject->setWorldTransform(toBt(t.toWorldPoint(c.built.center), t.rotation()));
     world_->addCollisionObject(c.staticObject.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   } else {
-    c.staticObject->setWorldTransform(toBt(t.transformPoint(c.built.center), t.rotation()));
+    c.staticObject->setWorldTransform(toBt(t.toWorldPoint(c.built.center), t.rotation()));
     world_->updateSingleAabb(c.staticObject.get());
   }
   c.layer = col.object().layer();
@@ -283,14 +283,14 @@ void BulletWorld::addToWorld(BodyRecord& b) {
   if (b.inWorld) return;
   world_->addRigidBody(b.rb.get());
   b.inWorld = true;
-  if (!b.body->useGravity()) b.rb->setGravity(btVector3(0, 0, 0));
+  if (!b.body->affectedByGravity()) b.rb->setGravity(btVector3(0, 0, 0));
 }
 
 void BulletWorld::connectJoints() {
   for (auto& b : bodies_) b->joints.clear();
   for (auto& j : joints_) {
     physics::ConfigurableJoint& joint = *j->joint;
-    auto* ownBody = joint.getComponent<physics::RigidBody>();
+    auto* ownBody = joint.component<physics::RigidBody>();
     BodyRecord* own = ownBody ? record(*ownBody) : nullptr;
     physics::RigidBody* other = joint.connectedBody.get();
     BodyRecord* connected = other ? record(*other) : nullptr;
@@ -442,7 +442,7 @@ Vec3 BulletWorld::gravity() const { return toVec3(world_->getGravity()); }
 void BulletWorld::setGravity(const Vec3& g) {
   world_->setGravity(toBt(g));
   for (auto& b : bodies_) {
-    if (!b->body->useGravity()) b->rb->setGravity(btVector3(0, 0, 0));
+    if (!b->body->affectedByGravity()) b->rb->setGravity(btVector3(0, 0, 0));
     b->rb->activate(true);
   }
 }

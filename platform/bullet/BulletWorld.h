@@ -41,10 +41,10 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   Vec3 angularVelocity(const physics::RigidBody& body) const override;
   void setAngularVelocity(physics::RigidBody& body, const Vec3& w) override;
   Vec3 pointVelocity(const physics::RigidBody& body, const Vec3& worldPoint) const override;
-  void addForce(physics::RigidBody& body, const Vec3& force, physics::ForceMode mode) override;
-  void addTorque(physics::RigidBody& body, const Vec3& torque, physics::ForceMode mode) override;
-  void addForceAtPosition(physics::RigidBody& body, const Vec3& force, const Vec3& worldPoint,
-                          physics::ForceMode mode) override;
+  void addForce(physics::RigidBody& body, const Vec3& force, physics::ForceKind mode) override;
+  void addTorque(physics::RigidBody& body, const Vec3& torque, physics::ForceKind mode) override;
+  void addForceAt(physics::RigidBody& body, const Vec3& force, const Vec3& worldPoint,
+                          physics::ForceKind mode) override;
   Vec3 centerOfMass(const physics::RigidBody& body) const override;
   Vec3 inertiaTensor(const physics::RigidBody& body) const override;
   Vec3 position(const physics::RigidBody& body) const override;

@@ -19,7 +19,7 @@ void forEachRunning(SceneObject& object, Call&& call) {
   const std::size_t n = object.components().size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = object.components()[i].get();
-    if (!c->destroyRequested() && c->isActiveAndEnabled()) call(*c);
+    if (!c->destroyRequested() && c->isLive()) call(*c);
   }
 }
 

@@ -30,7 +30,7 @@ struct RawBulletBikes::Parts {
   }
 };
 
-RawBulletBikes::RawBulletBikes(int bikes, const BikeAssemblySpec& spec) : parts_(std::make_unique<Parts>()) {
+RawBulletBikes::RawBulletBikes(int bikes, const BenchBikeShape& spec) : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
   p.world.setGravity(btVector3(0, -9.81f, 0));
   p.world.getSolverInfo().m_numIterations = 10;

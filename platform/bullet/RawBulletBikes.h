@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/bullet/BikeAssemblySpec.h"
+#include "platform/bullet/BenchBikeShape.h"
 
 class btDiscreteDynamicsWorld;
 
@@ -12,7 +12,7 @@ namespace openride::bullet {
 
 class RawBulletBikes {
  public:
-  RawBulletBikes(int bikes, const BikeAssemblySpec& spec = {});
+  RawBulletBikes(int bikes, const BenchBikeShape& spec = {});
   ~RawBulletBikes();
   RawBulletBikes(const RawBulletBikes&) = delete;
   RawBulletBikes& operator=(const RawBulletBikes&) = delete;

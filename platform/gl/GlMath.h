@@ -27,7 +27,7 @@ struct Mat4 {
     }
     return r;
   }
-  Vec3 transformPoint(const Vec3& p) const {
+  Vec3 toWorldPoint(const Vec3& p) const {
     return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
             at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
             at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};

@@ -118,12 +118,12 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
   // Gather what is visible this frame.
   std::vector<MeshRenderer*> renderers;
   for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
-    if (r->isActiveAndEnabled() && r->meshData()) renderers.push_back(r);
+    if (r->isLive() && r->meshData()) renderers.push_back(r);
   }
   Light* sun = nullptr;
   std::vector<Light*> lamps;
   for (Light* l : engine.findAll<Light>()) {
-    if (!l->isActiveAndEnabled()) continue;
+    if (!l->isLive()) continue;
     if (l->type == Light::Type::Directional && !sun) sun = l;
     else if (l->type == Light::Type::Point && static_cast<int>(lamps.size()) < kMaxPointLights) lamps.push_back(l);
   }
@@ -154,7 +154,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
     for (MeshRenderer* r : renderers) {
       if (!r->castShadows) continue;
       const Transform& t = r->transform();
-      Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+      Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
       glUniformMatrix4fv(depth_.uniform("uModel"), 1, GL_FALSE, model.data());
       const GpuMesh& g = gpu(*r->meshData());
       glBindVertexArray(g.vao);
@@ -201,7 +201,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
   setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
   for (MeshRenderer* r : renderers) {
     const Transform& t = r->transform();
-    Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+    Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
     glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
     glUniform1i(lit_.uniform("uReceiveShadows"), r->receiveShadows ? 1 : 0);
     const Mesh& mesh = *r->meshData();

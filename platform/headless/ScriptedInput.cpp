@@ -24,17 +24,17 @@ void ScriptedInput::clickElement(double at, const std::string& path, int id) {
 
 bool ScriptedInput::elementCentre(Engine& engine, const std::string& path, Vec2& out) {
   SceneObject* object = engine.findObject(path);
-  if (!object || !object->activeInHierarchy()) {
+  if (!object || !object->isActiveInTree()) {
     errors_.push_back("no visible interface element at " + path);
     log::warn("script: ", errors_.back());
     return false;
   }
   if (GuiSystem* gui = engine.service<GuiSystem>()) gui->layout();
-  if (auto* e = object->getComponent<GuiElement>()) {
+  if (auto* e = object->component<GuiElement>()) {
     out = e->rect().center();
     return true;
   }
-  if (auto* r = object->getComponent<RectLayout>()) {
+  if (auto* r = object->component<RectLayout>()) {
     out = r->screenRect().center();
     return true;
   }

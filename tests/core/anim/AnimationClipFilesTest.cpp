@@ -54,7 +54,7 @@ TEST_F(AnimationClipFilesTest, AStateNamingAClipFilePlaysIt) {
   kick.clipFile = "kick";
   animator.addState(kick);
   engine.runFrames(11, 0.05f);  // 0.5 s
-  EXPECT_NEAR(thigh->localEulerAngles().x, 30, 0.05f);
+  EXPECT_NEAR(thigh->localEuler().x, 30, 0.05f);
 }
 
 TEST_F(AnimationClipFilesTest, BadFilesAndNamesAreRefusedWithTheReason) {

@@ -27,7 +27,7 @@ class AnimatorTest : public RigFixture {
   // Frames of exactly `dt` seconds; the first frame shows a state at its start.
   void run(int frames, float dt = 0.05f) { engine.runFrames(frames, dt); }
   float thighPitch() const {
-    float p = thigh->localEulerAngles().x;
+    float p = thigh->localEuler().x;
     return p > 180 ? p - 360 : p;
   }
 
@@ -63,7 +63,7 @@ TEST_F(AnimatorTest, RotationKeysTakeTheShortWayRoundAndUnkeyedChannelsAreLeftAl
   animator->addState(turn);
   hips->setLocalPosition({0, 1.3f, 0.2f});
   run(11);  // 0.5 s
-  EXPECT_TRUE(approxEqual(hips->localRotation(), Quat::identity(), 0.05f)) << hips->localEulerAngles();
+  EXPECT_TRUE(approxEqual(hips->localRotation(), Quat::identity(), 0.05f)) << hips->localEuler();
   EXPECT_EQ(hips->localPosition(), (Vec3{0, 1.3f, 0.2f}));
 }
 

@@ -99,10 +99,10 @@ class RiderTemplatesTest : public testing::Test {
 TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor) {
   SceneObject* rider = load("rider");
   ASSERT_NE(rider, nullptr);
-  ASSERT_NE(rider->getComponent<Animator>(), nullptr);
+  ASSERT_NE(rider->component<Animator>(), nullptr);
 #if OPENRIDE_TEST_WITH_PHYSICS
   // Switched off while the rider is thrown off, on again at the respawn.
-  EXPECT_NE(rider->getComponent<physics::CapsuleCollider>(), nullptr);
+  EXPECT_NE(rider->component<physics::CapsuleCollider>(), nullptr);
 #endif
   Transform& hips = at(*rider, "mixamorig:Hips");
   std::vector<Transform*> bones;
@@ -112,7 +112,7 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
 #if OPENRIDE_TEST_WITH_RENDER
   Transform* helmet = hips.findDeep("Helmet");
   ASSERT_NE(helmet, nullptr);
-  auto* shell = helmet->object().getComponent<MeshRenderer>();
+  auto* shell = helmet->object().component<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
   EXPECT_NE(shell->meshData(), nullptr);
   EXPECT_EQ(shell->materials().size(), 1u);
@@ -125,30 +125,30 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   }
 
   Transform& rigObject = at(*rider, "Rig");
-  ASSERT_NE(rigObject.object().getComponent<Rig>(), nullptr);
+  ASSERT_NE(rigObject.object().component<Rig>(), nullptr);
   for (const char* name : {"hipIK", "chestIK", "leftFootIK", "leftFootIdleIK", "headIK"}) {
     // The rider code takes the rig from the parent of hipIK, and the others beside it.
     Transform* holder = rigObject.find(name);
     ASSERT_NE(holder, nullptr) << name;
-    EXPECT_EQ(holder->parent()->object().getComponent<Rig>(), rigObject.object().getComponent<Rig>());
+    EXPECT_EQ(holder->parent()->object().component<Rig>(), rigObject.object().component<Rig>());
   }
-  auto* chest = rigObject.find("chestIK")->object().getComponent<TwoBoneIKConstraint>();
+  auto* chest = rigObject.find("chestIK")->object().component<TwoBoneIKConstraint>();
   ASSERT_NE(chest, nullptr);
   ASSERT_TRUE(chest->data.target);
   // The chest target swings on a sphere about the rider's origin: its parent frame must sit there.
   EXPECT_TRUE(approxEqual(chest->data.target->parent()->position(), rider->transform().position()));
   EXPECT_TRUE(approxEqual(chest->data.target->parent()->rotation(), rider->transform().rotation()));
-  auto* hip = rigObject.find("hipIK")->object().getComponent<MultiParentConstraint>();
+  auto* hip = rigObject.find("hipIK")->object().component<MultiParentConstraint>();
   ASSERT_NE(hip, nullptr);
   ASSERT_FALSE(hip->data.sourceObjects.empty());
   EXPECT_TRUE(hip->data.sourceObjects[0].object);
   EXPECT_EQ(hip->data.constrainedObject.get(), &hips);
-  auto* head = rigObject.find("headIK")->object().getComponent<MultiAimConstraint>();
+  auto* head = rigObject.find("headIK")->object().component<MultiAimConstraint>();
   ASSERT_NE(head, nullptr);
   ASSERT_FALSE(head->data.sourceObjects.empty());
   EXPECT_TRUE(head->data.sourceObjects[0].object);
   for (const char* name : {"leftFootIK", "leftFootIdleIK", "rightFootIK", "leftHandIK", "rightHandIK"}) {
-    auto* ik = rigObject.find(name)->object().getComponent<TwoBoneIKConstraint>();
+    auto* ik = rigObject.find(name)->object().component<TwoBoneIKConstraint>();
     ASSERT_NE(ik, nullptr) << name;
     EXPECT_TRUE(ik->data.root && ik->data.mid && ik->data.tip && ik->data.target && ik->data.hint) << name;
   }
@@ -160,9 +160,9 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
   log::Capture capture;
   SceneObject* rider = load("rider");
   ASSERT_NE(rider, nullptr);
-  auto* animator = rider->getComponent<Animator>();
+  auto* animator = rider->component<Animator>();
   Transform& rigObject = at(*rider, "Rig");
-  auto ik = [&](const char* name) { return rigObject.find(name)->object().getComponent<TwoBoneIKConstraint>(); };
+  auto ik = [&](const char* name) { return rigObject.find(name)->object().component<TwoBoneIKConstraint>(); };
   auto tipOnTarget = [&](const char* name) {
     TwoBoneIKConstraint* c = ik(name);
     return (c->data.tip->position() - c->data.target->position()).length();
@@ -204,7 +204,7 @@ TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonIns
   Transform& body = *ragdoll->transform().child(0);
   EXPECT_EQ(body.object().name(), "mixamorig:Hips");
   Transform& skeleton = at(*ragdoll, "AnimatedSkeleton");
-  auto* animator = skeleton.object().getComponent<Animator>();
+  auto* animator = skeleton.object().component<Animator>();
   ASSERT_NE(animator, nullptr);
   Transform& animRoot = at(skeleton.object(), "mixamorig:Hips");
 
@@ -222,19 +222,19 @@ TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonIns
 
 #if OPENRIDE_TEST_WITH_PHYSICS
   // Every limb but the hips hangs on a joint to the nearest limb above it, with all three turns limited.
-  ASSERT_NE(body.object().getComponent<physics::RigidBody>(), nullptr);
-  EXPECT_EQ(body.object().getComponent<physics::ConfigurableJoint>(), nullptr);
+  ASSERT_NE(body.object().component<physics::RigidBody>(), nullptr);
+  EXPECT_EQ(body.object().component<physics::ConfigurableJoint>(), nullptr);
   int joints = 0;
   for (Transform* limb : limbs) {
-    auto* joint = limb->object().getComponent<physics::ConfigurableJoint>();
+    auto* joint = limb->object().component<physics::ConfigurableJoint>();
     if (!joint) continue;
     ++joints;
     SCOPED_TRACE(limb->object().name());
-    EXPECT_NE(limb->object().getComponent<physics::RigidBody>(), nullptr);
-    EXPECT_NE(limb->object().getComponent<physics::CapsuleCollider>(), nullptr);
+    EXPECT_NE(limb->object().component<physics::RigidBody>(), nullptr);
+    EXPECT_NE(limb->object().component<physics::CapsuleCollider>(), nullptr);
     ASSERT_TRUE(joint->connectedBody);
     Transform* above = limb->parent();
-    while (above && !above->object().getComponent<physics::RigidBody>()) above = above->parent();
+    while (above && !above->object().component<physics::RigidBody>()) above = above->parent();
     EXPECT_EQ(&joint->connectedBody->object().transform(), above);
     EXPECT_EQ(joint->angularXMotion, physics::JointMotion::Limited);
     EXPECT_EQ(joint->angularYMotion, physics::JointMotion::Limited);

@@ -140,7 +140,7 @@ TEST_F(DrawList, SceneFileBuildsACanvasWithAWiredButton) {
     ASSERT_TRUE(loadSceneJson(doc, "menu.json", engine->activeScene()));
   }
   frame();
-  auto* logic = engine->findObject("Logic")->getComponent<Counter>();
+  auto* logic = engine->findObject("Logic")->component<Counter>();
   // Reference 400 x 300 on 800 x 600: everything is twice as large.
   tap({2 * 10 + 5, 2 * 10 + 5});
   EXPECT_EQ(logic->clicks, 1);

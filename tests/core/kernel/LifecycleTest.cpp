@@ -146,14 +146,14 @@ TEST_F(LifecycleTest, FindByTypeTagAndPath) {
   EXPECT_EQ(engine.findWithTag("MOTOS"), &a);
   EXPECT_EQ(engine.findObject("Bike/Wheels/Front"), &f);
   EXPECT_EQ(engine.findFirst<Recorder>(), &r);
-  EXPECT_EQ(a.getComponentInChildren<Recorder>(), &r);
-  EXPECT_EQ(f.getComponentInParent<Recorder>(), &r);
+  EXPECT_EQ(a.componentInSubtree<Recorder>(), &r);
+  EXPECT_EQ(f.componentInParents<Recorder>(), &r);
   EXPECT_EQ(a.transform().find("Wheels/Front"), &f.transform());
   w.setActive(false);
   EXPECT_EQ(engine.findFirst<Recorder>(), nullptr);
   EXPECT_EQ(engine.findFirst<Recorder>(true), &r);
-  EXPECT_EQ(a.getComponentInChildren<Recorder>(), nullptr);
-  EXPECT_EQ(a.getComponentInChildren<Recorder>(true), &r);
+  EXPECT_EQ(a.componentInSubtree<Recorder>(), nullptr);
+  EXPECT_EQ(a.componentInSubtree<Recorder>(true), &r);
 }
 
 TEST_F(LifecycleTest, TransformsComposeThroughParents) {
@@ -164,12 +164,12 @@ TEST_F(LifecycleTest, TransformsComposeThroughParents) {
   SceneObject& c = engine.createObject("C", &p.transform());
   c.transform().setLocalPosition({0, 0, 1});
   EXPECT_TRUE(approxEqual(c.transform().position(), {12, 0, 0}, 1e-4f));
-  EXPECT_TRUE(approxEqual(p.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1}, 1e-4f));
+  EXPECT_TRUE(approxEqual(p.transform().toLocalPoint({12, 0, 0}), {0, 0, 1}, 1e-4f));
   c.transform().setParent(nullptr, true);  // keeps the world pose
   EXPECT_TRUE(approxEqual(c.transform().position(), {12, 0, 0}, 1e-4f));
   EXPECT_TRUE(approxEqual(c.transform().localScale(), {2, 2, 2}, 1e-4f));
   c.transform().setPosition({0, 0, 0});
-  c.transform().rotateAround({1, 0, 0}, Vec3::up(), 180);
+  c.transform().rotateAbout({1, 0, 0}, Vec3::up(), 180);
   EXPECT_TRUE(approxEqual(c.transform().position(), {2, 0, 0}, 1e-4f));
 }
 

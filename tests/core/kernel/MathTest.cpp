@@ -20,7 +20,7 @@ TEST(EulerRules, AnglesReadBackInZeroTo360) {
       {{80, 190, 5}, {80, 190, 5}},
   };
   for (const Case& c : cases) {
-    Vec3 e = Quat::euler(c.in).eulerAngles();
+    Vec3 e = Quat::euler(c.in).toEuler();
     EXPECT_TRUE(approxEqual(e, c.expected, 0.01f)) << c.in << " read back as " << e;
     for (int i = 0; i < 3; ++i) {
       EXPECT_GE(e[i], 0.0f);
@@ -40,9 +40,9 @@ TEST(EulerRules, RollThenPitchThenYaw) {
 
 TEST(EulerRules, LevellingKeepsOnlyYaw) {
   Quat tilted = Quat::euler(12, 73, -25);
-  Vec3 e = tilted.eulerAngles();
+  Vec3 e = tilted.toEuler();
   Quat level = Quat::euler(0, e.y, 0);
-  EXPECT_TRUE(approxEqual(level.eulerAngles(), {0, 73, 0}, 0.01f));
+  EXPECT_TRUE(approxEqual(level.toEuler(), {0, 73, 0}, 0.01f));
   EXPECT_TRUE(approxEqual(level * Vec3::up(), Vec3::up(), 1e-5f));
 }
 
@@ -62,10 +62,10 @@ TEST(QuatOps, BlendsClampTheirFactor) {
   Quat a = Quat::identity(), b = Quat::euler(0, 90, 0);
   EXPECT_TRUE(approxEqual(Quat::lerp(a, b, 2.0f), b));
   EXPECT_TRUE(approxEqual(Quat::lerp(a, b, -1.0f), a));
-  EXPECT_NEAR(Quat::lerp(a, b, 0.5f).eulerAngles().y, 45, 0.01f);
-  EXPECT_NEAR(Quat::slerp(a, b, 0.25f).eulerAngles().y, 22.5f, 0.01f);
+  EXPECT_NEAR(Quat::lerp(a, b, 0.5f).toEuler().y, 45, 0.01f);
+  EXPECT_NEAR(Quat::slerp(a, b, 0.25f).toEuler().y, 22.5f, 0.01f);
   // The unclamped form goes past its end.
-  EXPECT_NEAR(Quat::slerpUnclamped(a, b, 1.5f).eulerAngles().y, 135, 0.05f);
+  EXPECT_NEAR(Quat::slerpUnclamped(a, b, 1.5f).toEuler().y, 135, 0.05f);
 }
 
 TEST(QuatOps, AngleAxisInverseAndLookRotation) {
@@ -73,7 +73,7 @@ TEST(QuatOps, AngleAxisInverseAndLookRotation) {
   EXPECT_TRUE(approxEqual(q * q.inverse(), Quat::identity()));
   EXPECT_NEAR(Quat::angle(Quat::identity(), q), 30, 0.01f);
   Quat look = Quat::lookRotation({1, 0, 1});
-  EXPECT_NEAR(look.eulerAngles().y, 45, 0.01f);
+  EXPECT_NEAR(look.toEuler().y, 45, 0.01f);
   EXPECT_TRUE(approxEqual(Quat::fromToRotation(Vec3::forward(), Vec3::up()) * Vec3::forward(), Vec3::up(), 1e-5f));
   float deg;
   Vec3 axis;

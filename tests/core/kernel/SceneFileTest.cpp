@@ -99,8 +99,8 @@ TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
   SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
   SceneObject* b = instantiate("bike", {5, 0, 0}, Quat::euler(0, 90, 0));
   ASSERT_TRUE(a && b);
-  auto* ca = a->getComponent<Chassis>();
-  auto* cb = b->getComponent<Chassis>();
+  auto* ca = a->component<Chassis>();
+  auto* cb = b->component<Chassis>();
   ASSERT_TRUE(ca && cb);
   EXPECT_EQ(ca->frontWheel.get(), a->transform().find("Front"));
   EXPECT_EQ(cb->frontWheel.get(), b->transform().find("Front"));
@@ -112,7 +112,7 @@ TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
   EXPECT_NEAR(cb->paint.g, 128 / 255.0f, 1e-6f);
   EXPECT_FLOAT_EQ(cb->torque.evaluate(0.5f), 1.5f);
   EXPECT_EQ(b->tag(), "MOTOS");
-  EXPECT_FALSE(b->transform().find("Front/Lamp")->object().activeSelf());
+  EXPECT_FALSE(b->transform().find("Front/Lamp")->object().isActiveOwn());
   EXPECT_TRUE(approxEqual(b->transform().find("Rear")->position(), {4.3f, 0.3f, 0}, 1e-4f));
   cb->onHorn.invoke();
   EXPECT_EQ(cb->honks, 1);
@@ -122,11 +122,11 @@ TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
 TEST_F(SceneFileTest, LiveCopyRemapsInnerAndKeepsOuterReferences) {
   SceneObject& world = engine.createObject("World");
   SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
-  a->getComponent<Chassis>()->outside = Ref<SceneObject>(world);
-  a->getComponent<Chassis>()->gearing.gears = 9;
+  a->component<Chassis>()->outside = Ref<SceneObject>(world);
+  a->component<Chassis>()->gearing.gears = 9;
   SceneObject* copy = instantiate(*a, {1, 2, 3}, Quat::identity());
   ASSERT_NE(copy, nullptr);
-  auto* c = copy->getComponent<Chassis>();
+  auto* c = copy->component<Chassis>();
   EXPECT_EQ(c->frontWheel.get(), copy->transform().find("Front"));
   EXPECT_EQ(c->outside.get(), &world);
   EXPECT_EQ(c->gearing.gears, 9);
@@ -186,10 +186,10 @@ TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
   engine.runFrame(1.0f / 60);
   SceneObject* player = engine.findObject("Ground/Player");
   ASSERT_NE(player, nullptr);
-  auto* chassis = player->getComponent<Chassis>();
+  auto* chassis = player->component<Chassis>();
   ASSERT_NE(chassis, nullptr);
   EXPECT_EQ(chassis->frontWheel.get(), player->transform().find("Front"));  // the template's own reference
-  auto* sign = engine.findObject("Sign")->getComponent<Chassis>();
+  auto* sign = engine.findObject("Sign")->component<Chassis>();
   EXPECT_EQ(sign->frontWheel.get(), player->transform().find("Front"));     // the scene's reference into it
 
   nlohmann::json dump = dumpScenes(engine);

@@ -33,7 +33,7 @@ TEST(ReplicatedFields, FilesSetInitialValuesAndTheDumpShowsCurrentOnes) {
     Engine::ConstructionBatch batch(engine);
     ASSERT_TRUE(loadSceneJson(scene, "inline", engine.activeScene()));
   }
-  Plate* plate = engine.findObject("Bike")->getComponent<Plate>();
+  Plate* plate = engine.findObject("Bike")->component<Plate>();
   ASSERT_NE(plate, nullptr);
   EXPECT_FLOAT_EQ(plate->glow.value(), 2.0f);
   EXPECT_EQ(plate->label.value().str(), std::string(29, 'x'));  // at most 29 bytes, like the wire form

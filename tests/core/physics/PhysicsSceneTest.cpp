@@ -29,8 +29,8 @@ const char* kBikeScene = R"({
         "fields": { "staticFriction": 0.9, "dynamicFriction": 0.7, "frictionCombine": 3 } } ] },
     { "name": "Bike", "position": [0, 1.5, 0],
       "components": [
-        { "type": "RigidBody", "fields": { "mass": 150, "centerOfMass": [0, -0.2, 0], "angularDrag": 2,
-            "maxAngularVelocity": "Infinity", "constraints": 2, "collisionDetectionMode": 1 } },
+        { "type": "RigidBody", "fields": { "mass": 150, "centerOfMass": [0, -0.2, 0], "angularDamping": 2,
+            "maxAngularVelocity": "Infinity", "constraints": 2, "collisionDetection": 1 } },
         { "type": "BoxCollider", "fields": { "center": [0, 0.1, 0], "size": [0.4, 0.5, 1.6] } } ],
       "children": [
         { "name": "Front", "position": [0, -0.6, 0.8],
@@ -58,24 +58,24 @@ class PhysicsSceneTest : public ::testing::Test {
 
 TEST_F(PhysicsSceneTest, SceneFieldsReachTheComponents) {
   load(kBikeScene);
-  auto* body = engine.findObject("Bike")->getComponent<physics::RigidBody>();
+  auto* body = engine.findObject("Bike")->component<physics::RigidBody>();
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->mass(), 150);
   EXPECT_FALSE(body->automaticCenterOfMass()) << "a centre given in the scene is meant";
   EXPECT_TRUE(approxEqual(body->centerOfMass(), {0, -0.2f, 0}));
   EXPECT_TRUE(std::isinf(body->maxAngularVelocity()));
   EXPECT_EQ(body->constraints(), physics::RigidBodyConstraints::FreezePositionX);
-  EXPECT_EQ(body->collisionDetectionMode(), physics::CollisionDetectionMode::Continuous);
-  auto* box = engine.findObject("Bike")->getComponent<physics::BoxCollider>();
+  EXPECT_EQ(body->collisionDetection(), physics::CollisionDetection::Continuous);
+  auto* box = engine.findObject("Bike")->component<physics::BoxCollider>();
   EXPECT_TRUE(approxEqual(box->center, {0, 0.1f, 0}));
-  auto* joint = engine.findObject("Bike/Front")->getComponent<physics::ConfigurableJoint>();
+  auto* joint = engine.findObject("Bike/Front")->component<physics::ConfigurableJoint>();
   ASSERT_NE(joint, nullptr);
   EXPECT_EQ(joint->connectedBody.get(), body);
   EXPECT_EQ(joint->yMotion, JointMotion::Limited);
   EXPECT_EQ(joint->angularXMotion, JointMotion::Free);
   EXPECT_EQ(joint->yDrive.positionSpring, 20000);
   EXPECT_TRUE(std::isinf(joint->yDrive.maximumForce));
-  auto* ground = engine.findObject("Ground")->getComponent<physics::BoxCollider>();
+  auto* ground = engine.findObject("Ground")->component<physics::BoxCollider>();
   ASSERT_TRUE(ground->material);
   EXPECT_EQ(ground->material->frictionCombine, physics::CombineMode::Maximum);
 }
@@ -83,7 +83,7 @@ TEST_F(PhysicsSceneTest, SceneFieldsReachTheComponents) {
 TEST_F(PhysicsSceneTest, LoadedBikeSettlesOnItsWheelsOnceBulletIsInstalled) {
   load(kBikeScene);
   auto physics = bullet::BulletPhysics::install(engine);  // after the objects: they join it
-  auto* body = engine.findObject("Bike")->getComponent<physics::RigidBody>();
+  auto* body = engine.findObject("Bike")->component<physics::RigidBody>();
   SceneObject* front = engine.findObject("Bike/Front");
   body->setConstraints(physics::RigidBodyConstraints::FreezeRotation);  // keep the one-wheeler upright
   engine.runFrames(150, 0.02f);
@@ -98,7 +98,7 @@ TEST_F(PhysicsSceneTest, WithoutAWorldBodiesKeepTheirValuesAndRaysHitNothing) {
   auto& body = o.addComponent<physics::RigidBody>();
   o.addComponent<physics::SphereCollider>();
   body.setVelocity({1, 2, 3});
-  body.addForce({100, 0, 0}, physics::ForceMode::Impulse);
+  body.addForce({100, 0, 0}, physics::ForceKind::Impulse);
   EXPECT_TRUE(approxEqual(body.velocity(), {1, 2, 3}));
   engine.runFrames(5, 0.02f);
   EXPECT_TRUE(approxEqual(o.transform().position(), {0, 0, 0}));
@@ -110,7 +110,7 @@ TEST_F(PhysicsSceneTest, WithoutAWorldBodiesKeepTheirValuesAndRaysHitNothing) {
 TEST_F(PhysicsSceneTest, AgentFieldsComeFromTheScene) {
   load(R"({ "objects": [ { "name": "Policia", "components": [ { "type": "NavMeshAgent",
       "fields": { "speed": 12, "acceleration": 30, "angularSpeed": 240, "stoppingDistance": 2 } } ] } ] })");
-  auto* agent = engine.findObject("Policia")->getComponent<nav::NavMeshAgent>();
+  auto* agent = engine.findObject("Policia")->component<nav::NavMeshAgent>();
   ASSERT_NE(agent, nullptr);
   EXPECT_EQ(agent->speed, 12);
   EXPECT_EQ(agent->stoppingDistance, 2);

@@ -30,9 +30,9 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
     Engine::ConstructionBatch batch(engine);
     ASSERT_TRUE(loadSceneJson(doc, "bikes.json", engine.activeScene()));
   }
-  auto* r1 = engine.findObject("Bike1")->getComponent<MeshRenderer>();
-  auto* r2 = engine.findObject("Bike2")->getComponent<MeshRenderer>();
-  auto* rock = engine.findObject("Rock")->getComponent<MeshRenderer>();
+  auto* r1 = engine.findObject("Bike1")->component<MeshRenderer>();
+  auto* r2 = engine.findObject("Bike2")->component<MeshRenderer>();
+  auto* rock = engine.findObject("Rock")->component<MeshRenderer>();
   ASSERT_EQ(r1->materials().size(), 2u);
   EXPECT_EQ(r1->materials()[0], r2->materials()[0]) << "the same name is the same material";
   EXPECT_EQ(r2->materials()[0]->color(), Color::red()) << "the first description made it";

@@ -23,13 +23,13 @@ TEST_F(BikeStep, ABikePlacedTiltedStartsUprightOnItsHeading) {
   w.ground();
   fisicaBIKES& bike = w.spawn("moto", {}, 0, Quat::euler(20, 0, -10) * Quat::identity());
   // Levelling happens when the bike is created; the yaw is kept.
-  const Vec3 e = bike.transform().eulerAngles();
+  const Vec3 e = bike.transform().toEuler();
   EXPECT_NEAR(math::signedAngle(e.x), 0, 1e-3f);
   EXPECT_NEAR(math::signedAngle(e.z), 0, 1e-3f);
   fisicaBIKES& turned = w.spawn("moto", {5, 0, 0}, 90, Quat::euler(20, 0, -10));
-  EXPECT_NEAR(math::signedAngle(turned.transform().eulerAngles().x), 0, 1e-3f);
-  EXPECT_NEAR(math::signedAngle(turned.transform().eulerAngles().z), 0, 1e-3f);
-  EXPECT_NEAR(math::deltaAngle(turned.transform().eulerAngles().y, 90), 0, 0.5f);
+  EXPECT_NEAR(math::signedAngle(turned.transform().toEuler().x), 0, 1e-3f);
+  EXPECT_NEAR(math::signedAngle(turned.transform().toEuler().z), 0, 1e-3f);
+  EXPECT_NEAR(math::deltaAngle(turned.transform().toEuler().y, 90), 0, 0.5f);
 }
 
 TEST_F(BikeStep, AFreshBikeEngagesNoGearUntilItsFirstChangeHasRun) {
@@ -93,7 +93,7 @@ TEST_F(BikeStep, ThrottleOnAStraightLineMovesTheCentreOfMassForward) {
 
 /// Speed change along the bike's forward axis over `frames` frames with the brake held.
 float forwardSpeedChange(BikeWorld& w, fisicaBIKES& bike, int frames) {
-  auto forwardSpeed = [&] { return bike.transform().inverseTransformDirection(bike.rb->velocity()).z; };
+  auto forwardSpeed = [&] { return bike.transform().toLocalDirection(bike.rb->velocity()).z; };
   const float before = forwardSpeed();
   for (int i = 0; i < frames; ++i) w.step();
   return forwardSpeed() - before;
@@ -138,7 +138,7 @@ TEST_F(BikeStep, FrictionPairsDampTheWheelsSidewaysSpeedNearTheGround) {
     float kept;
   } cases[] = {{{0.3f, 0.2f}, 1.0f}, {{1, 1}, 0.5f}, {{2, 2}, 0.25f}};
   SceneObject& wheel = *bike.motoGeometry.fPhysicsWheel;
-  auto& body = *wheel.getComponent<physics::RigidBody>();
+  auto& body = *wheel.component<physics::RigidBody>();
   // The step turns the wheel to the handlebar first, so its frame is the handlebar's.
   Transform& steered = bike.motoGeometry.handles->transform();
   auto controllerStepAlone = [&] {
@@ -149,9 +149,9 @@ TEST_F(BikeStep, FrictionPairsDampTheWheelsSidewaysSpeedNearTheGround) {
   };
   for (const Case& c : cases) {
     bike.wheelFrictionSettings.fFriction = c.pair;
-    body.setVelocity(steered.transformDirection({2, 0, 0}));
+    body.setVelocity(steered.toWorldDirection({2, 0, 0}));
     controllerStepAlone();
-    const Vec3 local = wheel.transform().inverseTransformDirection(body.velocity());
+    const Vec3 local = wheel.transform().toLocalDirection(body.velocity());
     EXPECT_NEAR(local.x, 2 * c.kept, 1e-3f) << "pair " << c.pair.x << ", " << c.pair.y;
     EXPECT_FLOAT_EQ(bike.wheelFrictionSettings.fPhysicMaterial->staticFriction, c.pair.x);
     EXPECT_FLOAT_EQ(bike.wheelFrictionSettings.fPhysicMaterial->dynamicFriction, c.pair.y);
@@ -159,9 +159,9 @@ TEST_F(BikeStep, FrictionPairsDampTheWheelsSidewaysSpeedNearTheGround) {
   // Off the ground (more than 0.5 m up) nothing is damped.
   bike.wheelFrictionSettings.fFriction = {1, 1};
   wheel.transform().setPosition(wheel.transform().position() + Vec3{0, 1, 0});
-  body.setVelocity(steered.transformDirection({2, 0, 0}));
+  body.setVelocity(steered.toWorldDirection({2, 0, 0}));
   controllerStepAlone();
-  EXPECT_NEAR(wheel.transform().inverseTransformDirection(body.velocity()).x, 2, 1e-3f);
+  EXPECT_NEAR(wheel.transform().toLocalDirection(body.velocity()).x, 2, 1e-3f);
 }
 
 TEST_F(BikeStep, HighAboveTheGroundFreestyleEntersStuntModeAndThrottlePitchesUp) {
@@ -175,9 +175,9 @@ TEST_F(BikeStep, HighAboveTheGroundFreestyleEntersStuntModeAndThrottlePitchesUp)
   w.step();
   EXPECT_TRUE(bike.isAirborne);
   EXPECT_TRUE(bike.stuntMode);
-  auto* box = bike.getComponent<physics::BoxCollider>();
+  auto* box = bike.component<physics::BoxCollider>();
   EXPECT_TRUE(approxEqual(bike.rb->centerOfMass(), box->center, 1e-4f));
-  const float pitchRate = bike.transform().inverseTransformDirection(bike.rb->angularVelocity()).x;
+  const float pitchRate = bike.transform().toLocalDirection(bike.rb->angularVelocity()).x;
   EXPECT_LT(pitchRate, -0.05f) << "throttle pitches the nose up";
   // Landing ends stunt mode.
   BikeWorld::setThrottle(bike, 0);
@@ -203,17 +203,17 @@ TEST_F(BikeStep, WheelieInputWithThrottleRaisesAngularDragAndLiftsTheNose) {
   w.ground();
   fisicaBIKES& bike = w.spawn();
   w.run(0.5f);
-  EXPECT_FLOAT_EQ(bike.rb->angularDrag(), 2);
+  EXPECT_FLOAT_EQ(bike.rb->angularDamping(), 2);
   bike.wheelieInput = true;
   w.frame();
-  EXPECT_FLOAT_EQ(bike.rb->angularDrag(), 2) << "no throttle, no wheelie";
+  EXPECT_FLOAT_EQ(bike.rb->angularDamping(), 2) << "no throttle, no wheelie";
   BikeWorld::setThrottle(bike, 1);
   w.frame();
-  EXPECT_FLOAT_EQ(bike.rb->angularDrag(), bike.CONFIG.WheelieDrag);
+  EXPECT_FLOAT_EQ(bike.rb->angularDamping(), bike.CONFIG.WheelieDrag);
   EXPECT_FLOAT_EQ(bike.CONFIG.WheelieDrag, 15);
   bike.wheelieInput = false;
   w.frame();
-  EXPECT_FLOAT_EQ(bike.rb->angularDrag(), 2);
+  EXPECT_FLOAT_EQ(bike.rb->angularDamping(), 2);
 }
 
 TEST_F(BikeStep, WithoutFreestyleTheRollIsTheLeanEveryStep) {
@@ -230,7 +230,7 @@ TEST_F(BikeStep, WithoutFreestyleTheRollIsTheLeanEveryStep) {
     w.engine.time().beginPhysicsStep();
     bike.onPhysicsStep();
     w.engine.time().endPhysicsStep();
-    EXPECT_NEAR(math::deltaAngle(bike.transform().eulerAngles().z, bike.turnLeanAmount), 0, 0.05f);
+    EXPECT_NEAR(math::deltaAngle(bike.transform().toEuler().z, bike.turnLeanAmount), 0, 0.05f);
     w.frame();
   }
   EXPECT_LT(bike.turnLeanAmount, -10.0f);

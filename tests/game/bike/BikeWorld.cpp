@@ -60,7 +60,7 @@ fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, f
   SceneObject* bike =
       instantiate(templateName, at + Vec3{0, wheelRadius + 0.01f, 0}, Quat::euler(0, yawDegrees, 0) * extraTilt);
   if (!bike) throw std::runtime_error("template " + templateName + " did not load");
-  auto* controller = bike->getComponent<fisicaBIKES>();
+  auto* controller = bike->component<fisicaBIKES>();
   if (!controller) throw std::runtime_error("template " + templateName + " has no bike controller");
   return *controller;
 }
@@ -76,8 +76,8 @@ void BikeWorld::roll(fisicaBIKES& bike, float speed) {
   const Vec3 v = bike.transform().forward() * speed;
   bike.rb->setVelocity(v);
   for (const Ref<SceneObject>& wheel : {bike.motoGeometry.fPhysicsWheel, bike.motoGeometry.rPhysicsWheel}) {
-    auto* body = wheel->getComponent<physics::RigidBody>();
-    const float radius = wheel->getComponent<physics::SphereCollider>()->radius;
+    auto* body = wheel->component<physics::RigidBody>();
+    const float radius = wheel->component<physics::SphereCollider>()->radius;
     body->setVelocity(v);
     body->setAngularVelocity(bike.transform().right() * (speed / radius));
   }

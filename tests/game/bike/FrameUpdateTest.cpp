@@ -31,7 +31,7 @@ class FrameUpdate : public ::testing::Test {
   /// A bike held still (every body kinematic) above whatever ground the test made.
   fisicaBIKES& heldBike() {
     fisicaBIKES& bike = w.spawn();
-    for (auto* body : bike.getComponentsInChildren<physics::RigidBody>()) body->setKinematic(true);
+    for (auto* body : bike.componentsInSubtree<physics::RigidBody>()) body->setKinematic(true);
     return bike;
   }
   BikeWorld w;
@@ -52,7 +52,7 @@ TEST_F(FrameUpdate, OnAWheelieWhenOnlyTheRearProbeFindsGround) {
     if (c.groundUnderRear) local.box("RearGround", {0, -0.5f, -3}, {4, 1, 6});
     if (c.groundUnderFront) local.box("FrontGround", {0, -0.5f, 3}, {4, 1, 6});
     fisicaBIKES& bike = local.spawn();
-    for (auto* body : bike.getComponentsInChildren<physics::RigidBody>()) body->setKinematic(true);
+    for (auto* body : bike.componentsInSubtree<physics::RigidBody>()) body->setKinematic(true);
     local.run(0.1f);
     EXPECT_EQ(bike.isOnWheelie, c.wheelie) << c.what;
   }

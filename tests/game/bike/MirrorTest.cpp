@@ -27,7 +27,7 @@ struct Peer {
   Peer() {
     world.engine.makeCurrent();
     world.ground();
-    SceneObject& mp = world.engine.createObject("NetworkManager");
+    SceneObject& mp = world.engine.createObject("Multiplayer");
     mp.setTag("MultiplayerObj");
     transport = &mp.addComponent<enet::EnetTransport>();
     manager = &mp.addComponent<net::NetManager>();
@@ -62,7 +62,7 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   host.world.engine.makeCurrent();
   SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
   ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(made->getComponent<net::NetObject>()->spawn());
+  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
   ASSERT_TRUE(runUntil(host, client, [&] { return client.bike() && client.bike()->started(); }));
 
   fisicaBIKES& ridden = *host.bike();
@@ -76,7 +76,7 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   // Whatever a stray control writes into the copy, the copy's step adds nothing.
   copy.customAccelerationAxis = 1;
   copy.wheelieInput = true;
-  const float copyDrag = copy.rb->angularDrag();
+  const float copyDrag = copy.rb->angularDamping();
   const Vec3 copyCentre = copy.rb->centerOfMass();
 
   host.world.engine.makeCurrent();
@@ -91,13 +91,13 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   EXPECT_GT(ridden.engineSettings.currentGear, 0);
   EXPECT_EQ(copy.engineSettings.currentGear, 0) << "the copy computes no gears";
   EXPECT_EQ(copy.currGear, 0);
-  EXPECT_FLOAT_EQ(copy.rb->angularDrag(), copyDrag) << "the copy's wheelie step did not run";
+  EXPECT_FLOAT_EQ(copy.rb->angularDamping(), copyDrag) << "the copy's wheelie step did not run";
   EXPECT_TRUE(approxEqual(copy.rb->centerOfMass(), copyCentre, 1e-5f));
   EXPECT_GT(Quat::angle(drawnRearBefore, drawnRear.localRotation()), 1.0f) << "the drawn rear wheel spins";
   EXPECT_NEAR(copy.pickUpSpeed.value(), ridden.pickUpSpeed.value(), 0.2f);
 
   Transform& plate = *copy.NamePlate->transform().child(0);
-  auto* label = plate.child(0)->object().getComponent<Text>();
+  auto* label = plate.child(0)->object().component<Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "Rider One");
   EXPECT_TRUE(copy.isNameSet);

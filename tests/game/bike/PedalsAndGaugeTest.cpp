@@ -17,7 +17,7 @@ class PedalsAndGauge : public ::testing::Test {
   PedalsAndGauge() {
     SceneObject& o = w.engine.createObject("Body");
     body = &o.addComponent<physics::RigidBody>();
-    body->setUseGravity(false);
+    body->setAffectedByGravity(false);
     body->setDrag(0);
     o.addComponent<physics::SphereCollider>();
     SceneObject& crank = w.engine.createObject("Crank");
@@ -50,10 +50,10 @@ TEST_F(PedalsAndGauge, AtRestNothingTurnsAndTheGaugeIsEmpty) {
 
 TEST_F(PedalsAndGauge, TheCrankTurnsWithTheDistanceTravelled) {
   body->setVelocity({0, 0, 3});
-  const float x0 = pedals->transform().localEulerAngles().x;
+  const float x0 = pedals->transform().localEuler().x;
   w.frame();
   // 3 m/s for one frame at 10 degrees per metre.
-  const float turned = math::deltaAngle(x0, pedals->transform().localEulerAngles().x);
+  const float turned = math::deltaAngle(x0, pedals->transform().localEuler().x);
   EXPECT_NEAR(std::fabs(turned), 3 * 10 * BikeWorld::kFrame, 0.05f);
 }
 

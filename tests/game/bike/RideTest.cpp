@@ -16,8 +16,8 @@ namespace {
 constexpr float kKmh = 1 / 3.6f;
 
 /// The bike's roll read as a signed angle: how far it leans from upright.
-float rollOf(const fisicaBIKES& bike) { return math::signedAngle(bike.transform().eulerAngles().z); }
-float pitchOf(const fisicaBIKES& bike) { return math::signedAngle(bike.transform().eulerAngles().x); }
+float rollOf(const fisicaBIKES& bike) { return math::signedAngle(bike.transform().toEuler().z); }
+float pitchOf(const fisicaBIKES& bike) { return math::signedAngle(bike.transform().toEuler().x); }
 
 /// Throttle held until the bike reaches `speed` (m/s) or `limit` seconds pass; returns the time taken.
 float accelerateTo(BikeWorld& w, fisicaBIKES& bike, float speed, float limit) {
@@ -78,7 +78,7 @@ TEST(Ride, MotorbikeBrakesFrom20MetresPerSecondWithin40Metres) {
   BikeWorld::setThrottle(bike, -1);
   float t = 0;
   // Stopped: the body's forward speed has gone (the brake then starts reversing).
-  while (t < 10 && bike.transform().inverseTransformDirection(bike.rb->velocity()).z > 0.2f) {
+  while (t < 10 && bike.transform().toLocalDirection(bike.rb->velocity()).z > 0.2f) {
     w.frame();
     t += BikeWorld::kFrame;
   }
@@ -97,12 +97,12 @@ TEST(Ride, MotorbikeSteeringAt10MetresPerSecondTurnsATightCircleUpright) {
   UprightWatch upright;
   float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
   float yawTurned = 0;
-  float lastYaw = bike.transform().eulerAngles().y;
+  float lastYaw = bike.transform().toEuler().y;
   for (int i = 0; i < 60 * 20; ++i) {
     BikeWorld::setThrottle(bike, BikeWorld::speedOf(bike) < 10 ? 1.0f : 0.0f);
     w.steerFrame(bike, 1);
     upright.sample(bike);
-    const float yaw = bike.transform().eulerAngles().y;
+    const float yaw = bike.transform().toEuler().y;
     yawTurned += math::deltaAngle(lastYaw, yaw);
     lastYaw = yaw;
     if (i > 60 * 5) {  // once the turn has settled
@@ -136,12 +136,12 @@ TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
     accelerateTo(w, bike, 14, 10);
     for (float target : {1.0f, -1.0f}) {
       auto hold = [&](float steer, float seconds, float* yawTurned) {
-        float lastYaw = bike.transform().eulerAngles().y;
+        float lastYaw = bike.transform().toEuler().y;
         for (int i = 0; i < static_cast<int>(60 * seconds); ++i) {
           BikeWorld::setThrottle(bike, 1.0f);
           w.steerFrame(bike, steer);
           if (steer == 0 && residue != 0) BikeWorld::setSteer(bike, target > 0 ? residue : -residue);
-          const float yaw = bike.transform().eulerAngles().y;
+          const float yaw = bike.transform().toEuler().y;
           if (yawTurned) *yawTurned += math::deltaAngle(lastYaw, yaw);
           lastYaw = yaw;
         }
@@ -182,10 +182,10 @@ TEST(Ride, DISABLED_MotorbikeRidesStraightAfterAFastTurnOnTheJoystick) {
   };
   for (int i = 0; i < 60 * 3; ++i) stickFrame(-1);
   for (int i = 0; i < 60 * 3; ++i) stickFrame(0);
-  float yawTurned = 0, lastYaw = bike.transform().eulerAngles().y;
+  float yawTurned = 0, lastYaw = bike.transform().toEuler().y;
   for (int i = 0; i < 60 * 3; ++i) {
     stickFrame(0);
-    const float yaw = bike.transform().eulerAngles().y;
+    const float yaw = bike.transform().toEuler().y;
     yawTurned += math::deltaAngle(lastYaw, yaw);
     lastYaw = yaw;
   }
@@ -222,7 +222,7 @@ TEST(Ride, SuspensionMovesOverABump) {
   w.box("Bump", {0, -0.2f, 15}, {4, 0.64f, 1.2f}, Quat::euler(0, 0, 0));
   w.box("RampUp", {0, -0.05f, 14.0f}, {4, 0.2f, 1.0f}, Quat::euler(-8, 0, 0));
   fisicaBIKES& bike = w.spawn("moto");
-  auto* suspension = bike.getComponent<SuspensaodaBIKES>();
+  auto* suspension = bike.component<SuspensaodaBIKES>();
   ASSERT_NE(suspension, nullptr);
   w.run(1.0f);
   float restFront = 0, restRear = 0;

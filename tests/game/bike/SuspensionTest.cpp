@@ -20,12 +20,12 @@ class Suspension : public ::testing::Test {
   SuspensaodaBIKES& bikeWithSuspension(bool enable) {
     w.ground();
     fisicaBIKES& bike = w.spawn();
-    auto* s = bike.getComponent<SuspensaodaBIKES>();
+    auto* s = bike.component<SuspensaodaBIKES>();
     s->enable = enable;
     w.frame();  // set-up
     return *s;
   }
-  static ConfigurableJoint& jointOf(const Ref<SceneObject>& o) { return *o->getComponent<ConfigurableJoint>(); }
+  static ConfigurableJoint& jointOf(const Ref<SceneObject>& o) { return *o->component<ConfigurableJoint>(); }
   BikeWorld w;
 };
 

@@ -29,7 +29,7 @@ class ChaseCameraTest : public ::testing::Test {
   }
 
   float headingDifference() const {
-    return std::fabs(math::deltaAngle(cameraObject->transform().eulerAngles().y, bike->transform().eulerAngles().y));
+    return std::fabs(math::deltaAngle(cameraObject->transform().toEuler().y, bike->transform().toEuler().y));
   }
   // Where the camera stands around the bike, as the heading from it to the bike (degrees).
   float standingHeading() const {
@@ -64,7 +64,7 @@ TEST_F(ChaseCameraTest, PullsBackFromTheBikeToItsDistanceAndSitsBehindIt) {
 
 TEST_F(ChaseCameraTest, SwingsBehindATurnedBikeOverItsSnapTime) {
   engine.runFrames(60, kFrame);
-  bike->transform().setEulerAngles({0, 90, 0});
+  bike->transform().setEuler({0, 90, 0});
   engine.runFrame(kFrame);
   float afterOneFrame = headingDifference();
   EXPECT_GT(afterOneFrame, 60.0f);  // smoothed, not snapped
@@ -89,7 +89,7 @@ TEST_F(ChaseCameraTest, HoldsItsHeadingWhileThePlayerTurnsTheViewThenSwingsBack)
   auto& look = cameraObject->addComponent<MotoPerfectMouseLook>();
   look.autoRotate = true;
   engine.runFrames(120, kFrame);
-  bike->transform().setEulerAngles({0, 90, 0});
+  bike->transform().setEuler({0, 90, 0});
   // A drag in progress: the look component reports movement, the heading stays.
   for (int i = 0; i < 30; ++i) {
     input.addMouseDelta({0.01f, 0});
@@ -135,11 +135,11 @@ TEST_F(MouseLookTest, PitchIsLimitedToHalfItsRangeAndYawIsNot) {
 
 TEST_F(MouseLookTest, TurnsPitchAboutTheSideAxisAndYawAboutTheWorldUp) {
   look->look({30, 0});
-  Vec3 e = look->transform().eulerAngles();
+  Vec3 e = look->transform().toEuler();
   EXPECT_NEAR(e.y, 30, 0.01f);
   EXPECT_NEAR(e.x, 0, 0.01f);
   look->look({0, 20});
-  e = look->transform().eulerAngles();
+  e = look->transform().toEuler();
   EXPECT_NEAR(math::signedAngle(e.x), -20, 0.01f);  // dragging up looks up
   EXPECT_NEAR(e.y, 30, 0.01f);
   EXPECT_NEAR(math::signedAngle(e.z), 0, 0.01f);  // never rolls
@@ -156,7 +156,7 @@ TEST_F(MouseLookTest, AStoppedDragRebasesOnlyWithAutoRotate) {
   EXPECT_EQ(look->_mouseAbsolute, Vec2(0, 0));
   EXPECT_NEAR(look->targetDirection.y, 30, 0.01f);  // the current view is the new base
   look->look({5, 0});
-  EXPECT_NEAR(look->transform().eulerAngles().y, 35, 0.01f);
+  EXPECT_NEAR(look->transform().toEuler().y, 35, 0.01f);
 }
 
 TEST_F(MouseLookTest, SmoothingCoversItsFractionOfTheWayEachFrame) {

@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60;
 TEST(ZarvoCameraFollow, ClosesItsFractionOfTheGapAndScalesItself) {
   Engine engine;
   SceneObject& target = engine.createObject("Target");
-  target.transform().setEulerAngles({0, 90, 0});
+  target.transform().setEuler({0, 90, 0});
   auto& follow = engine.createObject("Camera").addComponent<ZarvoCameraFollow>();
   follow.target = &target.transform();
   follow.smoothSpeed = 0.5f;

@@ -25,8 +25,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-void pressButton(SceneObject& o) { o.getComponent<Button>()->pointerDown(PointerData{}); }
-void releaseButton(SceneObject& o) { o.getComponent<Button>()->pointerUp(PointerData{}); }
+void pressButton(SceneObject& o) { o.component<Button>()->pointerDown(PointerData{}); }
+void releaseButton(SceneObject& o) { o.component<Button>()->pointerUp(PointerData{}); }
 
 TEST(ButtonController, HidesItsObjectWhileHeld) {
   Engine engine;
@@ -36,9 +36,9 @@ TEST(ButtonController, HidesItsObjectWhileHeld) {
   b.addComponent<ButtonController>().objectToToggle = &hint;
   engine.runFrame(kFrame);
   pressButton(b);
-  EXPECT_FALSE(hint.activeSelf());
+  EXPECT_FALSE(hint.isActiveOwn());
   releaseButton(b);
-  EXPECT_TRUE(hint.activeSelf());
+  EXPECT_TRUE(hint.isActiveOwn());
 }
 
 TEST(ButtonController, SaysSoAtSetUpWhenItHasNothingToToggle) {

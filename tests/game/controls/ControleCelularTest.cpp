@@ -26,14 +26,14 @@ TEST_P(StoredModeTest, IsAppliedAtSetUp) {
   if (c.stored) Preferences::setInt("jm", c.jm);
   ControleCelular& cc = startControls();
   EXPECT_EQ(cc.isJoystick, c.joystickMode);
-  EXPECT_EQ(stickObject->activeSelf(), c.joystickMode);
-  EXPECT_EQ(left->object().activeSelf(), !c.joystickMode);
-  EXPECT_EQ(right->object().activeSelf(), !c.joystickMode);
-  EXPECT_EQ(wheelie->object().activeSelf(), !c.joystickMode);
+  EXPECT_EQ(stickObject->isActiveOwn(), c.joystickMode);
+  EXPECT_EQ(left->object().isActiveOwn(), !c.joystickMode);
+  EXPECT_EQ(right->object().isActiveOwn(), !c.joystickMode);
+  EXPECT_EQ(wheelie->object().isActiveOwn(), !c.joystickMode);
   // Throttle, brake and the second throttle are there in both modes.
-  EXPECT_TRUE(throttle->object().activeSelf());
-  EXPECT_TRUE(brake->object().activeSelf());
-  EXPECT_TRUE(throttle2->object().activeSelf());
+  EXPECT_TRUE(throttle->object().isActiveOwn());
+  EXPECT_TRUE(brake->object().isActiveOwn());
+  EXPECT_TRUE(throttle2->object().isActiveOwn());
   EXPECT_EQ(Preferences::getInt("jm", -1), c.joystickMode ? 1 : 0);
 }
 
@@ -46,12 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Controls, StoredModeTest,
 TEST_F(ControlModeTest, ChangingTheModeFromTheOptionsStoresIt) {
   ControleCelular& cc = startControls();
   cc.ChangeControllerMode(false);
-  EXPECT_FALSE(stickObject->activeSelf());
-  EXPECT_TRUE(left->object().activeSelf());
+  EXPECT_FALSE(stickObject->isActiveOwn());
+  EXPECT_TRUE(left->object().isActiveOwn());
   EXPECT_EQ(Preferences::getInt("jm", -1), 0);
   cc.ChangeControllerMode(true);
-  EXPECT_TRUE(stickObject->activeSelf());
-  EXPECT_FALSE(wheelie->object().activeSelf());
+  EXPECT_TRUE(stickObject->isActiveOwn());
+  EXPECT_FALSE(wheelie->object().isActiveOwn());
   EXPECT_EQ(Preferences::getInt("jm", -1), 1);
 }
 
@@ -59,8 +59,8 @@ TEST_F(ControlModeTest, WithoutTheLocalRidersBikeAtSetUpTheSceneIsLeftAsItIs) {
   Preferences::setInt("jm", 1);
   ControleCelular& cc = startControls(/*owner=*/false);
   EXPECT_FALSE(cc.isJoystick);  // button axes
-  EXPECT_TRUE(stickObject->activeSelf());
-  EXPECT_TRUE(left->object().activeSelf());
+  EXPECT_TRUE(stickObject->isActiveOwn());
+  EXPECT_TRUE(left->object().isActiveOwn());
   // The buttons the template could not point at are found by their names.
   EXPECT_EQ(cc.forward.get(), throttle);
   EXPECT_EQ(cc.wheelie.get(), wheelie);

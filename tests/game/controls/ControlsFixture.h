@@ -58,8 +58,8 @@ class ControlsFixture : public ::testing::Test {
   }
 
   /// A finger lands on the button and stays.
-  static void press(MobileButtonHandler& h) { h.object().getComponent<Button>()->pointerDown(PointerData{}); }
-  static void lift(MobileButtonHandler& h) { h.object().getComponent<Button>()->pointerUp(PointerData{}); }
+  static void press(MobileButtonHandler& h) { h.object().component<Button>()->pointerDown(PointerData{}); }
+  static void lift(MobileButtonHandler& h) { h.object().component<Button>()->pointerUp(PointerData{}); }
 
   /// The joystick held with the finger at (h, v) of full travel.
   void holdStick(float h, float v) {

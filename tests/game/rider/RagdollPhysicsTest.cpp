@@ -35,14 +35,14 @@ TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
 
   SceneObject* ragdoll = instantiate("ragdoll", {0, 1.5f, 0}, Quat::identity());
   ASSERT_NE(ragdoll, nullptr);
-  std::vector<physics::RigidBody*> limbs = ragdoll->getComponentsInChildren<physics::RigidBody>();
+  std::vector<physics::RigidBody*> limbs = ragdoll->componentsInSubtree<physics::RigidBody>();
   ASSERT_GE(limbs.size(), 10u);
 
   // Distance of each limb from the limb body it hangs from, at the start.
   std::map<physics::RigidBody*, float> reach;
   auto parentBody = [](physics::RigidBody* b) -> physics::RigidBody* {
     for (Transform* t = b->transform().parent(); t; t = t->parent()) {
-      if (auto* p = t->object().getComponent<physics::RigidBody>()) return p;
+      if (auto* p = t->object().component<physics::RigidBody>()) return p;
     }
     return nullptr;
   };

@@ -7,31 +7,31 @@
 namespace openride::testing {
 namespace {
 
-using physics::ForceMode;
+using physics::ForceKind;
 
 class BodyTest : public PhysicsFixture {
  protected:
   // A 2 kg unit cube floating without gravity or drag.
   physics::RigidBody& floatingCube() {
     auto& body = crate({0, 10, 0}, {1, 1, 1}, 2);
-    body.setUseGravity(false);
-    body.setAngularDrag(0);
+    body.setAffectedByGravity(false);
+    body.setAngularDamping(0);
     steps(1);
     return body;
   }
 };
 
 struct ModeCase {
-  ForceMode mode;
+  ForceKind mode;
   float expectedChange;  // for 10 units along x on a 2 kg body over one 0.02 s step
 };
 
 TEST_F(BodyTest, EachForceModeChangesVelocityByItsRuleInOneStep) {
   const ModeCase cases[] = {
-      {ForceMode::Force, 10.0f / 2 * kStep},    // 0.1 m/s
-      {ForceMode::Acceleration, 10.0f * kStep},  // 0.2 m/s
-      {ForceMode::Impulse, 10.0f / 2},           // 5 m/s
-      {ForceMode::VelocityChange, 10.0f},        // 10 m/s
+      {ForceKind::Force, 10.0f / 2 * kStep},    // 0.1 m/s
+      {ForceKind::Acceleration, 10.0f * kStep},  // 0.2 m/s
+      {ForceKind::Impulse, 10.0f / 2},           // 5 m/s
+      {ForceKind::VelocityChange, 10.0f},        // 10 m/s
   };
   for (const ModeCase& c : cases) {
     auto& body = floatingCube();
@@ -50,10 +50,10 @@ TEST_F(BodyTest, EachTorqueModeChangesSpinByItsRuleInOneStep) {
   // A 2 kg unit cube turns about any axis with inertia 2 / 6 kg·m².
   const float inertia = 2.0f / 6.0f;
   const ModeCase cases[] = {
-      {ForceMode::Force, 1 / inertia * kStep},
-      {ForceMode::Acceleration, 1 * kStep},
-      {ForceMode::Impulse, 1 / inertia},
-      {ForceMode::VelocityChange, 1},
+      {ForceKind::Force, 1 / inertia * kStep},
+      {ForceKind::Acceleration, 1 * kStep},
+      {ForceKind::Impulse, 1 / inertia},
+      {ForceKind::VelocityChange, 1},
   };
   for (const ModeCase& c : cases) {
     auto& body = floatingCube();
@@ -70,7 +70,7 @@ TEST_F(BodyTest, RelativeForceUsesTheBodysOwnAxes) {
   auto& body = floatingCube();
   body.transform().setRotation(Quat::euler(0, 90, 0));  // the body's forward is world +x
   steps(1);
-  body.addRelativeForce({0, 0, 4}, ForceMode::VelocityChange);
+  body.addLocalForce({0, 0, 4}, ForceKind::VelocityChange);
   steps(1);
   EXPECT_NEAR(body.velocity().x, 4, 1e-3f);
   EXPECT_NEAR(body.velocity().z, 0, 1e-3f);
@@ -79,16 +79,16 @@ TEST_F(BodyTest, RelativeForceUsesTheBodysOwnAxes) {
 TEST_F(BodyTest, MovedCentreOfMassTurnsABodyPushedThroughItsOrigin) {
   auto& centred = floatingCube();
   auto& offset = crate({5, 10, 0}, {1, 1, 1}, 2, "Offset");
-  offset.setUseGravity(false);
-  offset.setAngularDrag(0);
+  offset.setAffectedByGravity(false);
+  offset.setAngularDamping(0);
   offset.setCenterOfMass({0, 0.4f, 0});
   steps(1);
   EXPECT_FALSE(offset.automaticCenterOfMass());
   EXPECT_NEAR(offset.worldCenterOfMass().y, 10.4f, 1e-4f);
 
   // Pushed along +x through the object's origin: below the moved centre, so it pitches about -z.
-  centred.addForceAtPosition({20, 0, 0}, centred.transform().position(), ForceMode::Impulse);
-  offset.addForceAtPosition({20, 0, 0}, offset.transform().position(), ForceMode::Impulse);
+  centred.addForceAt({20, 0, 0}, centred.transform().position(), ForceKind::Impulse);
+  offset.addForceAt({20, 0, 0}, offset.transform().position(), ForceKind::Impulse);
   steps(1);
   EXPECT_NEAR(centred.angularVelocity().length(), 0, 1e-4f);
   EXPECT_GT(offset.angularVelocity().z, 1.0f);
@@ -115,18 +115,18 @@ TEST_F(BodyTest, CentreOfMassComesFromTheCollidersUntilSet) {
 TEST_F(BodyTest, GravityDragAndMaximumSpinAreTheBodysOwn) {
   auto& falling = ball({0, 50, 0}, 0.5f, 1, "Falling");
   auto& floating = ball({5, 50, 0}, 0.5f, 1, "Floating");
-  floating.setUseGravity(false);
+  floating.setAffectedByGravity(false);
   auto& dragged = ball({10, 50, 0}, 0.5f, 1, "Dragged");
-  dragged.setUseGravity(false);
+  dragged.setAffectedByGravity(false);
   dragged.setDrag(5);
   dragged.setVelocity({10, 0, 0});
   auto& spinner = ball({15, 50, 0}, 0.5f, 1, "Spinner");
-  spinner.setUseGravity(false);
-  spinner.setAngularDrag(0);
+  spinner.setAffectedByGravity(false);
+  spinner.setAngularDamping(0);
   spinner.setAngularVelocity({0, 50, 0});
   auto& free = ball({20, 50, 0}, 0.5f, 1, "Free");
-  free.setUseGravity(false);
-  free.setAngularDrag(0);
+  free.setAffectedByGravity(false);
+  free.setAngularDamping(0);
   free.setMaxAngularVelocity(math::kInfinity);
   free.setAngularVelocity({0, 50, 0});
   steps(50);  // 1 s
@@ -140,8 +140,8 @@ TEST_F(BodyTest, GravityDragAndMaximumSpinAreTheBodysOwn) {
 TEST_F(BodyTest, FrozenAxesNeitherMoveNorTurn) {
   auto& body = floatingCube();
   body.setConstraints(physics::RigidBodyConstraints::FreezePositionX | physics::RigidBodyConstraints::FreezeRotation);
-  body.addForce({5, 5, 0}, ForceMode::VelocityChange);
-  body.addTorque({3, 3, 3}, ForceMode::VelocityChange);
+  body.addForce({5, 5, 0}, ForceKind::VelocityChange);
+  body.addTorque({3, 3, 3}, ForceKind::VelocityChange);
   steps(5);
   EXPECT_NEAR(body.velocity().x, 0, 1e-5f);
   EXPECT_NEAR(body.velocity().y, 5, 1e-4f);
@@ -164,7 +164,7 @@ TEST_F(BodyTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
 TEST_F(BodyTest, ChildBodyFollowsWhenItsParentIsMoved) {
   auto& parent = floatingCube();
   auto& child = crate({0, 12, 0}, {1, 1, 1}, 1, "Child");
-  child.setUseGravity(false);
+  child.setAffectedByGravity(false);
   child.transform().setParent(&parent.transform());
   steps(1);
   parent.transform().setPosition({0, 10, 30});
@@ -218,14 +218,14 @@ TEST_F(BodyTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
   wall.transform().setPosition({0, 5, 10});
   wall.addComponent<physics::BoxCollider>().size = {10, 10, 0.1f};
   struct Case {
-    physics::CollisionDetectionMode mode;
+    physics::CollisionDetection mode;
     bool passes;  // 150 m/s is 3 m a step: a discrete test never sees the 10 cm wall
   };
-  for (Case c : {Case{physics::CollisionDetectionMode::Discrete, true},
-                 Case{physics::CollisionDetectionMode::Continuous, false}}) {
+  for (Case c : {Case{physics::CollisionDetection::Discrete, true},
+                 Case{physics::CollisionDetection::Continuous, false}}) {
     auto& bullet = ball({0, 5, 0}, 0.1f, 0.1f, "Shot");
-    bullet.setUseGravity(false);
-    bullet.setCollisionDetectionMode(c.mode);
+    bullet.setAffectedByGravity(false);
+    bullet.setCollisionDetection(c.mode);
     bullet.setVelocity({0, 0, 150});
     steps(10);
     EXPECT_EQ(bullet.transform().position().z > 10, c.passes) << "z " << bullet.transform().position().z;
@@ -239,7 +239,7 @@ TEST_F(BodyTest, SleepingBodyWakesWhenPushedOrMoved) {
   auto& body = crate({0, 0.5f, 0});
   steps(200);
   EXPECT_TRUE(body.isSleeping());
-  body.addForce({0, 0, 50}, ForceMode::Impulse);
+  body.addForce({0, 0, 50}, ForceKind::Impulse);
   EXPECT_FALSE(body.isSleeping());
   steps(1);
   EXPECT_GT(body.velocity().z, 1);

@@ -25,7 +25,7 @@ TEST_F(ContactTest, BeginAndEndFireOncePerTouchWithTheImpactSpeed) {
   EXPECT_GE(ballLog.firstPointCount, 1);
   EXPECT_GT(ballLog.firstNormal.y, 0.9f) << "points from the ground towards the ball";
   EXPECT_LT(groundLog.firstNormal.y, -0.9f);
-  EXPECT_EQ(ballLog.lastOther, g.getComponent<Collider>());
+  EXPECT_EQ(ballLog.lastOther, g.component<Collider>());
 
   body.setVelocity({0, 5, 0});
   steps(20);
@@ -58,14 +58,14 @@ TEST_F(ContactTest, DisablingAColliderEndsItsTouch) {
   auto& log = body.object().addComponent<TouchLog>();
   steps(30);
   ASSERT_EQ(log.begins, 1);
-  g.getComponent<Collider>()->setEnabled(false);
+  g.component<Collider>()->setEnabled(false);
   steps(2);
   EXPECT_EQ(log.ends, 1);
 }
 
 TEST_F(ContactTest, TriggerReportsEnterAndLeaveAndDoesNotStopTheBody) {
   SceneObject& zone = ground(5, {4, 1, 4}, "Zone");
-  zone.getComponent<physics::BoxCollider>()->isTrigger = true;
+  zone.component<physics::BoxCollider>()->isTrigger = true;
   auto& zoneLog = zone.addComponent<TouchLog>();
   auto& body = ball({0, 8, 0}, 0.3f);
   auto& log = body.object().addComponent<TouchLog>();
@@ -76,7 +76,7 @@ TEST_F(ContactTest, TriggerReportsEnterAndLeaveAndDoesNotStopTheBody) {
   EXPECT_EQ(zoneLog.triggerBegins, 1);
   EXPECT_EQ(zoneLog.triggerEnds, 1);
   EXPECT_EQ(log.begins, 0);
-  EXPECT_EQ(log.lastOther, zone.getComponent<Collider>());
+  EXPECT_EQ(log.lastOther, zone.component<Collider>());
 }
 
 // How far a crate launched at 5 m/s slides before it stops (metres).
@@ -91,9 +91,9 @@ float slideDistance(Engine& engine, physics::RigidBody& crateBody) {
 TEST_F(ContactTest, FrictionValuesChangeHowFarABoxSlides) {
   SceneObject& g = ground(0);
   auto& floorMaterial = engine.createObject("Ice").addComponent<physics::FrictionMaterial>();
-  g.getComponent<Collider>()->material = &floorMaterial;
+  g.component<Collider>()->material = &floorMaterial;
   auto& body = crate({0, 0.5f, 0}, {1, 1, 1}, 2);
-  body.getComponent<Collider>()->material = &floorMaterial;  // same material: the values apply as they are
+  body.component<Collider>()->material = &floorMaterial;  // same material: the values apply as they are
 
   struct Case {
     float friction;  // edited on the shared material between runs
@@ -117,7 +117,7 @@ TEST_F(ContactTest, BouncinessReturnsTheImpactSpeed) {
   auto& rubber = engine.createObject("Rubber").addComponent<physics::FrictionMaterial>();
   rubber.bounciness = 0.8f;
   rubber.bounceCombine = physics::CombineMode::Maximum;
-  g.getComponent<Collider>()->material = &rubber;
+  g.component<Collider>()->material = &rubber;
   auto& body = ball({0, 3, 0}, 0.5f);
   float highest = 0;
   bool fell = false;

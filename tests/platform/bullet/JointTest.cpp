@@ -15,7 +15,7 @@ class JointTest : public PhysicsFixture {
   // A 1 kg slider held to the world, free along y only; no gravity.
   ConfigurableJoint& slider(physics::RigidBody*& bodyOut) {
     auto& body = crate({0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1, "Slider");
-    body.setUseGravity(false);
+    body.setAffectedByGravity(false);
     auto& j = body.object().addComponent<ConfigurableJoint>();
     j.xMotion = j.zMotion = JointMotion::Locked;
     j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Locked;
@@ -37,14 +37,14 @@ TEST_F(JointTest, YDriveSpringsTheSliderBackToRestAndLockedAxesStayPut) {
     j.yDrive.positionSpring = c.spring;
     j.yDrive.positionDamper = c.damper;
     j.applySettings();
-    body->addForce({0, 4, 0}, physics::ForceMode::VelocityChange);
+    body->addForce({0, 4, 0}, physics::ForceKind::VelocityChange);
     steps(1);
     if (c.movesVisibly) {
       EXPECT_GT(j.currentPosition().y, 0.01f) << "spring " << c.spring;
     }
     // Sideways pushes meet the locked axes.
     for (int i = 0; i < 100; ++i) {
-      body->addForce({30, 0, 30}, physics::ForceMode::Force);
+      body->addForce({30, 0, 30}, physics::ForceKind::Force);
       steps(1);
     }
     EXPECT_NEAR(j.currentPosition().y, 0, 0.01f) << "spring " << c.spring;
@@ -62,7 +62,7 @@ TEST_F(JointTest, DriveHoldsTheTargetPositionAgainstGravityWithinItsStiffness) {
   j.yDrive.positionSpring = 500;
   j.yDrive.positionDamper = 40;
   j.targetPosition = {0, 0.5f, 0};
-  body->setUseGravity(true);
+  body->setAffectedByGravity(true);
   steps(200);
   // Spring 500 N/m against 9.81 N settles 2 cm below its target.
   EXPECT_NEAR(j.currentPosition().y, 0.5f - 9.81f / 500, 0.01f);
@@ -104,7 +104,7 @@ TEST_F(JointTest, SoftLimitGivesUnderLoadAndSpringsBack) {
 
 TEST_F(JointTest, AngularLimitStopsTheTurn) {
   auto& body = crate({0, 5, 0}, {1, 0.2f, 0.2f}, 1, "Arm");
-  body.setUseGravity(false);
+  body.setAffectedByGravity(false);
   auto& j = body.object().addComponent<ConfigurableJoint>();
   j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
   j.angularYMotion = j.angularZMotion = JointMotion::Locked;
@@ -117,7 +117,7 @@ TEST_F(JointTest, AngularLimitStopsTheTurn) {
     steps(1);
   }
   EXPECT_NEAR(j.currentAngles().x, 30, 1.5f);
-  EXPECT_NEAR(body.transform().eulerAngles().x, 30, 1.5f);
+  EXPECT_NEAR(body.transform().toEuler().x, 30, 1.5f);
   for (int i = 0; i < 100; ++i) {
     body.addTorque({-2, 0, 0});
     steps(1);
@@ -136,10 +136,10 @@ class WheelJointTest : public JointTest {
  protected:
   Pair wheelPair() {
     auto& frame = crate({0, 5, 0}, {0.4f, 0.4f, 2}, 10, "Frame");
-    frame.setUseGravity(false);
+    frame.setAffectedByGravity(false);
     auto& wheel = ball({0, 5, 1.2f}, 0.35f, 2, "Wheel");
-    wheel.setUseGravity(false);
-    wheel.setAngularDrag(0);
+    wheel.setAffectedByGravity(false);
+    wheel.setAngularDamping(0);
     wheel.setMaxAngularVelocity(math::kInfinity);
     auto& j = wheel.object().addComponent<ConfigurableJoint>();
     j.connectedBody = &frame;
@@ -153,10 +153,10 @@ class WheelJointTest : public JointTest {
 
 TEST_F(WheelJointTest, FreeAxisSpinsWhileLockedAxesCarryTheWheel) {
   Pair p = wheelPair();
-  p.wheel->addTorque({20, 0, 0}, physics::ForceMode::Impulse);
+  p.wheel->addTorque({20, 0, 0}, physics::ForceKind::Impulse);
   p.frame->setVelocity({0, 0, 3});
   steps(50);
-  const Vec3 spin = p.wheel->transform().inverseTransformDirection(p.wheel->angularVelocity());
+  const Vec3 spin = p.wheel->transform().toLocalDirection(p.wheel->angularVelocity());
   EXPECT_GT(std::fabs(spin.x), 5);
   EXPECT_NEAR(Vec3::distance(p.wheel->transform().position(), p.frame->transform().position()), 1.2f, 0.02f);
   EXPECT_GT(p.wheel->transform().position().z, 3.5f);
@@ -168,12 +168,12 @@ TEST_F(WheelJointTest, SettingTheAxisRebuildsTheFrameFromCurrentRotations) {
   p.wheel->transform().setRotation(Quat::euler(0, 30, 0));
   p.joint->setAxis({1, 0, 0});
   steps(20);
-  EXPECT_NEAR(p.wheel->transform().eulerAngles().y, 30, 0.5f);
+  EXPECT_NEAR(p.wheel->transform().toEuler().y, 30, 0.5f);
   EXPECT_NEAR(p.joint->currentAngles().y, 0, 0.5f);
   // Without the rebuild the locked axes pull it back to the old rest rotation.
   p.wheel->transform().setRotation(Quat::euler(0, 60, 0));
   steps(50);
-  EXPECT_NEAR(p.wheel->transform().eulerAngles().y, 30, 1.0f);
+  EXPECT_NEAR(p.wheel->transform().toEuler().y, 30, 1.0f);
 }
 
 TEST_F(WheelJointTest, AngularXDriveTurnsTheWheelTowardsTheTargetRotation) {
@@ -216,7 +216,7 @@ TEST_F(WheelJointTest, SwappedBodiesReportAndReachTheSameTarget) {
   steps(150);
   EXPECT_NEAR(p.joint->currentAngles().x, 40, 2);
   const Quat relative = p.frame->transform().rotation().inverse() * p.wheel->transform().rotation();
-  EXPECT_NEAR(relative.eulerAngles().x, 40, 2);
+  EXPECT_NEAR(relative.toEuler().x, 40, 2);
 }
 
 TEST_F(JointTest, WorldSpaceConfigurationUsesWorldAxes) {
@@ -226,14 +226,14 @@ TEST_F(JointTest, WorldSpaceConfigurationUsesWorldAxes) {
   };
   for (Case c : {Case{false, false}, Case{true, true}}) {
     auto& body = crate({0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1, "Turned");
-    body.setUseGravity(false);
+    body.setAffectedByGravity(false);
     body.transform().setRotation(Quat::euler(0, 90, 0));  // its own x is world -z
     auto& j = body.object().addComponent<ConfigurableJoint>();
     j.configuredInWorldSpace = c.worldSpace;
     j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
     j.angularYMotion = j.angularZMotion = JointMotion::Locked;
     steps(1);
-    body.addTorque({1, 0, 0}, physics::ForceMode::VelocityChange);
+    body.addTorque({1, 0, 0}, physics::ForceKind::VelocityChange);
     steps(10);
     EXPECT_EQ(body.angularVelocity().length() > 0.5f, c.turnsAboutWorldX) << "world space " << c.worldSpace;
     engine.destroy(body.object());

@@ -15,14 +15,14 @@ class QueryTest : public PhysicsFixture {};
 TEST_F(QueryTest, RayReportsDistancePointNormalAndCollider) {
   SceneObject& g = ground(0);
   auto& body = ball({3, 2, 0}, 0.5f, 1);
-  body.setUseGravity(false);
+  body.setAffectedByGravity(false);
   steps(1);
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, math::kInfinity, hit));
   EXPECT_NEAR(hit.distance, 5, 1e-3f);
   EXPECT_TRUE(approxEqual(hit.point, {0, 0, 0}, 1e-3f));
   EXPECT_TRUE(approxEqual(hit.normal, {0, 1, 0}, 1e-3f));
-  EXPECT_EQ(hit.collider.get(), g.getComponent<Collider>());
+  EXPECT_EQ(hit.collider.get(), g.component<Collider>());
   EXPECT_FALSE(hit.rigidBody);
 
   ASSERT_TRUE(Physics::raycast({0, 2, 0}, {1, 0, 0}, 10, hit));
@@ -77,14 +77,14 @@ TEST_F(QueryTest, RayFromInsideAColliderPassesOutOfIt) {
   steps(1);
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({0, 0.5f, 0}, {0, -1, 0}, 10, hit));
-  EXPECT_EQ(hit.collider.get(), engine.findObject("Ground")->getComponent<Collider>());
+  EXPECT_EQ(hit.collider.get(), engine.findObject("Ground")->component<Collider>());
   EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, TriggersAreSkippedUnlessAsked) {
   ground(0);
   SceneObject& zone = ground(3, {4, 1, 4}, "Zone");
-  zone.getComponent<physics::BoxCollider>()->isTrigger = true;
+  zone.component<physics::BoxCollider>()->isTrigger = true;
   steps(1);
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
@@ -148,13 +148,13 @@ TEST_F(QueryTest, IgnoredPairPassesThroughAndRestoredPairCollides) {
   SceneObject& floor = ground(0, {4, 0.5f, 4});
   auto& pierced = ball({0, 2, 0}, 0.3f, 1, "Ghost");
   auto& resting = ball({1.5f, 2, 0}, 0.3f, 1, "Solid");
-  Physics::ignoreCollision(*pierced.getComponent<Collider>(), *floor.getComponent<Collider>());
-  EXPECT_TRUE(Physics::isIgnoringCollision(*floor.getComponent<Collider>(), *pierced.getComponent<Collider>()));
+  Physics::ignoreCollision(*pierced.component<Collider>(), *floor.component<Collider>());
+  EXPECT_TRUE(Physics::isIgnoringCollision(*floor.component<Collider>(), *pierced.component<Collider>()));
   steps(60);
   EXPECT_LT(pierced.transform().position().y, -1.0f);
   EXPECT_NEAR(resting.transform().position().y, 0.3f, 0.05f);
 
-  Physics::ignoreCollision(*pierced.getComponent<Collider>(), *floor.getComponent<Collider>(), false);
+  Physics::ignoreCollision(*pierced.component<Collider>(), *floor.component<Collider>(), false);
   pierced.transform().setPosition({0, 2, 0});
   pierced.setVelocity({});
   steps(60);
@@ -166,7 +166,7 @@ TEST_F(QueryTest, DisabledColliderLetsBodiesThrough) {
   auto& body = ball({0, 1, 0}, 0.3f);
   steps(40);
   EXPECT_NEAR(body.transform().position().y, 0.3f, 0.05f);
-  floor.getComponent<Collider>()->setEnabled(false);
+  floor.component<Collider>()->setEnabled(false);
   steps(40);
   EXPECT_LT(body.transform().position().y, -1.0f);
 }

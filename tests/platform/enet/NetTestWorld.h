@@ -61,7 +61,7 @@ class PlayerProbe : public NetComponent {
       if (!in.ok() || playerId != ctx.senderClientId) return;
       NetManager* m = netManager();
       SceneObject* bike = m->instantiate("Bike", Vec3{float(playerId) * 3, 0, 0});
-      if (bike) bike->getComponent<NetObject>()->spawnAsPlayerObject(playerId, false);
+      if (bike) bike->component<NetObject>()->spawnAsPlayerObject(playerId, false);
     });
     defineServerRequest(kStopHostRequest, [this](ByteReader&, const ServerRequestContext&) { stopRequested = true; });
   }
@@ -96,7 +96,7 @@ struct Peer {
 
   explicit Peer(net::CipherSuite* cipher = nullptr) {
     engine.makeCurrent();
-    SceneObject& mp = engine.createObject("NetworkManager");
+    SceneObject& mp = engine.createObject("Multiplayer");
     mp.setTag("MultiplayerObj");
     transport = &mp.addComponent<enet::EnetTransport>();
     transport->setCipherSuite(cipher);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
   SceneObject& sun = engine.createObject("Sun");
   sun.addComponent<Light>().intensity = 1.2f;
-  sun.transform().setEulerAngles({50, 30, 0});
+  sun.transform().setEuler({50, 30, 0});
 
   SceneObject& ground = engine.createObject("Ground");
   MeshRenderer& gr = ground.addComponent<MeshRenderer>();
@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
 
   SceneObject& box = engine.createObject("Box");
   box.transform().setPosition({0, 0.5f, 0});
-  box.transform().setEulerAngles({0, 30, 0});
+  box.transform().setEuler({0, 30, 0});
   box.addComponent<MeshRenderer>().firstMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
 
   SceneObject& smoke = engine.createObject("Smoke");
   smoke.transform().setPosition({1.5f, 0.2f, 0});
-  smoke.transform().setEulerAngles({-90, 0, 0});
+  smoke.transform().setEuler({-90, 0, 0});
   smoke.addComponent<ParticleSystem>().emissionRate = 30;
 
   SceneObject& canvas = engine.createObject("Canvas");

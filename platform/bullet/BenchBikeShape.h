@@ -4,7 +4,7 @@
 // plane. Shared by the world built through our layer and by the raw-Bullet baseline.
 namespace openride::bullet {
 
-struct BikeAssemblySpec {
+struct BenchBikeShape {
   /// Body box edge lengths (metres).
   float bodyWidth = 0.4f, bodyHeight = 0.6f, bodyLength = 1.6f;
   /// Body mass (kg).
