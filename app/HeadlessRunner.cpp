@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 
 namespace openride::app {

@@ -4,12 +4,11 @@
 
 #include "core/physics/RigidBody.h"
 #include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/SceneObject.h"
 #include "game/bike/fisicaBIKES.h"
 
 namespace openride::app {
-
-using Json = nlohmann::json;
 
 namespace {
 
@@ -45,9 +44,10 @@ Json watchedValue(const SceneObject& root, const std::string& watch) {
   const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
   Component* c = type ? firstOfType(root, parts[0]) : nullptr;
   if (!c) return nullptr;
-  FieldWriter writer(FieldContext{nullptr, "/" + root.name() + ": " + parts[0], nullptr, ""});
+  Json fields;
+  FieldWriter writer(slotOf(fields), FieldContext{nullptr, "/" + root.name() + ": " + parts[0], nullptr, ""});
   type->write(*c, writer);
-  const Json* at = &writer.result();
+  const Json* at = &fields;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (!at->is_object()) return nullptr;
     auto it = at->find(parts[i]);

@@ -17,6 +17,7 @@
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
+#include "core/scene/Template.h"
 #include "game/bike/BikeComponents.h"
 #include "game/bike/SuspensaodaBIKES.h"
 #include "game/bike/fisicaBIKES.h"
@@ -52,7 +53,7 @@ struct Fleet {
     // Rows of bikes 4 m apart, riding side by side in gentle curves.
     for (int i = 0; i < count; ++i) {
       const Vec3 at{static_cast<float>(i % 10) * 4.0f, 0.33f, static_cast<float>(i / 10) * 6.0f};
-      SceneObject* o = instantiate("moto", at, Quat::identity());
+      SceneObject* o = instantiate("moto", at, Quat::identity()).value();
       auto* bike = o->component<fisicaBIKES>();
       bikes.push_back(bike);
       suspensions.push_back(o->component<SuspensaodaBIKES>());

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "core/reflect/FieldVisitors.h"
-#include "core/reflect/LoadScope.h"
 #include "core/reflect/SceneFiles.h"
 
 namespace openride {
@@ -29,21 +27,9 @@ Result<std::shared_ptr<const AnimationClip>> AnimationClipFiles::load(const std:
   if (found != cache().end()) return found->second;
 
   const std::string path = Content::root() + "/animations/" + name + ".json";
-  std::string error;
-  auto doc = Content::readJson(path, error);
-  if (!doc) return R::failure("content", error);
-  if (!doc->is_object()) return R::failure("content", path + ": expects an object with the clip's fields");
-
-  LoadScope scope(path);
   auto clip = std::make_shared<AnimationClip>();
-  FieldReader reader(*doc, FieldContext{&scope, "/", nullptr, ""});
-  clip->describe(reader);
-  reader.reportUnknown();
-  if (!scope.ok()) {
-    std::string all;
-    for (const std::string& e : scope.errors()) all += (all.empty() ? "" : "; ") + e;
-    return R::failure("content", all);
-  }
+  auto read = readDescribedFile(path, *clip, "the clip's fields");
+  if (!read) return read.error();
   if (clip->name.empty()) clip->name = name;
   clip->sortKeys();
   std::shared_ptr<const AnimationClip> shared = clip;

@@ -1,6 +1,6 @@
 #include "core/net/NetManager.h"
 
-#include "core/reflect/SceneFiles.h"
+#include "core/scene/Template.h"
 
 #include <algorithm>
 
@@ -146,15 +146,16 @@ void NetManager::registerTemplate(const std::string& templateName, TemplateFacto
 
 bool NetManager::hasTemplate(const std::string& name) const {
   if (templates_.count(name) != 0) return true;
-  std::string error;
-  return Content::templateJson(name, error) != nullptr;
+  return findTemplate(name).ok();
 }
 
 SceneObject* NetManager::instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation) {
   auto it = templates_.find(templateName);
   SceneObject* fromFile = nullptr;
   if (it == templates_.end()) {
-    fromFile = openride::instantiate(templateName, position, rotation);
+    auto made = openride::instantiate(templateName, position, rotation);
+    if (!made) log::error(made.error().message);
+    fromFile = made ? made.value() : nullptr;
     if (!fromFile) {
       log::error("no network template named \"", templateName, "\" is registered or in the content folder");
       return nullptr;

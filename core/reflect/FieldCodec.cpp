@@ -3,39 +3,39 @@
 #include <cstdlib>
 
 #include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Transform.h"
 
 namespace openride {
 
-std::string describeJson(const Json& j) {
-  std::string text = j.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
-  return text;
-}
-
-bool readFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, const FieldContext& c,
+bool readFloats(ValueView j, float* out, std::size_t minCount, std::size_t maxCount, const FieldContext& c,
                 const char* what) {
-  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-    c.error(std::string("expects ") + what + ", got " + describeJson(j));
+  if (!j.isList() || j.size() < minCount || j.size() > maxCount) {
+    c.error(std::string("expects ") + what + ", got " + j.describe());
     return false;
   }
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
-      c.error(std::string("expects ") + what + ", got " + describeJson(j));
+    if (!j[i].isNumber()) {
+      c.error(std::string("expects ") + what + ", got " + j.describe());
       return false;
     }
-    out[i] = j[i].get<float>();
+    out[i] = static_cast<float>(j[i].number());
   }
   return true;
 }
 
-bool FieldCodec<Color>::read(const Json& j, Color& v, const FieldContext& c) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
+void writeFloats(ValueSlot out, std::initializer_list<float> values) {
+  out.makeList();
+  for (float v : values) out.append().set(static_cast<double>(v));
+}
+
+bool FieldCodec<Color>::read(ValueView j, Color& v, const FieldContext& c) {
+  if (j.isText()) {
+    std::string s = j.text();
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) {
-      c.error("expects a colour \"#RRGGBB\" or [r, g, b, a], got " + describeJson(j));
+      c.error("expects a colour \"#RRGGBB\" or [r, g, b, a], got " + j.describe());
       return false;
     }
     auto byte = [&](std::size_t at) { return std::strtol(s.substr(at, 2).c_str(), nullptr, 16) / 255.0f; };
@@ -48,14 +48,15 @@ bool FieldCodec<Color>::read(const Json& j, Color& v, const FieldContext& c) {
   return true;
 }
 
-bool FieldCodec<Curve>::read(const Json& j, Curve& v, const FieldContext& c) {
-  const Json* keys = j.is_object() && j.contains("keys") ? &j["keys"] : (j.is_array() ? &j : nullptr);
-  if (!keys || !keys->is_array()) {
-    c.error("expects a curve {\"keys\": [[time, value, inTangent, outTangent], ...]}, got " + describeJson(j));
+bool FieldCodec<Curve>::read(ValueView j, Curve& v, const FieldContext& c) {
+  std::optional<ValueView> keys = j.isObject() ? j.find("keys") : (j.isList() ? std::optional(j) : std::nullopt);
+  if (!keys || !keys->isList()) {
+    c.error("expects a curve {\"keys\": [[time, value, inTangent, outTangent], ...]}, got " + j.describe());
     return false;
   }
   std::vector<CurveKey> out;
-  for (const Json& k : *keys) {
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    ValueView k = (*keys)[i];
     float f[4] = {0, 0, 0, 0};
     if (!readFloats(k, f, 2, 4, c, "a curve key [time, value, inTangent, outTangent]")) return false;
     out.push_back({f[0], f[1], f[2], f[3]});
@@ -64,10 +65,11 @@ bool FieldCodec<Curve>::read(const Json& j, Curve& v, const FieldContext& c) {
   return true;
 }
 
-Json FieldCodec<Curve>::write(const Curve& v, const FieldContext&) {
-  Json keys = Json::array();
-  for (const CurveKey& k : v.keys()) keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
-  return Json{{"keys", keys}};
+void FieldCodec<Curve>::write(const Curve& v, ValueSlot out, const FieldContext&) {
+  out.makeObject();
+  ValueSlot keys = out.member("keys");
+  keys.makeList();
+  for (const CurveKey& k : v.keys()) writeFloats(keys.append(), {k.time, k.value, k.inTangent, k.outTangent});
 }
 
 namespace {
@@ -82,18 +84,23 @@ std::string pathWithin(const SceneObject& target, const SceneObject& root) {
 }
 }  // namespace
 
-Json writeObjectReference(const SceneObject* target, const FieldContext& c) {
-  if (!target) return nullptr;
-  if (c.copyRoot) {
-    if (target == c.copyRoot) return target->name();
-    if (target->transform().isChildOf(c.copyRoot->transform())) return pathWithin(*target, *c.copyRoot);
-    // Outside the copied tree: the copy points at the same object as the original.
-    return Json{{"$handle", {target->handleIndex(), target->handleGeneration()}}};
-  }
-  return target->transform().path();
+void writeObjectReference(const SceneObject* target, ValueSlot out, const FieldContext& c) {
+  Json& j = jsonOf(out);
+  if (!target) j = nullptr;
+  else if (!c.copyRoot) j = target->transform().path();
+  else if (target == c.copyRoot) j = target->name();
+  else if (target->transform().isChildOf(c.copyRoot->transform())) j = pathWithin(*target, *c.copyRoot);
+  // Outside the copied tree: the copy points at the same object as the original.
+  else j = Json{{"$handle", {target->handleIndex(), target->handleGeneration()}}};
 }
 
-bool readObjectReference(const Json& j, const FieldContext& c, std::function<std::string(SceneObject*)> assign) {
+bool readObjectPath(const std::string& path, const FieldContext& c, std::function<std::string(SceneObject*)> assign) {
+  const Json j = path;
+  return readObjectReference(viewOf(j), c, std::move(assign));
+}
+
+bool readObjectReference(ValueView view, const FieldContext& c, std::function<std::string(SceneObject*)> assign) {
+  const Json& j = jsonOf(view);
   if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
     assign(nullptr);
     return true;
@@ -106,7 +113,7 @@ bool readObjectReference(const Json& j, const FieldContext& c, std::function<std
     return err.empty();
   }
   if (!j.is_string()) {
-    c.error("expects an object path like \"Bike/Wheels/Front\", got " + describeJson(j));
+    c.error("expects an object path like \"Bike/Wheels/Front\", got " + view.describe());
     return false;
   }
   if (!c.scope) return false;
@@ -116,7 +123,8 @@ bool readObjectReference(const Json& j, const FieldContext& c, std::function<std
   return true;
 }
 
-bool readEventBindings(const Json& j, std::vector<EventBinding>& out, const FieldContext& c) {
+bool readEventBindings(ValueView view, std::vector<EventBinding>& out, const FieldContext& c) {
+  const Json& j = jsonOf(view);
   if (!j.is_array()) {
     c.error("expects a list of {\"target\", \"component\", \"op\"}, got " + describeJson(j));
     return false;
@@ -143,14 +151,15 @@ bool readEventBindings(const Json& j, std::vector<EventBinding>& out, const Fiel
   return true;
 }
 
-Json writeEventBindings(const std::vector<EventBinding>& bindings, const FieldContext& c) {
-  Json out = Json::array();
+void writeEventBindings(const std::vector<EventBinding>& bindings, ValueSlot out, const FieldContext& c) {
+  Json& list = jsonOf(out);
+  list = Json::array();
   for (const EventBinding& b : bindings) {
-    Json e{{"target", writeObjectReference(b.target.get(), c)}, {"component", b.component}, {"op", b.op}};
+    Json e{{"target", nullptr}, {"component", b.component}, {"op", b.op}};
+    writeObjectReference(b.target.get(), slotOf(e["target"]), c);
     if (b.hasStaticArgument) e["arg"] = b.staticArgument;
-    out.push_back(e);
+    list.push_back(e);
   }
-  return out;
 }
 
 namespace detail {
@@ -171,11 +180,10 @@ bool callWithStaticArgument(Component&, const Operation& op, const EventBinding&
 namespace openride {
 
 void FieldReader::reportUnknown() const {
-  if (!fields_.is_object()) return;
-  for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-    if (!consumed_.count(it.key())) {
+  for (const std::string& key : fields_.memberNames()) {
+    if (!consumed_.count(key)) {
       FieldContext c = context_;
-      c.field += (c.field.empty() ? "" : ".") + it.key();
+      c.field += (c.field.empty() ? "" : ".") + key;
       c.error("is not a field of this type");
     }
   }

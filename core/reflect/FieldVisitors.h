@@ -1,6 +1,6 @@
 #pragma once
 // The two visitors a component's describe() is called with: FieldReader sets
-// fields from a file's "fields" object, FieldWriter turns them into JSON.
+// fields from a file's "fields" object, FieldWriter writes them into one.
 // Nested plain structs with their own describe() are objects in the file.
 #include <set>
 #include <string>
@@ -11,27 +11,26 @@ namespace openride {
 
 class FieldReader {
  public:
-  FieldReader(const Json& fields, FieldContext context) : fields_(fields), context_(std::move(context)) {}
+  FieldReader(ValueView fields, FieldContext context) : fields_(fields), context_(std::move(context)) {}
 
   template <class T>
   void operator()(const char* name, T& value) {
-    if (!fields_.is_object()) return;
-    auto it = fields_.find(name);
-    if (it == fields_.end()) return;
+    auto found = fields_.find(name);
+    if (!found) return;
     consumed_.insert(name);
     FieldContext c = context_;
     c.field += (c.field.empty() ? "" : ".") + std::string(name);
-    readValue(*it, value, c);
+    readValue(*found, value, c);
   }
 
   /// Reports every key of the object no describe() asked for.
   void reportUnknown() const;
 
   template <class T>
-  static void readValue(const Json& j, T& value, const FieldContext& c) {
+  static void readValue(ValueView j, T& value, const FieldContext& c) {
     if constexpr (requires(FieldReader& r) { value.describe(r); }) {
-      if (!j.is_object()) {
-        c.error("expects an object of fields, got " + describeJson(j));
+      if (!j.isObject()) {
+        c.error("expects an object of fields, got " + j.describe());
         return;
       }
       FieldContext inner = c;
@@ -46,7 +45,7 @@ class FieldReader {
   }
 
  private:
-  const Json& fields_;
+  ValueView fields_;
   FieldContext context_;
   std::set<std::string> consumed_;
 };
@@ -55,34 +54,33 @@ class FieldReader {
 template <class T>
   requires requires(T& t, FieldReader& r) { t.describe(r); }
 struct FieldCodec<T> {
-  static bool read(const Json& j, T& v, const FieldContext& c) {
+  static bool read(ValueView j, T& v, const FieldContext& c) {
     FieldReader::readValue(j, v, c);
     return true;
   }
-  static Json write(const T& v, const FieldContext& c);
+  static void write(const T& v, ValueSlot out, const FieldContext& c);
 };
 
 class FieldWriter {
  public:
-  explicit FieldWriter(FieldContext context) : context_(std::move(context)) {}
+  /// Writes into `out`, which becomes an object of the visited fields.
+  FieldWriter(ValueSlot out, FieldContext context) : out_(out), context_(std::move(context)) { out_.makeObject(); }
 
   template <class T>
   void operator()(const char* name, T& value) {
-    out_[name] = FieldCodec<std::remove_const_t<T>>::write(value, context_);
+    FieldCodec<std::remove_const_t<T>>::write(value, out_.member(name), context_);
   }
-  Json& result() { return out_; }
 
  private:
+  ValueSlot out_;
   FieldContext context_;
-  Json out_ = Json::object();
 };
 
 template <class T>
   requires requires(T& t, FieldReader& r) { t.describe(r); }
-Json FieldCodec<T>::write(const T& v, const FieldContext& c) {
-  FieldWriter w(c);
+void FieldCodec<T>::write(const T& v, ValueSlot out, const FieldContext& c) {
+  FieldWriter w(out, c);
   const_cast<T&>(v).describe(w);
-  return w.result();
 }
 
 }  // namespace openride

@@ -7,6 +7,7 @@
 
 #include "core/log/Log.h"
 #include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 
 namespace openride {
@@ -36,17 +37,20 @@ void applyPose(const Json& e, SceneObject& o, LoadScope& scope, const std::strin
   FieldContext c{&scope, where, nullptr};
   Vec3 v;
   Quat q;
-  if (e.contains("position") && FieldCodec<Vec3>::read(e["position"], v, c)) o.transform().setLocalPosition(v);
-  if (e.contains("euler") && FieldCodec<Vec3>::read(e["euler"], v, c)) o.transform().setLocalRotation(Quat::euler(v));
-  if (e.contains("rotation") && FieldCodec<Quat>::read(e["rotation"], q, c)) o.transform().setLocalRotation(q);
-  if (e.contains("scale") && FieldCodec<Vec3>::read(e["scale"], v, c)) o.transform().setLocalScale(v);
+  auto read = [&](const char* key, auto& value) {
+    return e.contains(key) && FieldCodec<std::remove_reference_t<decltype(value)>>::read(viewOf(e[key]), value, c);
+  };
+  if (read("position", v)) o.transform().setLocalPosition(v);
+  if (read("euler", v)) o.transform().setLocalRotation(Quat::euler(v));
+  if (read("rotation", q)) o.transform().setLocalRotation(q);
+  if (read("scale", v)) o.transform().setLocalScale(v);
   if (e.contains("tag")) {
     if (e["tag"].is_string()) o.setTag(e["tag"].get<std::string>());
     else scope.error(where, "`tag` expects a text");
   }
   if (e.contains("layer")) {
     int layer = 0;
-    if (FieldCodec<int>::read(e["layer"], layer, c)) {
+    if (FieldCodec<int>::read(viewOf(e["layer"]), layer, c)) {
       if (layer < 0 || layer > 31) scope.error(where, "`layer` must be 0 to 31");
       else o.setLayer(layer);
     }
@@ -91,7 +95,7 @@ void addComponents(const Json& list, SceneObject& o, LoadScope& scope, const std
         scope.error(where + ": " + type, "`fields` expects an object");
         continue;
       }
-      FieldReader reader(cj["fields"], FieldContext{&scope, where + ": " + type, nullptr, ""});
+      FieldReader reader(viewOf(cj["fields"]), FieldContext{&scope, where + ": " + type, nullptr, ""});
       ct->read(c, reader);
       reader.reportUnknown();
     }
@@ -105,15 +109,14 @@ SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, 
     return nullptr;
   }
   std::string name = e["template"].get<std::string>();
-  std::string err;
-  const Json* doc = Content::templateJson(name, err);
+  auto doc = templateJson(name);
   if (!doc) {
-    scope.error(where, err);
+    scope.error(where, doc.error().message);
     return nullptr;
   }
   LoadScope inner(Content::root() + "/templates/" + name + ".json");
   // Built on its own first, so that the template's paths start at its own root.
-  buildObjects((*doc)["objects"], scene, nullptr, inner);
+  buildObjects((*doc.value())["objects"], scene, nullptr, inner);
   inner.resolveAll();
   if (parent) {
     for (SceneObject* r : inner.roots()) r->transform().setParent(parent, false);
@@ -181,12 +184,9 @@ void Content::setRoot(std::string dir) {
 const std::string& Content::root() { return contentRoot(); }
 void Content::clearCache() { templateCache().clear(); }
 
-std::optional<Json> Content::readJson(const std::string& path, std::string& error) {
+Result<Json> readJsonFile(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return std::nullopt;
-  }
+  if (!in) return Result<Json>::failure("content", path + ": cannot be opened");
   std::stringstream text;
   text << in.rdbuf();
   std::string s = text.str();
@@ -199,27 +199,24 @@ std::optional<Json> Content::readJson(const std::string& path, std::string& erro
     for (std::size_t i = 0; i + 1 < at; ++i) {
       if (s[i] == '\n') { ++line; col = 1; } else { ++col; }
     }
-    error = path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" + e.what() + ")";
-    return std::nullopt;
+    return Result<Json>::failure("content", path + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                                                ": not valid JSON (" + e.what() + ")");
   }
 }
 
-const Json* Content::templateJson(const std::string& name, std::string& error) {
+Result<const Json*> templateJson(const std::string& name) {
+  using R = Result<const Json*>;
   auto& cache = templateCache();
   auto it = cache.find(name);
   if (it != cache.end()) return &it->second;
-  if (!safeName(name)) {
-    error = "template name `" + name + "` is not allowed";
-    return nullptr;
-  }
-  std::string path = root() + "/templates/" + name + ".json";
-  auto doc = readJson(path, error);
-  if (!doc) return nullptr;
-  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-    error = path + ": expects {\"objects\": [...]}";
-    return nullptr;
-  }
-  return &cache.emplace(name, std::move(*doc)).first->second;
+  if (!safeName(name)) return R::failure("content", "template name `" + name + "` is not allowed");
+  std::string path = Content::root() + "/templates/" + name + ".json";
+  auto doc = readJsonFile(path);
+  if (!doc) return doc.error();
+  const Json& j = doc.value();
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+    return R::failure("content", path + ": expects {\"objects\": [...]}");
+  return &cache.emplace(name, std::move(doc.value())).first->second;
 }
 
 void buildObjects(const Json& objects, Scene& scene, Transform* parent, LoadScope& scope) {
@@ -250,23 +247,37 @@ bool loadSceneJson(const Json& doc, const std::string& file, Scene& scene) {
 }
 
 bool loadSceneFile(const std::string& path, Scene& scene) {
-  std::string err;
-  auto doc = Content::readJson(path, err);
+  auto doc = readJsonFile(path);
   if (!doc) {
-    log::error(err);
+    log::error(doc.error().message);
     return false;
   }
-  return loadSceneJson(*doc, path, scene);
+  return loadSceneJson(doc.value(), path, scene);
+}
+
+Result<Done> readDescribedFile(const std::string& path, const std::function<void(FieldReader&)>& describe,
+                               const std::string& what) {
+  auto doc = readJsonFile(path);
+  if (!doc) return doc.error();
+  if (!doc.value().is_object()) return Result<Done>::failure("content", path + ": expects an object with " + what);
+  LoadScope scope(path);
+  FieldReader reader(viewOf(doc.value()), FieldContext{&scope, "/", nullptr, ""});
+  describe(reader);
+  reader.reportUnknown();
+  if (scope.ok()) return Done{};
+  std::string all;
+  for (const std::string& e : scope.errors()) all += (all.empty() ? "" : "; ") + e;
+  return Result<Done>::failure("content", all);
 }
 
 bool registerSceneList(Engine& engine, const std::string& root) {
-  std::string err;
   std::string listPath = root + "/scenes/list.json";
-  auto doc = Content::readJson(listPath, err);
-  if (!doc) {
-    log::error(err);
+  auto parsed = readJsonFile(listPath);
+  if (!parsed) {
+    log::error(parsed.error().message);
     return false;
   }
+  const Json* doc = &parsed.value();
   if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
     log::error(listPath, ": expects {\"scenes\": [\"Name\", ...]}");
     return false;
@@ -283,79 +294,6 @@ bool registerSceneList(Engine& engine, const std::string& root) {
   return true;
 }
 
-namespace {
-SceneObject* finishCopy(LoadScope& scope, const Vec3& position, const Quat& rotation, Transform* parent,
-                        bool keepLocalPose) {
-  scope.resolveAll();
-  if (!scope.ok() || scope.roots().empty()) {
-    for (const std::string& e : scope.errors()) log::error(e);
-    for (SceneObject* r : scope.roots()) r->scene().engine().destroyNow(*r);
-    return nullptr;
-  }
-  SceneObject* root = scope.roots().front();
-  if (parent) root->transform().setParent(parent, false);
-  if (!keepLocalPose) {
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
-  }
-  return root;
-}
-}  // namespace
-
-SceneObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
-                         Transform* parent) {
-  Engine& engine = Engine::current();
-  std::string err;
-  const Json* doc = Content::templateJson(templateName, err);
-  if (!doc) {
-    log::error("instantiate: ", err);
-    return nullptr;
-  }
-  SceneObject* root;
-  {
-    Engine::ConstructionBatch batch(engine);
-    LoadScope scope(Content::root() + "/templates/" + templateName + ".json");
-    Scene& scene = parent ? parent->object().scene() : engine.activeScene();
-    buildObjects((*doc)["objects"], scene, nullptr, scope);
-    if (scope.roots().size() > 1) scope.error("/", "a template must have exactly one root object");
-    root = finishCopy(scope, position, rotation, parent, false);
-  }
-  return root;
-}
-
-SceneObject* instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Transform* parent) {
-  if (ref.empty()) {
-    log::error("instantiate: no template set");
-    return nullptr;
-  }
-  return instantiate(ref.name, position, rotation, parent);
-}
-
-namespace {
-SceneObject* copyLive(SceneObject& original, const Vec3* position, const Quat* rotation, Transform* parent) {
-  Engine& engine = Engine::current();
-  Json entry = dumpObject(original, &original);
-  entry["active"] = original.isActiveOwn();
-  SceneObject* root;
-  {
-    Engine::ConstructionBatch batch(engine);
-    LoadScope scope("copy of " + original.transform().path());
-    Scene& scene = parent ? parent->object().scene() : engine.activeScene();
-    buildObjects(Json::array({entry}), scene, nullptr, scope);
-    root = finishCopy(scope, position ? *position : Vec3{}, rotation ? *rotation : Quat{}, parent, !position);
-  }
-  return root;
-}
-}  // namespace
-
-SceneObject* instantiate(SceneObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  return copyLive(original, &position, &rotation, parent);
-}
-
-SceneObject* instantiate(SceneObject& original, Transform* parent) {
-  return copyLive(original, nullptr, nullptr, parent);
-}
-
 Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
   const Transform& t = object.transform();
   Json e{{"name", object.name()}};
@@ -363,9 +301,9 @@ Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
   if (object.layer() != 0) e["layer"] = object.layer();
   if (!object.isActiveOwn()) e["active"] = false;
   FieldContext c{nullptr, "", copyRoot};
-  e["position"] = FieldCodec<Vec3>::write(t.localPosition(), c);
+  FieldCodec<Vec3>::write(t.localPosition(), slotOf(e["position"]), c);
   e["rotation"] = Json::array({t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w});
-  e["scale"] = FieldCodec<Vec3>::write(t.localScale(), c);
+  FieldCodec<Vec3>::write(t.localScale(), slotOf(e["scale"]), c);
   Json comps = Json::array();
   for (auto& comp : object.components()) {
     if (comp->destroyRequested()) continue;
@@ -376,9 +314,9 @@ Json dumpObject(const SceneObject& object, const SceneObject* copyRoot) {
       else log::warn("copy of ", object.name(), ": a component of an unregistered type is not copied");
       continue;
     }
-    FieldWriter w(c);
+    Json cj{{"type", type->name}, {"fields", Json::object()}};
+    FieldWriter w(slotOf(cj["fields"]), c);
     type->write(*comp, w);
-    Json cj{{"type", type->name}, {"fields", w.result()}};
     if (!comp->enabled()) cj["enabled"] = false;
     comps.push_back(cj);
   }

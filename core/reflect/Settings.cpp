@@ -1,6 +1,6 @@
 #include "core/reflect/Settings.h"
 
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 
 namespace openride {
 
@@ -12,8 +12,12 @@ std::map<std::string, std::string>& values() {
 }  // namespace
 
 bool Settings::loadFile(const std::string& path, std::string& error) {
-  auto doc = Content::readJson(path, error);
-  if (!doc) return false;
+  auto parsed = readJsonFile(path);
+  if (!parsed) {
+    error = parsed.error().message;
+    return false;
+  }
+  const Json* doc = &parsed.value();
   if (!doc->is_object()) {
     error = path + ": expects an object of settings {\"key\": value}";
     return false;

@@ -7,8 +7,8 @@
 #include "core/log/Log.h"
 #include "core/math/MathUtil.h"
 #include "core/prefs/Preferences.h"
-#include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
+#include "core/scene/Template.h"
 #include "core/time/Time.h"
 #include "game/bike/AxisFollow.h"
 #include "game/bike/BikeHooks.h"
@@ -66,10 +66,12 @@ void fisicaBIKES::onStart() {
   }
   if (NamePlateTemplate) {
     // Made at the bike's placement, then kept where it is as a child.
-    SceneObject* plate = instantiate(NamePlateTemplate, transform().position(), transform().rotation());
+    auto plate = instantiate(NamePlateTemplate, transform().position(), transform().rotation());
     if (plate) {
-      plate->transform().setParent(&transform(), true);
-      NamePlate = Ref<SceneObject>(plate);
+      plate.value()->transform().setParent(&transform(), true);
+      NamePlate = Ref<SceneObject>(plate.value());
+    } else {
+      log::error(plate.error().message);
     }
   }
   dsMPIKH = Ref<Component>(findByTypeName(object(), "MotoProceduralIKHandler", true));

@@ -1,9 +1,11 @@
 #pragma once
 // A keyboard key as a scene-set field, written by its name ("W", "Space",
 // "Left") so that scene files stay readable.
+#include <string>
+
 #include "core/input/Input.h"
 #include "core/input/Key.h"
-#include "core/reflect/FieldCodec.h"
+#include "core/time/Result.h"
 
 namespace openride::controls {
 
@@ -12,35 +14,15 @@ struct KeyBinding {
   /// Held this frame; an unset binding never is.
   bool held() const { return key != Key::Unknown && Input::key(key); }
   bool operator==(const KeyBinding&) const = default;
+
+  // Written in files as the key's name; an unset binding as nothing.
+  static constexpr const char* kTextForm = "a key name such as \"W\", \"Space\" or \"Left\"";
+  std::string toText() const { return key == Key::Unknown ? std::string() : keyName(key); }
+  static Result<KeyBinding> fromText(const std::string& name) {
+    Key k = keyFromName(name);
+    if (k == Key::Unknown) return Result<KeyBinding>::failure("content", std::string("expects ") + kTextForm);
+    return KeyBinding{k};
+  }
 };
 
 }  // namespace openride::controls
-
-namespace openride {
-
-template <>
-struct FieldCodec<controls::KeyBinding> {
-  static bool read(const Json& j, controls::KeyBinding& v, const FieldContext& c) {
-    if (j.is_null()) {
-      v.key = Key::Unknown;
-      return true;
-    }
-    if (j.is_string()) {
-      Key k = keyFromName(j.get<std::string>());
-      if (k != Key::Unknown) {
-        v.key = k;
-        return true;
-      }
-      c.error("expects a key name such as \"W\", \"Space\" or \"Left\", got " + describeJson(j));
-      return false;
-    }
-    c.error("expects a key name such as \"W\", \"Space\" or \"Left\", got " + describeJson(j));
-    return false;
-  }
-  static Json write(const controls::KeyBinding& v, const FieldContext&) {
-    if (v.key == Key::Unknown) return nullptr;
-    return keyName(v.key);
-  }
-};
-
-}  // namespace openride

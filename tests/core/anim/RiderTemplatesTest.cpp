@@ -16,7 +16,7 @@
 #include "core/anim/TwoBoneIKConstraint.h"
 #include "core/log/Log.h"
 #include "core/reflect/ComponentRegistry.h"
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 #if OPENRIDE_TEST_WITH_RENDER
 #include "core/render/MeshRenderer.h"
@@ -65,16 +65,15 @@ class RiderTemplatesTest : public testing::Test {
   }
 
   SceneObject* load(const std::string& name) {
-    std::string error;
-    auto doc = Content::readJson("content/templates/" + name + ".json", error);
-    EXPECT_TRUE(doc) << error;
+    auto doc = readJsonFile("content/templates/" + name + ".json");
+    EXPECT_TRUE(doc) << (doc ? "" : doc.error().message);
     if (!doc) return nullptr;
     std::set<std::string> dropped;
-    dropUnregisteredComponents((*doc)["objects"], dropped);
+    dropUnregisteredComponents(doc.value()["objects"], dropped);
     LoadScope scope(name);
     {
       Engine::ConstructionBatch batch(engine);
-      buildObjects((*doc)["objects"], engine.activeScene(), nullptr, scope);
+      buildObjects(doc.value()["objects"], engine.activeScene(), nullptr, scope);
       scope.resolveAll();
     }
     for (const std::string& e : scope.errors()) ADD_FAILURE() << e;

@@ -10,7 +10,7 @@
 #include "core/gui/Slider.h"
 #include "core/gui/Text.h"
 #include "core/reflect/ComponentRegistry.h"
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "tests/core/gui/GuiScene.h"
 
 namespace openride::testing {

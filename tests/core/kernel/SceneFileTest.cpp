@@ -6,8 +6,10 @@
 
 #include "core/log/Log.h"
 #include "core/reflect/ComponentRegistry.h"
+#include "core/reflect/SceneJson.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
+#include "core/scene/Template.h"
 
 using namespace openride;
 namespace fs = std::filesystem;
@@ -96,9 +98,11 @@ class SceneFileTest : public ::testing::Test {
 };
 
 TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
-  SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
-  SceneObject* b = instantiate("bike", {5, 0, 0}, Quat::euler(0, 90, 0));
-  ASSERT_TRUE(a && b);
+  auto madeA = instantiate("bike", {0, 0, 0}, Quat::identity());
+  auto madeB = instantiate("bike", {5, 0, 0}, Quat::euler(0, 90, 0));
+  ASSERT_TRUE(madeA && madeB);
+  SceneObject* a = madeA.value();
+  SceneObject* b = madeB.value();
   auto* ca = a->component<Chassis>();
   auto* cb = b->component<Chassis>();
   ASSERT_TRUE(ca && cb);
@@ -121,11 +125,14 @@ TEST_F(SceneFileTest, TemplateInstantiatedTwiceKeepsItsOwnReferences) {
 
 TEST_F(SceneFileTest, LiveCopyRemapsInnerAndKeepsOuterReferences) {
   SceneObject& world = engine.createObject("World");
-  SceneObject* a = instantiate("bike", {0, 0, 0}, Quat::identity());
+  auto made = instantiate("bike", {0, 0, 0}, Quat::identity());
+  ASSERT_TRUE(made);
+  SceneObject* a = made.value();
   a->component<Chassis>()->outside = Ref<SceneObject>(world);
   a->component<Chassis>()->gearing.gears = 9;
-  SceneObject* copy = instantiate(*a, {1, 2, 3}, Quat::identity());
-  ASSERT_NE(copy, nullptr);
+  auto copied = instantiate(*a, {1, 2, 3}, Quat::identity());
+  ASSERT_TRUE(copied);
+  SceneObject* copy = copied.value();
   auto* c = copy->component<Chassis>();
   EXPECT_EQ(c->frontWheel.get(), copy->transform().find("Front"));
   EXPECT_EQ(c->outside.get(), &world);
@@ -198,9 +205,9 @@ TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
 }
 
 TEST_F(SceneFileTest, TemplateNamesStayInsideTheContentFolder) {
-  log::Capture logs;
-  EXPECT_EQ(instantiate("../scenes/list", {}, Quat::identity()), nullptr);
-  EXPECT_TRUE(logs.contains("not allowed", log::Level::Error));
+  auto made = instantiate("../scenes/list", {}, Quat::identity());
+  ASSERT_FALSE(made);
+  EXPECT_NE(made.error().message.find("not allowed"), std::string::npos) << made.error().message;
 }
 
 }  // namespace

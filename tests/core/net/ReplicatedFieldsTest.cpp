@@ -5,7 +5,7 @@
 #include "core/net/NetComponent.h"
 #include "core/net/ReplicatedFields.h"
 #include "core/reflect/ComponentRegistry.h"
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 
 namespace openride::net {

@@ -12,7 +12,7 @@
 #include "core/physics/PhysicsComponents.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 #include "platform/bullet/BulletPhysics.h"
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/log/Log.h"
-#include "core/reflect/SceneFiles.h"
+#include "core/reflect/SceneJson.h"
 #include "core/render/Camera.h"
 #include "core/render/FreeLookRig.h"
 #include "core/render/MeshRenderer.h"

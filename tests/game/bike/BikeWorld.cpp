@@ -11,6 +11,7 @@
 #include "core/physics/PhysicsComponents.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
+#include "core/scene/Template.h"
 #include "core/render/RenderComponents.h"
 #include "game/bike/AxisFollow.h"
 #include "game/bike/BikeComponents.h"
@@ -57,9 +58,10 @@ SceneObject& BikeWorld::ground() {
 fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, float yawDegrees, const Quat& extraTilt) {
   // The templates put the axles at the root's height: stand the bike on its wheels.
   const float wheelRadius = templateName == "bicycle" ? 0.34f : 0.32f;
-  SceneObject* bike =
+  auto made =
       instantiate(templateName, at + Vec3{0, wheelRadius + 0.01f, 0}, Quat::euler(0, yawDegrees, 0) * extraTilt);
-  if (!bike) throw std::runtime_error("template " + templateName + " did not load");
+  if (!made) throw std::runtime_error("template " + templateName + " did not load: " + made.error().message);
+  SceneObject* bike = made.value();
   auto* controller = bike->component<fisicaBIKES>();
   if (!controller) throw std::runtime_error("template " + templateName + " has no bike controller");
   return *controller;

@@ -15,6 +15,7 @@
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
+#include "core/scene/Template.h"
 #include "platform/bullet/BulletPhysics.h"
 
 namespace openride::test {
@@ -33,8 +34,9 @@ TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<physics::BoxCollider>().size = {50, 1, 50};
 
-  SceneObject* ragdoll = instantiate("ragdoll", {0, 1.5f, 0}, Quat::identity());
-  ASSERT_NE(ragdoll, nullptr);
+  auto made = instantiate("ragdoll", {0, 1.5f, 0}, Quat::identity());
+  ASSERT_TRUE(made) << made.error().message;
+  SceneObject* ragdoll = made.value();
   std::vector<physics::RigidBody*> limbs = ragdoll->componentsInSubtree<physics::RigidBody>();
   ASSERT_GE(limbs.size(), 10u);
 
