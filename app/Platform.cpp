@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "app/DesktopPlatform.h"
+#include "app/ServicesConnection.h"
 #include "core/anim/AnimComponents.h"
 #include "core/anim/AnimationSystem.h"
 #include "core/audio/AudioClip.h"
@@ -27,9 +29,7 @@
 #include "platform/enet/EnetTransport.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/httplib/ServicesConnection.h"
 #include "platform/relay/RelayDatagramClient.h"
-#include "platform/sdl/SdlPlatform.h"
 #include "platform/sodium/SodiumCipherSuite.h"
 
 namespace openride::app {
@@ -73,7 +73,7 @@ class WiredPlatform : public Platform {
     window.hidden = !options.screenshot.empty();
     window.vsync = options.screenshot.empty();
     window.fixedDelta = static_cast<float>(options.frameDelta);
-    window_ = SdlPlatform::open(engine, window);
+    window_ = DesktopPlatform::open(engine, window);
     if (window_ && window.hidden) window_->setPresenting(false);
   }
 
@@ -110,12 +110,12 @@ class WiredPlatform : public Platform {
   void startServices(Engine& engine, const Options& options) {
     std::string address = Settings::get("servicesAddress");
     if (address == "off" || options.dump) return;
-    std::string error;
-    connection_ = services::ServicesConnection::open(address, error, Settings::get("servicesListen"));
-    if (!connection_) {
-      log::error("cloud services unavailable: ", error);
+    auto connection = services::ServicesConnection::open(address, Settings::get("servicesListen"));
+    if (!connection) {
+      log::error("cloud services unavailable: ", connection.error().message);
       return;
     }
+    connection_ = std::move(connection.value());
     cloud_ = std::make_unique<services::CloudServices>(connection_->backend());
     engine.setService<services::CloudServices>(cloud_.get());
     log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
@@ -129,7 +129,7 @@ class WiredPlatform : public Platform {
   std::unique_ptr<services::ServicesConnection> connection_;
   std::unique_ptr<services::CloudServices> cloud_;
   std::unique_ptr<HeadlessPlatform> headless_;
-  std::unique_ptr<SdlPlatform> window_;
+  std::unique_ptr<DesktopPlatform> window_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DesktopPlatform.h"
 #include "core/gui/Button.h"
 #include "core/gui/Canvas.h"
 #include "core/gui/Image.h"
@@ -17,7 +18,6 @@
 #include "core/render/MeshRenderer.h"
 #include "core/scene/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/SdlPlatform.h"
 
 using namespace openride;
 
@@ -91,7 +91,7 @@ void BM_FrameRendered(benchmark::State& state) {
   o.hidden = true;
   o.vsync = false;
   o.sound = false;
-  auto window = SdlPlatform::open(drawn, o);
+  auto window = DesktopPlatform::open(drawn, o);
   if (!window) {
     state.SkipWithError("no display to open a window on (run under xvfb-run for the rendered figure)");
     return;

@@ -7,7 +7,7 @@
 #include "core/scene/Engine.h"
 #include "core/services/CloudServices.h"
 #include "platform/httplib/HttpServicesBackend.h"
-#include "platform/httplib/ServicesConnection.h"
+#include "app/ServicesConnection.h"
 #include "platform/relay/RelayDatagramClient.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -155,9 +155,9 @@ TEST_F(CloudServicesTest, UnreachableServicesFailInitialisation) {
 }
 
 TEST_F(CloudServicesTest, WithoutAnAddressTheGameRunsItsOwnServer) {
-  std::string error;
-  auto connection = ServicesConnection::open("", error);
-  ASSERT_TRUE(connection) << error;
+  auto opened = ServicesConnection::open("");
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto& connection = opened.value();
   EXPECT_TRUE(connection->embedded());
   CloudServices services(connection->backend());
   ASSERT_TRUE(await(services.initialise()).ok());
@@ -166,8 +166,9 @@ TEST_F(CloudServicesTest, WithoutAnAddressTheGameRunsItsOwnServer) {
   ASSERT_TRUE(allocation.ok()) << allocation.error().message;
   EXPECT_EQ(allocation.value().relayHost, "127.0.0.1");
 
-  EXPECT_FALSE(ServicesConnection::open("no-port", error));
-  EXPECT_NE(error.find("HOST:PORT"), std::string::npos) << error;
+  auto refused = ServicesConnection::open("no-port");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("HOST:PORT"), std::string::npos) << refused.error().message;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DesktopPlatform.h"
 #include "core/gui/Button.h"
 #include "core/gui/Canvas.h"
 #include "core/gui/Image.h"
@@ -17,7 +18,6 @@
 #include "core/render/MeshRenderer.h"
 #include "core/render/ParticleSystem.h"
 #include "core/scene/Engine.h"
-#include "platform/sdl/SdlPlatform.h"
 
 using namespace openride;
 

@@ -1,12 +1,14 @@
 #pragma once
 // How the game reaches its cloud services: the configured address, or, when
 // none is configured, a server instance started inside the game on loopback,
-// so hosting a room works on one machine with no set-up.
+// so hosting a room works on one machine with no set-up. It lives in app/
+// because it wires the services server to the HTTP client of platform/httplib.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/services/ServicesBackend.h"
+#include "core/time/Result.h"
 
 namespace openride::services {
 
@@ -15,12 +17,12 @@ class HttpServicesBackend;
 
 class ServicesConnection {
  public:
-  /// `address` is "host:port", or empty for an embedded server. Null with
-  /// `error` set when the address is malformed or the embedded server cannot start.
+  /// `address` is "host:port", or empty for an embedded server. Fails (kind
+  /// "services") when the address is malformed or the embedded server cannot start.
   /// An embedded server listens on loopback, or on `listenHost` (an IPv4
   /// address of this machine) so that players on the same network can reach it.
-  static std::unique_ptr<ServicesConnection> open(const std::string& address, std::string& error,
-                                                  const std::string& listenHost = "");
+  static Result<std::unique_ptr<ServicesConnection>> open(const std::string& address,
+                                                          const std::string& listenHost = "");
   ~ServicesConnection();
 
   ServicesBackend& backend();

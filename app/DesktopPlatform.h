@@ -1,6 +1,7 @@
 #pragma once
-// The desktop platform: an SDL window with an OpenGL 3.3 context, the
-// renderer, the sound device, keyboard, mouse and touch, focus and quit.
+// The desktop platform: the SDL window and its GL context, the OpenGL
+// renderer, the sound device, the interface and the desktop shell, wired to
+// the engine's frame.
 #include <memory>
 #include <string>
 
@@ -11,21 +12,20 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/headless/PosixShell.h"
 #include "platform/openal/OpenAlBackend.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/WindowOptions.h"
-
-struct SDL_Window;
 
 namespace openride {
 
 class Engine;
 
-class SdlPlatform {
+class DesktopPlatform {
  public:
   /// Opens the window and the devices; null (logged) when no display or no OpenGL 3.3.
-  static std::unique_ptr<SdlPlatform> open(Engine& engine, const WindowOptions& options);
-  ~SdlPlatform();
-  SdlPlatform(const SdlPlatform&) = delete;
-  SdlPlatform& operator=(const SdlPlatform&) = delete;
+  static std::unique_ptr<DesktopPlatform> open(Engine& engine, const WindowOptions& options);
+  ~DesktopPlatform();
+  DesktopPlatform(const DesktopPlatform&) = delete;
+  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
   /// Frames with the wall clock until quit; returns the exit code.
   int run();
@@ -33,20 +33,16 @@ class SdlPlatform {
   void setPresenting(bool on) { presenting_ = on; }
   gl::GlRenderer& renderer() { return *renderer_; }
   InputState& input() { return input_; }
-  int drawableWidth() const { return drawW_; }
-  int drawableHeight() const { return drawH_; }
+  int drawableWidth() const { return window_->drawableWidth(); }
+  int drawableHeight() const { return window_->drawableHeight(); }
 
  private:
-  SdlPlatform(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options), gui_(engine) {}
+  DesktopPlatform(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options), gui_(engine) {}
   bool start();
-  void pollEvents();
-  void updateSize();
-  Vec2 toScreen(float windowX, float windowY) const;
 
   Engine& engine_;
   WindowOptions options_;
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
+  std::unique_ptr<SdlWindow> window_;
   InputState input_;
   PosixShell shell_;
   DrawSettings render_;
@@ -55,7 +51,6 @@ class SdlPlatform {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<gl::GlRenderer> renderer_;
   int hooks_[2] = {0, 0};
-  int windowW_ = 0, windowH_ = 0, drawW_ = 0, drawH_ = 0;
   bool presenting_ = true;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/httplib/ServicesConnection.h"
+#include "app/ServicesConnection.h"
 
 #include <cstdlib>
 
@@ -7,8 +7,9 @@
 
 namespace openride::services {
 
-std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& address, std::string& error,
-                                                             const std::string& listenHost) {
+Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::string& address,
+                                                                     const std::string& listenHost) {
+  using R = Result<std::unique_ptr<ServicesConnection>>;
   std::unique_ptr<ServicesConnection> connection(new ServicesConnection());
   HttpServicesSettings settings;
   if (address.empty()) {
@@ -27,8 +28,7 @@ std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& 
     try {
       connection->embedded_->start();
     } catch (const std::exception& e) {
-      error = std::string("cannot start the embedded services: ") + e.what();
-      return nullptr;
+      return R::failure("services", std::string("cannot start the embedded services: ") + e.what());
     }
     settings.port = connection->embedded_->httpPort();
   } else {
@@ -36,8 +36,7 @@ std::unique_ptr<ServicesConnection> ServicesConnection::open(const std::string& 
     char* end = nullptr;
     const long port = colon == std::string::npos ? -1 : std::strtol(address.c_str() + colon + 1, &end, 10);
     if (colon == std::string::npos || colon == 0 || port <= 0 || port > 65535 || *end != '\0') {
-      error = "services address must be HOST:PORT, got \"" + address + "\"";
-      return nullptr;
+      return R::failure("services", "services address must be HOST:PORT, got \"" + address + "\"");
     }
     settings.host = address.substr(0, colon);
     settings.port = static_cast<std::uint16_t>(port);
