@@ -253,6 +253,26 @@ TEST_F(NetSession, AMalformedMessageClosesOnlyTheConnectionThatSentIt) {
   EXPECT_EQ(host.manager->connectedClients(), (std::vector<std::uint64_t>{0, 1}));
 }
 
+TEST_F(NetSession, AClientSendingWhatOnlyTheHostSendsIsClosed) {
+  connectBoth();
+  log::Capture capture;
+  const std::size_t hostBikes = host.count("Bike");
+  // A well-formed spawn, but only the host spawns: a modified client claiming
+  // one must not get an object built on the host.
+  SpawnMessage spawn;
+  spawn.objectId = 999;
+  spawn.templateName = "Bike";
+  spawn.ownerClientId = 2;
+  send(c2, spawn);
+  ASSERT_TRUE(runUntil(all, [&] {
+    return capture.contains("closing the connection of client 2: a client may not send a spawn message (kind 2)");
+  }));
+  ASSERT_TRUE(runUntil(all, [&] { return !c2.manager->isRunning() && !host.bikeOf(2); }));
+  EXPECT_EQ(host.manager->findObject(999), nullptr);
+  EXPECT_EQ(host.count("Bike"), hostBikes - 1);  // client 2's own bike left with it, nothing came
+  EXPECT_TRUE(c1.manager->isConnectedClient());
+}
+
 TEST_F(NetSession, AValueOfTheWrongShapeClosesTheConnection) {
   connectBoth();
   log::Capture capture;
