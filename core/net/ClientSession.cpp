@@ -15,7 +15,9 @@ namespace openride::net {
 // ---- Starting and stopping --------------------------------------------------
 
 Result<Done> ClientSession::open(Transport& transport) {
-  if (!transport.startClient()) return Error{"net", "could not start the client: " + transport.lastError()};
+  if (auto started = transport.startClient(); !started) {
+    return Error{"net", "could not start the client: " + started.error().message};
+  }
   return Done{};
 }
 

@@ -20,7 +20,9 @@ constexpr std::uint64_t kNobody = ~std::uint64_t{0};
 // ---- Starting and stopping --------------------------------------------------
 
 Result<Done> HostSession::open(Transport& transport) {
-  if (!transport.startHost()) return Error{"net", "could not start the host: " + transport.lastError()};
+  if (auto started = transport.startHost(); !started) {
+    return Error{"net", "could not start the host: " + started.error().message};
+  }
   log::info("hosting on port ", transport.boundPort());
   return Done{};
 }
