@@ -33,8 +33,13 @@ struct Done {};
 template <class T>
 class Result {
  public:
-  Result(T value) : data_(std::move(value)) {}
-  Result(Error error) : data_(std::move(error)) {}
+  Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
+  /// From anything the value can be made of (a derived type's unique_ptr, a text literal).
+  template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Error> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Result> && std::is_constructible_v<T, U &&>)
+  Result(U&& value) : data_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  Result(Error error) : data_(std::in_place_index<1>, std::move(error)) {}
   static Result failure(std::string kind, std::string message, int status = 0) {
     return Result(Error{std::move(kind), std::move(message), status});
   }
