@@ -21,13 +21,6 @@ class Wheeled : public Component {
   void onUpdate() override { ++updates; }
 };
 
-std::vector<std::string> errorLines(const log::Capture& capture) {
-  std::vector<std::string> out;
-  for (const log::Line& l : capture.lines())
-    if (l.level == log::Level::Error) out.push_back(l.text);
-  return out;
-}
-
 TEST(RequiredFields, OneLocatedLineNamesEveryEmptyFieldAndTheComponentStops) {
   struct Case {
     bool front, rear;
@@ -51,11 +44,11 @@ TEST(RequiredFields, OneLocatedLineNamesEveryEmptyFieldAndTheComponentStops) {
     engine.runFrames(3, 1.0f / 60);
     const std::string expected = c.line;
     if (expected.empty()) {
-      EXPECT_TRUE(errorLines(capture).empty());
+      EXPECT_TRUE(capture.texts(log::Level::Error).empty());
       EXPECT_TRUE(w.enabled());
       EXPECT_EQ(w.updates, 3);
     } else {
-      EXPECT_EQ(errorLines(capture), std::vector<std::string>{expected}) << "logged once, not every frame";
+      EXPECT_EQ(capture.texts(log::Level::Error), std::vector<std::string>{expected}) << "logged once, not every frame";
       EXPECT_FALSE(w.enabled());
       EXPECT_EQ(w.updates, 0) << expected;
     }

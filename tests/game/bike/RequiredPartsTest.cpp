@@ -14,13 +14,6 @@
 namespace openride::bike::test {
 namespace {
 
-std::vector<std::string> errorLines(const log::Capture& capture) {
-  std::vector<std::string> out;
-  for (const log::Line& l : capture.lines())
-    if (l.level == log::Level::Error) out.push_back(l.text);
-  return out;
-}
-
 TEST(RequiredParts, AnUnwiredPartIsNamedOnceAndItsComponentStandsDown) {
   struct Case {
     const char* line;
@@ -44,7 +37,7 @@ TEST(RequiredParts, AnUnwiredPartIsNamedOnceAndItsComponentStandsDown) {
     c.unwire(w, bike);
     log::Capture capture;
     w.run(0.5f);
-    EXPECT_EQ(errorLines(capture), std::vector<std::string>{c.line});
+    EXPECT_EQ(capture.texts(log::Level::Error), std::vector<std::string>{c.line});
     auto* suspension = bike.component<SuspensaodaBIKES>();
     EXPECT_EQ(bike.enabled(), c.controllerRuns) << c.line;
     EXPECT_EQ(suspension->enabled(), !c.controllerRuns) << c.line;
@@ -58,7 +51,7 @@ TEST(RequiredParts, AFullyWiredBikeLogsNoError) {
     fisicaBIKES& bike = w.spawn(name);
     log::Capture capture;
     w.run(0.5f);
-    EXPECT_TRUE(errorLines(capture).empty()) << name << ": " << errorLines(capture).front();
+    EXPECT_TRUE(capture.texts(log::Level::Error).empty()) << name << ": " << capture.texts(log::Level::Error).front();
     EXPECT_TRUE(bike.enabled()) << name;
     EXPECT_TRUE(bike.component<SuspensaodaBIKES>()->enabled()) << name;
   }
