@@ -1,68 +1,36 @@
 #include "services/LobbyJson.h"
 
+#include <utility>
+
 #include "services/JsonFields.h"
 #include "services/Secrets.h"
-#include "services/TimeText.h"
+#include "core/services/IsoTime.h"
 
 namespace openride::services {
 namespace {
 
 constexpr ErrorKind kLobby = ErrorKind::Lobby;
 
-struct FieldName {
-  const char* name;
-  LobbyField field;
-};
-const FieldName kFields[] = {{"availableSlots", LobbyField::AvailableSlots},
-                             {"maxPlayers", LobbyField::MaxPlayers},
-                             {"name", LobbyField::Name},
-                             {"created", LobbyField::Created},
-                             {"lastUpdated", LobbyField::LastUpdated}};
+using lobbywire::Compare;
+using lobbywire::Field;
+namespace wire = lobbywire;
 
-struct OpName {
-  const char* name;
-  CompareOp op;
-};
-const OpName kOps[] = {{"eq", CompareOp::Eq}, {"ne", CompareOp::Ne}, {"lt", CompareOp::Lt},
-                       {"le", CompareOp::Le}, {"gt", CompareOp::Gt}, {"ge", CompareOp::Ge}};
-
-const char* fieldName(LobbyField field) {
-  for (const FieldName& f : kFields)
-    if (f.field == field) return f.name;
-  return "?";
+/// The wire's verdict on a word, or a 400 with its reason after `where`.
+template <class T>
+T orRefuse(Result<T> parsed, const std::string& where) {
+  if (!parsed) badRequest(kLobby, where + parsed.error().message);
+  return std::move(parsed.value());
 }
 
-LobbyField parseField(const std::string& name) {
-  for (const FieldName& f : kFields)
-    if (name == f.name) return f.field;
-  badRequest(kLobby, "unknown lobby field \"" + name +
-                         "\" (use availableSlots, maxPlayers, name, created or lastUpdated)");
-}
+Field parseField(const std::string& name) { return orRefuse(wire::parseField(name), ""); }
 
-bool isTextField(LobbyField field) { return field == LobbyField::Name; }
-bool isTimeField(LobbyField field) {
-  return field == LobbyField::Created || field == LobbyField::LastUpdated;
-}
-
-Visibility parseVisibility(const std::string& key, const std::string& name) {
-  if (name == "public") return Visibility::Public;
-  if (name == "member") return Visibility::Member;
-  if (name == "private") return Visibility::Private;
-  badRequest(kLobby, "data." + key + ".visibility: expected public, member or private");
-}
-
-const char* visibilityName(Visibility v) {
-  return v == Visibility::Public ? "public" : v == Visibility::Member ? "member" : "private";
-}
-
-bool validIndex(const std::string& index) {
-  if (index == "none") return true;
-  return index.size() == 2 && (index[0] == 'S' || index[0] == 'N') && index[1] >= '1' &&
-         index[1] <= '5';
+bool isTextField(Field field) { return field == Field::Name; }
+bool isTimeField(Field field) {
+  return field == Field::Created || field == Field::LastUpdated;
 }
 
 // A filter value may be a JSON number or text ("-1"); times may also be ISO-8601 text.
-FieldValue parseValue(LobbyField field, const nlohmann::json& value, const std::string& where) {
+FieldValue parseValue(Field field, const nlohmann::json& value, const std::string& where) {
   if (isTextField(field)) {
     if (!value.is_string()) badRequest(kLobby, where + ": expected a string");
     return value.get<std::string>();
@@ -86,17 +54,17 @@ FieldValue parseValue(LobbyField field, const nlohmann::json& value, const std::
 std::string orderSignature(const LobbyQuery& query) {
   std::string out;
   for (const LobbyOrder& order : query.order)
-    out += std::string(fieldName(order.field)) + (order.ascending ? "+" : "-");
+    out += std::string(wire::name(order.field)) + (order.ascending ? "+" : "-");
   return out;
 }
 
-FieldValue sortKey(const LobbyRecord& lobby, LobbyField field) {
+FieldValue sortKey(const Lobby& lobby, Field field) {
   switch (field) {
-    case LobbyField::AvailableSlots: return std::int64_t{lobby.availableSlots()};
-    case LobbyField::MaxPlayers: return std::int64_t{lobby.maxPlayers};
-    case LobbyField::Name: return lobby.name;
-    case LobbyField::Created: return lobby.createdMs;
-    case LobbyField::LastUpdated: return lobby.lastHeartbeatMs;
+    case Field::AvailableSlots: return std::int64_t{lobby.availableSlots()};
+    case Field::MaxPlayers: return std::int64_t{lobby.maxPlayers};
+    case Field::Name: return lobby.name;
+    case Field::Created: return lobby.createdMs;
+    case Field::LastUpdated: return lobby.lastUpdatedMs;
   }
   return std::int64_t{0};
 }
@@ -125,17 +93,17 @@ LobbyCursor parseCursor(const std::string& token, const LobbyQuery& query) {
 
 }  // namespace
 
-LobbyRecord parseCreateLobby(const nlohmann::json& body, const ServiceSettings& settings) {
-  LobbyRecord lobby;
-  lobby.name = stringField(body, "name", kLobby);
+Lobby parseCreateLobby(const nlohmann::json& body, const ServiceSettings& settings) {
+  Lobby lobby;
+  lobby.name = stringField(body, wire::kName, kLobby);
   if (lobby.name.empty()) badRequest(kLobby, "name: must not be empty");
   if (lobby.name.size() > settings.maxNameBytes)
     badRequest(kLobby, "name: at most " + std::to_string(settings.maxNameBytes) + " bytes");
-  if (!optionalField(body, "maxPlayers", kLobby)) badRequest(kLobby, "maxPlayers: required");
+  if (!optionalField(body, wire::kMaxPlayers, kLobby)) badRequest(kLobby, "maxPlayers: required");
   lobby.maxPlayers = static_cast<int>(
-      integerField(body, "maxPlayers", kLobby, 0, 1, settings.maxPlayersLimit));
-  lobby.isPrivate = boolField(body, "isPrivate", kLobby, false);
-  if (const nlohmann::json* data = optionalField(body, "data", kLobby)) {
+      integerField(body, wire::kMaxPlayers, kLobby, 0, 1, settings.maxPlayersLimit));
+  lobby.isPrivate = boolField(body, wire::kIsPrivate, kLobby, false);
+  if (const nlohmann::json* data = optionalField(body, wire::kData, kLobby)) {
     if (!data->is_object()) badRequest(kLobby, "data: expected an object of entries");
     if (data->size() > settings.maxDataEntries)
       badRequest(kLobby, "data: at most " + std::to_string(settings.maxDataEntries) + " entries");
@@ -144,60 +112,62 @@ LobbyRecord parseCreateLobby(const nlohmann::json& body, const ServiceSettings& 
         badRequest(kLobby, "data: keys must be 1 to " + std::to_string(settings.maxDataKeyBytes) +
                                " bytes");
       if (!entry.is_object()) badRequest(kLobby, "data." + key + ": expected an object");
-      DataEntry out;
-      const nlohmann::json* value = optionalField(entry, "value", kLobby);
+      LobbyDataEntry out;
+      const nlohmann::json* value = optionalField(entry, wire::kValue, kLobby);
       if (!value || !value->is_string())
         badRequest(kLobby, "data." + key + ".value: expected a string");
       out.value = value->get<std::string>();
       if (out.value.size() > settings.maxDataValueBytes)
         badRequest(kLobby, "data." + key + ".value: at most " +
                                std::to_string(settings.maxDataValueBytes) + " bytes");
-      if (const nlohmann::json* visibility = optionalField(entry, "visibility", kLobby))
-        out.visibility = parseVisibility(key, visibility->is_string() ? visibility->get<std::string>() : "");
-      if (const nlohmann::json* index = optionalField(entry, "index", kLobby)) {
-        out.index = index->is_string() ? index->get<std::string>() : "";
-        if (!validIndex(out.index))
-          badRequest(kLobby, "data." + key + ".index: expected none, S1 to S5 or N1 to N5");
-      }
+      if (const nlohmann::json* visibility = optionalField(entry, wire::kVisibility, kLobby))
+        out.visibility = orRefuse(
+            wire::parseVisibility(visibility->is_string() ? visibility->get<std::string>() : ""),
+            "data." + key + ".visibility: ");
+      if (const nlohmann::json* index = optionalField(entry, wire::kIndex, kLobby))
+        out.index = orRefuse(wire::parseIndex(index->is_string() ? index->get<std::string>() : ""),
+                             "data." + key + ".index: ");
       lobby.data[key] = out;
     }
   }
   return lobby;
 }
 
-nlohmann::json lobbyToJson(const LobbyRecord& lobby, const std::string& viewerId) {
+nlohmann::json dataEntryJson(const LobbyDataEntry& entry) {
+  return {{wire::kValue, entry.value},
+          {wire::kVisibility, wire::name(entry.visibility)},
+          {wire::kIndex, entry.index}};
+}
+
+nlohmann::json lobbyToJson(const Lobby& lobby, const std::string& viewerId) {
   const bool isHost = viewerId == lobby.hostId;
   bool isMember = isHost;
   nlohmann::json players = nlohmann::json::array();
   for (const std::string& id : lobby.players) {
-    players.push_back({{"id", id}});
+    players.push_back({{wire::kId, id}});
     if (id == viewerId) isMember = true;
   }
   nlohmann::json data = nlohmann::json::object();
-  for (const auto& [key, entry] : lobby.data) {
-    if (entry.visibility == Visibility::Member && !isMember) continue;
-    if (entry.visibility == Visibility::Private && !isHost) continue;
-    data[key] = {{"value", entry.value}, {"visibility", visibilityName(entry.visibility)},
-                 {"index", entry.index}};
-  }
-  return {{"id", lobby.id},
-          {"name", lobby.name},
-          {"maxPlayers", lobby.maxPlayers},
-          {"availableSlots", lobby.availableSlots()},
-          {"isPrivate", lobby.isPrivate},
-          {"hostId", lobby.hostId},
-          {"created", formatIsoTime(lobby.createdMs)},
-          {"lastUpdated", formatIsoTime(lobby.lastHeartbeatMs)},
-          {"players", players},
-          {"data", data}};
+  for (const auto& [key, entry] : lobby.data)
+    if (wire::visibleTo(entry.visibility, isMember, isHost)) data[key] = dataEntryJson(entry);
+  return {{wire::kId, lobby.id},
+          {wire::kName, lobby.name},
+          {wire::kMaxPlayers, lobby.maxPlayers},
+          {wire::kAvailableSlots, lobby.availableSlots()},
+          {wire::kIsPrivate, lobby.isPrivate},
+          {wire::kHostId, lobby.hostId},
+          {wire::kCreated, formatIsoTime(lobby.createdMs)},
+          {wire::kLastUpdated, formatIsoTime(lobby.lastUpdatedMs)},
+          {wire::kPlayers, players},
+          {wire::kData, data}};
 }
 
 LobbyQuery parseLobbyQuery(const nlohmann::json& body, const ServiceSettings& settings) {
   LobbyQuery query;
-  query.count = static_cast<int>(integerField(body, "count", kLobby, 10, 1, settings.maxQueryCount));
-  query.skip = static_cast<int>(integerField(body, "skip", kLobby, 0, 0, 1000000));
-  query.sampleResults = boolField(body, "sampleResults", kLobby, false);
-  if (const nlohmann::json* filters = optionalField(body, "filters", kLobby)) {
+  query.count = static_cast<int>(integerField(body, wire::kCount, kLobby, 10, 1, settings.maxQueryCount));
+  query.skip = static_cast<int>(integerField(body, wire::kSkip, kLobby, 0, 0, 1000000));
+  query.sampleResults = boolField(body, wire::kSampleResults, kLobby, false);
+  if (const nlohmann::json* filters = optionalField(body, wire::kFilters, kLobby)) {
     if (!filters->is_array()) badRequest(kLobby, "filters: expected an array");
     if (filters->size() > settings.maxQueryTerms)
       badRequest(kLobby, "filters: at most " + std::to_string(settings.maxQueryTerms));
@@ -205,31 +175,27 @@ LobbyQuery parseLobbyQuery(const nlohmann::json& body, const ServiceSettings& se
       const nlohmann::json& f = (*filters)[i];
       const std::string where = "filters[" + std::to_string(i) + "]";
       if (!f.is_object()) badRequest(kLobby, where + ": expected an object");
-      LobbyFilter filter{parseField(stringField(f, "field", kLobby)), CompareOp::Eq, {}};
-      const std::string op = stringField(f, "op", kLobby);
-      bool known = false;
-      for (const OpName& o : kOps)
-        if (op == o.name) filter.op = o.op, known = true;
-      if (!known) badRequest(kLobby, where + ".op: expected eq, ne, lt, le, gt or ge");
-      const nlohmann::json* value = optionalField(f, "value", kLobby);
+      LobbyFilter filter{parseField(stringField(f, wire::kField, kLobby)), Compare::Eq, {}};
+      filter.op = orRefuse(wire::parseCompare(stringField(f, wire::kOp, kLobby)), where + ".op: ");
+      const nlohmann::json* value = optionalField(f, wire::kValue, kLobby);
       if (!value) badRequest(kLobby, where + ".value: required");
       filter.value = parseValue(filter.field, *value, where + ".value");
       query.filters.push_back(filter);
     }
   }
-  if (const nlohmann::json* order = optionalField(body, "order", kLobby)) {
+  if (const nlohmann::json* order = optionalField(body, wire::kOrder, kLobby)) {
     if (!order->is_array()) badRequest(kLobby, "order: expected an array");
     if (order->size() > settings.maxQueryTerms)
       badRequest(kLobby, "order: at most " + std::to_string(settings.maxQueryTerms));
     for (const nlohmann::json& o : *order) {
       if (!o.is_object()) badRequest(kLobby, "order: expected objects of field and asc");
-      query.order.push_back({parseField(stringField(o, "field", kLobby)),
-                             boolField(o, "asc", kLobby, true)});
+      query.order.push_back({parseField(stringField(o, wire::kField, kLobby)),
+                             boolField(o, wire::kAscending, kLobby, true)});
     }
   }
   // Oldest first unless asked otherwise, so a plain listing is stable between pages.
-  if (query.order.empty()) query.order.push_back({LobbyField::Created, true});
-  if (const nlohmann::json* token = optionalField(body, "continuationToken", kLobby)) {
+  if (query.order.empty()) query.order.push_back({Field::Created, true});
+  if (const nlohmann::json* token = optionalField(body, wire::kContinuationToken, kLobby)) {
     if (!token->is_string()) badRequest(kLobby, "continuationToken: expected a string");
     if (!token->get<std::string>().empty()) {
       // The token already marks where the page starts; skipping again would lose rows.
@@ -240,7 +206,7 @@ LobbyQuery parseLobbyQuery(const nlohmann::json& body, const ServiceSettings& se
   return query;
 }
 
-std::string continuationAfter(const LobbyRecord& last, const LobbyQuery& query) {
+std::string continuationAfter(const Lobby& last, const LobbyQuery& query) {
   nlohmann::json values = nlohmann::json::array();
   for (const LobbyOrder& order : query.order) {
     FieldValue key = sortKey(last, order.field);

@@ -7,22 +7,21 @@
 #include <variant>
 #include <vector>
 
-namespace openride::services {
+#include "core/services/LobbyWire.h"
 
-enum class LobbyField { AvailableSlots, MaxPlayers, Name, Created, LastUpdated };
-enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
+namespace openride::services {
 
 /// Numbers for the counts and times (milliseconds), text for the name.
 using FieldValue = std::variant<std::int64_t, std::string>;
 
 struct LobbyFilter {
-  LobbyField field;
-  CompareOp op;
+  lobbywire::Field field;
+  lobbywire::Compare op;
   FieldValue value;
 };
 
 struct LobbyOrder {
-  LobbyField field;
+  lobbywire::Field field;
   bool ascending = true;
 };
 

@@ -11,24 +11,24 @@ std::int64_t LobbyService::aliveSince() const {
   return nowMs() - secondsToMs(settings_.lobbyTimeoutSeconds);
 }
 
-LobbyRecord LobbyService::existing(const std::string& lobbyId) {
+Lobby LobbyService::existing(const std::string& lobbyId) {
   auto lobby = store_.findLobby(lobbyId, aliveSince());
   if (!lobby) throw ApiError(404, ErrorKind::Lobby, "lobby not found: " + lobbyId.substr(0, 64));
   return *lobby;
 }
 
-LobbyRecord LobbyService::hostedBy(const std::string& playerId, const std::string& lobbyId) {
-  LobbyRecord lobby = existing(lobbyId);
+Lobby LobbyService::hostedBy(const std::string& playerId, const std::string& lobbyId) {
+  Lobby lobby = existing(lobbyId);
   if (lobby.hostId != playerId)
     throw ApiError(403, ErrorKind::Lobby, "only the lobby's host may do this");
   return lobby;
 }
 
 nlohmann::json LobbyService::create(const std::string& playerId, const nlohmann::json& body) {
-  LobbyRecord lobby = parseCreateLobby(body, settings_);
+  Lobby lobby = parseCreateLobby(body, settings_);
   lobby.id = randomHexId(12);
   lobby.hostId = playerId;
-  lobby.createdMs = lobby.lastHeartbeatMs = nowMs();
+  lobby.createdMs = lobby.lastUpdatedMs = nowMs();
   lobby.players = {playerId};
   store_.insertLobby(lobby);
   return lobbyToJson(lobby, playerId);
@@ -55,7 +55,7 @@ nlohmann::json LobbyService::joined(const std::string& playerId) {
 
 void LobbyService::removePlayer(const std::string& playerId, const std::string& lobbyId,
                                 const std::string& targetId) {
-  LobbyRecord lobby = existing(lobbyId);
+  Lobby lobby = existing(lobbyId);
   if (targetId != playerId && lobby.hostId != playerId)
     throw ApiError(403, ErrorKind::Lobby, "only the host may remove another player");
   if (targetId == lobby.hostId) {
@@ -80,11 +80,11 @@ void LobbyService::heartbeat(const std::string& playerId, const std::string& lob
 
 nlohmann::json LobbyService::query(const std::string& playerId, const nlohmann::json& body) {
   LobbyQuery query = parseLobbyQuery(body, settings_);
-  std::vector<LobbyRecord> found = store_.queryLobbies(query, aliveSince());
+  std::vector<Lobby> found = store_.queryLobbies(query, aliveSince());
   const bool more = static_cast<int>(found.size()) > query.count;
   if (more) found.resize(static_cast<std::size_t>(query.count));
   nlohmann::json results = nlohmann::json::array();
-  for (const LobbyRecord& lobby : found) results.push_back(lobbyToJson(lobby, playerId));
+  for (const Lobby& lobby : found) results.push_back(lobbyToJson(lobby, playerId));
   nlohmann::json token = nullptr;
   if (more && !query.sampleResults) token = continuationAfter(found.back(), query);
   return {{"results", results}, {"continuationToken", token}};

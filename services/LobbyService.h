@@ -29,8 +29,8 @@ class LobbyService {
 
  private:
   std::int64_t aliveSince() const;
-  LobbyRecord existing(const std::string& lobbyId);
-  LobbyRecord hostedBy(const std::string& playerId, const std::string& lobbyId);
+  Lobby existing(const std::string& lobbyId);
+  Lobby hostedBy(const std::string& playerId, const std::string& lobbyId);
 
   LobbyStore& store_;
   const ServiceSettings& settings_;

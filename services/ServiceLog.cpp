@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "services/ServiceClock.h"
-#include "services/TimeText.h"
+#include "core/services/IsoTime.h"
 
 namespace openride::services {
 

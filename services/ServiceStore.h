@@ -10,7 +10,7 @@
 
 #include "services/AllocationRecord.h"
 #include "services/LobbyQuery.h"
-#include "services/LobbyRecord.h"
+#include "core/services/LobbyRecords.h"
 
 namespace openride::services {
 
@@ -28,8 +28,8 @@ enum class JoinOutcome { Joined, AlreadyMember, Full, NotFound };
 class LobbyStore {
  public:
   virtual ~LobbyStore() = default;
-  virtual void insertLobby(const LobbyRecord& lobby) = 0;
-  virtual std::optional<LobbyRecord> findLobby(const std::string& id, std::int64_t aliveSinceMs) = 0;
+  virtual void insertLobby(const Lobby& lobby) = 0;
+  virtual std::optional<Lobby> findLobby(const std::string& id, std::int64_t aliveSinceMs) = 0;
   virtual JoinOutcome addMember(const std::string& lobbyId, const std::string& playerId,
                                 std::int64_t aliveSinceMs) = 0;
   virtual bool removeMember(const std::string& lobbyId, const std::string& playerId) = 0;
@@ -38,7 +38,7 @@ class LobbyStore {
   virtual std::vector<std::string> lobbiesOf(const std::string& playerId,
                                              std::int64_t aliveSinceMs) = 0;
   /// At most query.count + 1 lobbies, so the caller can tell whether a next page exists.
-  virtual std::vector<LobbyRecord> queryLobbies(const LobbyQuery& query,
+  virtual std::vector<Lobby> queryLobbies(const LobbyQuery& query,
                                                 std::int64_t aliveSinceMs) = 0;
   virtual int deleteLobbiesSilentSince(std::int64_t aliveSinceMs) = 0;
 };

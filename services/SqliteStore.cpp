@@ -1,64 +1,57 @@
 #include "services/SqliteStore.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
+
+#include "services/LobbyJson.h"
 
 namespace openride::services {
 namespace {
 
-const char* visibilityName(Visibility v) {
-  switch (v) {
-    case Visibility::Public: return "public";
-    case Visibility::Member: return "member";
-    case Visibility::Private: return "private";
-  }
-  return "public";
-}
+namespace wire = lobbywire;
 
-Visibility visibilityFrom(const std::string& name) {
-  if (name == "member") return Visibility::Member;
-  if (name == "private") return Visibility::Private;
-  return Visibility::Public;
-}
-
-std::string encodeData(const std::map<std::string, DataEntry>& data) {
+// The data column holds the lobby's entries in their wire form.
+std::string encodeData(const std::map<std::string, LobbyDataEntry>& data) {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, entry] : data)
-    out[key] = {{"value", entry.value}, {"visibility", visibilityName(entry.visibility)},
-                {"index", entry.index}};
+  for (const auto& [key, entry] : data) out[key] = dataEntryJson(entry);
   return out.dump();
 }
 
-std::map<std::string, DataEntry> decodeData(const std::string& text) {
-  std::map<std::string, DataEntry> out;
+std::map<std::string, LobbyDataEntry> decodeData(const std::string& text) {
+  std::map<std::string, LobbyDataEntry> out;
   const nlohmann::json parsed = nlohmann::json::parse(text);
-  for (const auto& [key, entry] : parsed.items())
-    out[key] = DataEntry{entry.at("value").get<std::string>(),
-                         visibilityFrom(entry.at("visibility").get<std::string>()),
-                         entry.at("index").get<std::string>()};
+  for (const auto& [key, entry] : parsed.items()) {
+    auto visibility = wire::parseVisibility(entry.at(wire::kVisibility).get<std::string>());
+    if (!visibility)
+      throw std::runtime_error("stored lobby entry " + key + ": " + visibility.error().message);
+    out[key] = LobbyDataEntry{entry.at(wire::kValue).get<std::string>(), visibility.value(),
+                              entry.at(wire::kIndex).get<std::string>()};
+  }
   return out;
 }
 
 // Column expressions come from this fixed table only; a query names a field
 // by enum, never by text.
-const char* columnOf(LobbyField field) {
+const char* columnOf(lobbywire::Field field) {
   switch (field) {
-    case LobbyField::AvailableSlots: return "(max_players - player_count)";
-    case LobbyField::MaxPlayers: return "max_players";
-    case LobbyField::Name: return "name";
-    case LobbyField::Created: return "created";
-    case LobbyField::LastUpdated: return "last_heartbeat";
+    case lobbywire::Field::AvailableSlots: return "(max_players - player_count)";
+    case lobbywire::Field::MaxPlayers: return "max_players";
+    case lobbywire::Field::Name: return "name";
+    case lobbywire::Field::Created: return "created";
+    case lobbywire::Field::LastUpdated: return "last_heartbeat";
   }
   return "id";
 }
 
-const char* sqlOperator(CompareOp op) {
+const char* sqlOperator(lobbywire::Compare op) {
   switch (op) {
-    case CompareOp::Eq: return " = ";
-    case CompareOp::Ne: return " <> ";
-    case CompareOp::Lt: return " < ";
-    case CompareOp::Le: return " <= ";
-    case CompareOp::Gt: return " > ";
-    case CompareOp::Ge: return " >= ";
+    case lobbywire::Compare::Eq: return " = ";
+    case lobbywire::Compare::Ne: return " <> ";
+    case lobbywire::Compare::Lt: return " < ";
+    case lobbywire::Compare::Le: return " <= ";
+    case lobbywire::Compare::Gt: return " > ";
+    case lobbywire::Compare::Ge: return " >= ";
   }
   return " = ";
 }
@@ -66,15 +59,15 @@ const char* sqlOperator(CompareOp op) {
 const char* lobbyColumns =
     "SELECT id, name, max_players, is_private, host_id, created, last_heartbeat, data FROM lobbies ";
 
-LobbyRecord readLobbyRow(SqliteStatement& row) {
-  LobbyRecord lobby;
+Lobby readLobbyRow(SqliteStatement& row) {
+  Lobby lobby;
   lobby.id = row.text(0);
   lobby.name = row.text(1);
   lobby.maxPlayers = static_cast<int>(row.integer(2));
   lobby.isPrivate = row.integer(3) != 0;
   lobby.hostId = row.text(4);
   lobby.createdMs = row.integer(5);
-  lobby.lastHeartbeatMs = row.integer(6);
+  lobby.lastUpdatedMs = row.integer(6);
   lobby.data = decodeData(row.text(7));
   return lobby;
 }
@@ -125,7 +118,7 @@ std::optional<std::string> SqliteStore::playerForToken(const std::vector<std::ui
   return row.text(0);
 }
 
-void SqliteStore::insertLobby(const LobbyRecord& lobby) {
+void SqliteStore::insertLobby(const Lobby& lobby) {
   std::lock_guard lock(mutex_);
   SqliteTransaction transaction(db_);
   db_.prepare("INSERT INTO lobbies (id, name, max_players, player_count, is_private, host_id,"
@@ -133,7 +126,7 @@ void SqliteStore::insertLobby(const LobbyRecord& lobby) {
       .bind(1, lobby.id).bind(2, lobby.name).bind(3, std::int64_t{lobby.maxPlayers})
       .bind(4, static_cast<std::int64_t>(lobby.players.size()))
       .bind(5, std::int64_t{lobby.isPrivate ? 1 : 0}).bind(6, lobby.hostId)
-      .bind(7, lobby.createdMs).bind(8, lobby.lastHeartbeatMs).bind(9, encodeData(lobby.data))
+      .bind(7, lobby.createdMs).bind(8, lobby.lastUpdatedMs).bind(9, encodeData(lobby.data))
       .run();
   std::int64_t seq = 0;
   for (const std::string& player : lobby.players)
@@ -142,23 +135,23 @@ void SqliteStore::insertLobby(const LobbyRecord& lobby) {
   transaction.commit();
 }
 
-void SqliteStore::loadMembersLocked(LobbyRecord& lobby) {
+void SqliteStore::loadMembersLocked(Lobby& lobby) {
   auto rows = db_.prepare("SELECT player_id FROM lobby_members WHERE lobby_id = ? ORDER BY seq");
   rows.bind(1, lobby.id);
   while (rows.step()) lobby.players.push_back(rows.text(0));
 }
 
-std::optional<LobbyRecord> SqliteStore::loadLobbyLocked(const std::string& id,
+std::optional<Lobby> SqliteStore::loadLobbyLocked(const std::string& id,
                                                         std::int64_t aliveSinceMs) {
   auto row = db_.prepare(std::string(lobbyColumns) + "WHERE id = ? AND last_heartbeat >= ?");
   row.bind(1, id).bind(2, aliveSinceMs);
   if (!row.step()) return std::nullopt;
-  LobbyRecord lobby = readLobbyRow(row);
+  Lobby lobby = readLobbyRow(row);
   loadMembersLocked(lobby);
   return lobby;
 }
 
-std::optional<LobbyRecord> SqliteStore::findLobby(const std::string& id, std::int64_t aliveSinceMs) {
+std::optional<Lobby> SqliteStore::findLobby(const std::string& id, std::int64_t aliveSinceMs) {
   std::lock_guard lock(mutex_);
   return loadLobbyLocked(id, aliveSinceMs);
 }
@@ -223,7 +216,7 @@ std::vector<std::string> SqliteStore::lobbiesOf(const std::string& playerId,
   return out;
 }
 
-std::vector<LobbyRecord> SqliteStore::queryLobbies(const LobbyQuery& query,
+std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
                                                    std::int64_t aliveSinceMs) {
   // The SQL text is assembled from fixed fragments only; every value is a
   // bound parameter, collected in `values` in placeholder order.
@@ -278,9 +271,9 @@ std::vector<LobbyRecord> SqliteStore::queryLobbies(const LobbyQuery& query,
     if (const auto* number = std::get_if<std::int64_t>(&value)) rows.bind(index++, *number);
     else rows.bind(index++, std::get<std::string>(value));
   }
-  std::vector<LobbyRecord> out;
+  std::vector<Lobby> out;
   while (rows.step()) out.push_back(readLobbyRow(rows));
-  for (LobbyRecord& lobby : out) loadMembersLocked(lobby);
+  for (Lobby& lobby : out) loadMembersLocked(lobby);
   return out;
 }
 

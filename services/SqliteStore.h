@@ -18,8 +18,8 @@ class SqliteStore final : public AuthStore, public LobbyStore, public Allocation
                  std::int64_t nowMs) override;
   std::optional<std::string> playerForToken(const std::vector<std::uint8_t>& tokenHash) override;
 
-  void insertLobby(const LobbyRecord& lobby) override;
-  std::optional<LobbyRecord> findLobby(const std::string& id, std::int64_t aliveSinceMs) override;
+  void insertLobby(const Lobby& lobby) override;
+  std::optional<Lobby> findLobby(const std::string& id, std::int64_t aliveSinceMs) override;
   JoinOutcome addMember(const std::string& lobbyId, const std::string& playerId,
                         std::int64_t aliveSinceMs) override;
   bool removeMember(const std::string& lobbyId, const std::string& playerId) override;
@@ -27,7 +27,7 @@ class SqliteStore final : public AuthStore, public LobbyStore, public Allocation
   bool touchLobby(const std::string& id, std::int64_t nowMs, std::int64_t aliveSinceMs) override;
   std::vector<std::string> lobbiesOf(const std::string& playerId,
                                      std::int64_t aliveSinceMs) override;
-  std::vector<LobbyRecord> queryLobbies(const LobbyQuery& query,
+  std::vector<Lobby> queryLobbies(const LobbyQuery& query,
                                         std::int64_t aliveSinceMs) override;
   int deleteLobbiesSilentSince(std::int64_t aliveSinceMs) override;
 
@@ -41,8 +41,8 @@ class SqliteStore final : public AuthStore, public LobbyStore, public Allocation
 
  private:
   void createSchema();
-  std::optional<LobbyRecord> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
-  void loadMembersLocked(LobbyRecord& lobby);
+  std::optional<Lobby> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
+  void loadMembersLocked(Lobby& lobby);
   std::optional<AllocationRecord> loadAllocationLocked(const std::string& column,
                                                        const std::string& value,
                                                        std::int64_t nowMs);

@@ -7,7 +7,23 @@
 
 namespace openride::net {
 
+const char* kindName(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Welcome: return "welcome";
+    case MessageKind::Spawn: return "spawn";
+    case MessageKind::Despawn: return "despawn";
+    case MessageKind::Values: return "values";
+    case MessageKind::Request: return "request";
+    case MessageKind::Ownership: return "ownership";
+  }
+  return "unknown";
+}
+
 namespace {
+
+Error refusal(std::string why) { return Error{"net", std::move(why)}; }
+
+// ---- Encoding, one writer per kind ---------------------------------------------
 
 void writeValues(ByteWriter& out, const std::vector<ValueEntry>& values) {
   out.writeVarUInt(values.size());
@@ -18,23 +34,57 @@ void writeValues(ByteWriter& out, const std::vector<ValueEntry>& values) {
   }
 }
 
-bool readValues(ByteReader& in, std::vector<ValueEntry>& values, std::string& error) {
+void write(ByteWriter& out, const WelcomeMessage& m) { out.writeVarUInt(m.clientId); }
+
+void write(ByteWriter& out, const SpawnMessage& m) {
+  out.writeVarUInt(m.objectId);
+  out.writeString(m.templateName);
+  out.writeVarUInt(m.ownerClientId);
+  out.writeU8(static_cast<std::uint8_t>((m.playerObject ? 1 : 0) | (m.destroyWithScene ? 2 : 0)));
+  out.writeVec3(m.position);
+  out.writeQuat(m.rotation);
+  writeValues(out, m.values);
+}
+
+void write(ByteWriter& out, const DespawnMessage& m) { out.writeVarUInt(m.objectId); }
+
+void write(ByteWriter& out, const ValuesMessage& m) {
+  out.writeVarUInt(m.objectId);
+  writeValues(out, m.values);
+}
+
+void write(ByteWriter& out, const RequestMessage& m) {
+  out.writeVarUInt(m.objectId);
+  out.writeVarUInt(m.component);
+  out.writeU32(m.requestId);
+  out.writeSizedBytes(m.parameters.data(), m.parameters.size());
+}
+
+void write(ByteWriter& out, const OwnershipMessage& m) {
+  out.writeVarUInt(m.objectId);
+  out.writeVarUInt(m.ownerClientId);
+}
+
+// ---- Decoding, one reader per kind ----------------------------------------------
+// A reader returns the message or a refusal with its own reason; a field that
+// runs past the end only marks `in` as failed, and decode() words that one.
+
+Result<Done> readValues(ByteReader& in, std::vector<ValueEntry>& values) {
   const std::uint64_t count = in.readVarUInt();
-  if (!in.ok()) return false;
+  if (!in.ok()) return Done{};
   // Each entry takes at least three bytes, so a count beyond that is a lie
   // told to make us allocate.
   if (count > MessageLimits::kMaxValueEntries || count * 3 > in.remaining()) {
-    error = "too many value entries (" + std::to_string(count) + ")";
-    return false;
+    return refusal("too many value entries (" + std::to_string(count) + ")");
   }
   values.resize(static_cast<std::size_t>(count));
   for (ValueEntry& e : values) {
     e.component = in.readVarU32();
     e.variable = in.readVarU32();
     e.bytes = in.readSizedBytes(MessageLimits::kMaxValueBytes);
-    if (!in.ok()) return false;
+    if (!in.ok()) break;
   }
-  return true;
+  return Done{};
 }
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -42,105 +92,96 @@ bool finite(const Quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-DecodeResult refuse(std::string why) {
-  DecodeResult r;
-  r.error = std::move(why);
-  return r;
+Result<NetMessage> readWelcome(ByteReader& in) {
+  WelcomeMessage m;
+  m.clientId = in.readVarUInt();
+  return NetMessage{m};
+}
+
+Result<NetMessage> readSpawn(ByteReader& in) {
+  SpawnMessage m;
+  m.objectId = in.readVarUInt();
+  m.templateName = in.readString(MessageLimits::kMaxTemplateName);
+  m.ownerClientId = in.readVarUInt();
+  const std::uint8_t flags = in.readU8();
+  if (flags > 3) return refusal("spawn flags " + std::to_string(flags) + " are unknown");
+  m.playerObject = flags & 1;
+  m.destroyWithScene = flags & 2;
+  m.position = in.readVec3();
+  m.rotation = in.readQuat();
+  if (in.ok() && (!finite(m.position) || !finite(m.rotation))) return refusal("spawn pose is not finite");
+  if (in.ok() && m.templateName.empty()) return refusal("spawn names no template");
+  if (in.ok()) {
+    if (auto values = readValues(in, m.values); !values) return values.error();
+  }
+  return NetMessage{std::move(m)};
+}
+
+Result<NetMessage> readDespawn(ByteReader& in) {
+  DespawnMessage m;
+  m.objectId = in.readVarUInt();
+  return NetMessage{m};
+}
+
+Result<NetMessage> readValuesMessage(ByteReader& in) {
+  ValuesMessage m;
+  m.objectId = in.readVarUInt();
+  if (in.ok()) {
+    if (auto values = readValues(in, m.values); !values) return values.error();
+  }
+  return NetMessage{std::move(m)};
+}
+
+Result<NetMessage> readRequest(ByteReader& in) {
+  RequestMessage m;
+  m.objectId = in.readVarUInt();
+  m.component = in.readVarU32();
+  m.requestId = in.readU32();
+  m.parameters = in.readSizedBytes(MessageLimits::kMaxRequestParameters);
+  return NetMessage{std::move(m)};
+}
+
+Result<NetMessage> readOwnership(ByteReader& in) {
+  OwnershipMessage m;
+  m.objectId = in.readVarUInt();
+  m.ownerClientId = in.readVarUInt();
+  return NetMessage{m};
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> MessageCodec::encode(const NetMessage& m) {
+std::vector<std::uint8_t> MessageCodec::encode(const NetMessage& message) {
   ByteWriter out;
   out.writeU8(kProtocolVersion);
-  out.writeU8(static_cast<std::uint8_t>(m.kind));
-  switch (m.kind) {
-    case MessageKind::Welcome:
-      out.writeVarUInt(m.clientId);
-      break;
-    case MessageKind::Spawn:
-      out.writeVarUInt(m.objectId);
-      out.writeString(m.templateName);
-      out.writeVarUInt(m.ownerClientId);
-      out.writeU8(static_cast<std::uint8_t>((m.playerObject ? 1 : 0) | (m.destroyWithScene ? 2 : 0)));
-      out.writeVec3(m.position);
-      out.writeQuat(m.rotation);
-      writeValues(out, m.values);
-      break;
-    case MessageKind::Despawn:
-      out.writeVarUInt(m.objectId);
-      break;
-    case MessageKind::Values:
-      out.writeVarUInt(m.objectId);
-      writeValues(out, m.values);
-      break;
-    case MessageKind::Request:
-      out.writeVarUInt(m.objectId);
-      out.writeVarUInt(m.component);
-      out.writeU32(m.requestId);
-      out.writeSizedBytes(m.parameters.data(), m.parameters.size());
-      break;
-    case MessageKind::Ownership:
-      out.writeVarUInt(m.objectId);
-      out.writeVarUInt(m.ownerClientId);
-      break;
-  }
+  out.writeU8(static_cast<std::uint8_t>(kindOf(message)));
+  std::visit([&](const auto& m) { write(out, m); }, message);
   return out.take();
 }
 
-DecodeResult MessageCodec::decode(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return refuse("message of " + std::to_string(size) + " bytes is too short");
-  if (size > MessageLimits::kMaxMessageBytes) return refuse("message of " + std::to_string(size) + " bytes is too long");
+Result<NetMessage> MessageCodec::decode(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return refusal("message of " + std::to_string(size) + " bytes is too short");
+  if (size > MessageLimits::kMaxMessageBytes) {
+    return refusal("message of " + std::to_string(size) + " bytes is too long");
+  }
   if (data[0] != kProtocolVersion) {
-    return refuse("protocol version " + std::to_string(data[0]) + ", expected " + std::to_string(kProtocolVersion));
+    return refusal("protocol version " + std::to_string(data[0]) + ", expected " + std::to_string(kProtocolVersion));
   }
   ByteReader in(data + 2, size - 2);
-  DecodeResult r;
-  NetMessage& m = r.message;
-  m.kind = static_cast<MessageKind>(data[1]);
-  switch (m.kind) {
-    case MessageKind::Welcome:
-      m.clientId = in.readVarUInt();
-      break;
-    case MessageKind::Spawn: {
-      m.objectId = in.readVarUInt();
-      m.templateName = in.readString(MessageLimits::kMaxTemplateName);
-      m.ownerClientId = in.readVarUInt();
-      const std::uint8_t flags = in.readU8();
-      if (flags > 3) return refuse("spawn flags " + std::to_string(flags) + " are unknown");
-      m.playerObject = flags & 1;
-      m.destroyWithScene = flags & 2;
-      m.position = in.readVec3();
-      m.rotation = in.readQuat();
-      if (in.ok() && (!finite(m.position) || !finite(m.rotation))) return refuse("spawn pose is not finite");
-      if (in.ok() && m.templateName.empty()) return refuse("spawn names no template");
-      if (in.ok() && !readValues(in, m.values, r.error) && !r.error.empty()) return r;
-      break;
-    }
-    case MessageKind::Despawn:
-      m.objectId = in.readVarUInt();
-      break;
-    case MessageKind::Values:
-      m.objectId = in.readVarUInt();
-      if (in.ok() && !readValues(in, m.values, r.error) && !r.error.empty()) return r;
-      break;
-    case MessageKind::Request:
-      m.objectId = in.readVarUInt();
-      m.component = in.readVarU32();
-      m.requestId = in.readU32();
-      m.parameters = in.readSizedBytes(MessageLimits::kMaxRequestParameters);
-      break;
-    case MessageKind::Ownership:
-      m.objectId = in.readVarUInt();
-      m.ownerClientId = in.readVarUInt();
-      break;
-    default:
-      return refuse("unknown message kind " + std::to_string(data[1]));
+  const std::string kind = std::to_string(data[1]);
+  Result<NetMessage> read = refusal("unknown message kind " + kind);
+  switch (static_cast<MessageKind>(data[1])) {
+    case MessageKind::Welcome: read = readWelcome(in); break;
+    case MessageKind::Spawn: read = readSpawn(in); break;
+    case MessageKind::Despawn: read = readDespawn(in); break;
+    case MessageKind::Values: read = readValuesMessage(in); break;
+    case MessageKind::Request: read = readRequest(in); break;
+    case MessageKind::Ownership: read = readOwnership(in); break;
+    default: return read;
   }
-  if (!in.ok()) return refuse("message of kind " + std::to_string(data[1]) + " is truncated or has a bad field");
-  if (!in.atEnd()) return refuse(std::to_string(in.remaining()) + " bytes trail a message of kind " + std::to_string(data[1]));
-  r.ok = true;
-  return r;
+  if (!read) return read;
+  if (!in.ok()) return refusal("message of kind " + kind + " is truncated or has a bad field");
+  if (!in.atEnd()) return refusal(std::to_string(in.remaining()) + " bytes trail a message of kind " + kind);
+  return read;
 }
 
 }  // namespace openride::net

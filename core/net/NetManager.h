@@ -6,17 +6,21 @@
 // network tick rate and answers server requests. A client that joins late
 // receives every spawned object with its current values.
 //
+// The role is chosen once, when the session starts: a HostSession or a
+// ClientSession does the work, and this component keeps the game's view of
+// it (events, templates, the tick) whichever it is.
+//
 // Receiving runs in Stage::NetworkReceive, sending in Stage::NetworkTick.
 // Everything happens on the main thread.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
-#include "core/net/NetMessage.h"
 #include "core/net/ServerRequest.h"
 #include "core/net/Transport.h"
 #include "core/reflect/Event.h"
@@ -27,6 +31,7 @@ namespace openride::net {
 
 class NetComponent;
 class NetObject;
+class NetSession;
 
 /// The host's own client id.
 inline constexpr std::uint64_t kHostClientId = 0;
@@ -58,6 +63,9 @@ class NetManager : public Component {
   /// The manager of the current engine's session, or null.
   static NetManager* find();
 
+  NetManager();
+  ~NetManager() override;
+
   void onCreate() override;
   void onDestroy() override;
 
@@ -69,18 +77,19 @@ class NetManager : public Component {
   bool startClient();
   void shutdown();
 
-  bool isRunning() const { return role_ != Role::Off; }
-  bool isHost() const { return role_ == Role::Host; }
-  bool isServer() const { return role_ == Role::Host; }
+  bool isRunning() const { return session_ != nullptr; }
+  bool isHost() const;
+  bool isServer() const { return isHost(); }
   /// A host with a local player, or a client.
-  bool isClient() const { return (role_ == Role::Host && !dedicated_) || role_ == Role::Client; }
+  bool isClient() const;
   /// A client that has been given its id by the host.
-  bool isConnectedClient() const { return role_ == Role::Client && welcomed_; }
-  std::uint64_t localClientId() const { return localClientId_; }
+  bool isConnectedClient() const;
+  /// The host's is kHostClientId; a client's is given by the host (and 0 until then).
+  std::uint64_t localClientId() const;
   /// Host: every connected client id, its own first. Client: its own id once connected.
   std::vector<std::uint64_t> connectedClients() const;
   /// Client: the transport connection to the host (for tools and tests that speak the wire directly).
-  ConnectionId hostConnection() const { return hostConnection_; }
+  ConnectionId hostConnection() const;
 
   Transport* transport() const;
   void setTransport(Transport* transport) { transport_ = transport; }
@@ -107,53 +116,26 @@ class NetManager : public Component {
   bool sendServerRequest(NetComponent& component, const ServerRequest& request,
                          const std::vector<std::uint8_t>& parameters);
 
- private:
-  enum class Role { Off, Host, Client };
+  // Used by the sessions.
+  /// The session ended; it stays alive until the next receive, as it may still be running.
+  void sessionEnded(NetSession& session);
 
-  bool startListening(bool dedicated);
+ private:
+  bool begin(std::unique_ptr<NetSession> session);
   /// The transport to start, or null (logged) when running already or when there is none.
   Transport* idleTransport() const;
   void receive();
   void tick(float delta);
-  void handle(const TransportEvent& event);
-  void handleAtHost(ConnectionId from, Channel channel, const NetMessage& m);
-  void handleAtClient(const NetMessage& m);
-  void clientJoined(ConnectionId connection);
-  void clientLeft(std::uint64_t clientId);
-  void hostLost(const std::string& reason);
-  void close(ConnectionId connection, const std::string& reason);
-  void stopLocal();
-
-  void spawnPlayerObject(std::uint64_t clientId);
-  NetMessage spawnMessage(NetObject& object, std::uint64_t forClient) const;
-  bool receiveSpawn(const NetMessage& m, std::string& error);
-  void sendDirtyValues();
-  /// To every client but `except`, each seeing only what it may read.
-  void sendToClients(const NetMessage& m, Channel channel, std::uint64_t except);
-  void sendTo(ConnectionId connection, const NetMessage& m, Channel channel);
 
   Engine* engine_ = nullptr;
   Transport* transport_ = nullptr;
   Engine::HookId receiveHook_ = 0;
   Engine::HookId tickHook_ = 0;
-  Role role_ = Role::Off;
-  bool dedicated_ = false;
-  bool welcomed_ = false;
-  std::uint64_t localClientId_ = kHostClientId;
   double tickAccumulator_ = 0;
-
   std::map<std::string, TemplateFactory> templates_;
-  std::map<std::uint64_t, Ref<NetObject>> objects_;  // by id, so spawn order for a late join
-  std::map<std::uint64_t, Ref<NetObject>> playerObjects_;
-  std::uint64_t nextObjectId_ = 1;
 
-  // Host: the clients by connection and back.
-  std::map<ConnectionId, std::uint64_t> clientOf_;
-  std::map<std::uint64_t, ConnectionId> connectionOf_;
-  std::uint64_t nextClientId_ = 1;
-  // Client: the connection to the host.
-  ConnectionId hostConnection_ = 0;
-  bool hostConnected_ = false;
+  std::unique_ptr<NetSession> session_;
+  std::vector<std::unique_ptr<NetSession>> endedSessions_;
 };
 
 }  // namespace openride::net

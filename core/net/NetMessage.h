@@ -1,9 +1,11 @@
 #pragma once
-// The messages host and clients exchange, decoded. Every message on the wire
-// starts with the protocol version and its kind; MessageCodec turns bytes
-// into these and back.
+// The messages host and clients exchange, decoded: one small struct per kind
+// with only that kind's fields, and NetMessage, which is any one of them.
+// Every message on the wire starts with the protocol version and its kind;
+// MessageCodec turns bytes into these and back.
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/math/Quat.h"
@@ -13,13 +15,14 @@ namespace openride::net {
 
 constexpr std::uint8_t kProtocolVersion = 1;
 
+/// The kind byte on the wire.
 enum class MessageKind : std::uint8_t {
-  Welcome = 1,    // host -> client: your client id
-  Spawn = 2,      // host -> client: an object, its owner and its current values
-  Despawn = 3,    // host -> client
-  Values = 4,     // both ways: changed replicated variables of one object
-  Request = 5,    // client -> host: a server request
-  Ownership = 6,  // host -> client: an object changed owner
+  Welcome = 1,
+  Spawn = 2,
+  Despawn = 3,
+  Values = 4,
+  Request = 5,
+  Ownership = 6,
 };
 
 /// One replicated variable's value, as its type's serialiser wrote it.
@@ -27,25 +30,71 @@ struct ValueEntry {
   std::uint32_t component = 0;  // index of the NetComponent on the object
   std::uint32_t variable = 0;   // index of the variable in that component, declaration order
   std::vector<std::uint8_t> bytes;
+  bool operator==(const ValueEntry&) const = default;
 };
 
-struct NetMessage {
-  MessageKind kind = MessageKind::Welcome;
-  std::uint64_t clientId = 0;  // Welcome
-  std::uint64_t objectId = 0;  // all but Welcome
-  // Spawn
+/// Host -> client, once, first: the id the host gave this client.
+struct WelcomeMessage {
+  static constexpr MessageKind kKind = MessageKind::Welcome;
+  std::uint64_t clientId = 0;
+  bool operator==(const WelcomeMessage&) const = default;
+};
+
+/// Host -> client: an object to build from a template, its owner and its current values.
+struct SpawnMessage {
+  static constexpr MessageKind kKind = MessageKind::Spawn;
+  std::uint64_t objectId = 0;
   std::string templateName;
-  std::uint64_t ownerClientId = 0;  // Spawn, Ownership
+  std::uint64_t ownerClientId = 0;
   bool playerObject = false;
   bool destroyWithScene = true;
   Vec3 position{};
   Quat rotation{};
-  // Spawn, Values
   std::vector<ValueEntry> values;
-  // Request
+  bool operator==(const SpawnMessage&) const = default;
+};
+
+/// Host -> client: the object is gone.
+struct DespawnMessage {
+  static constexpr MessageKind kKind = MessageKind::Despawn;
+  std::uint64_t objectId = 0;
+  bool operator==(const DespawnMessage&) const = default;
+};
+
+/// Both ways: changed replicated variables of one object.
+struct ValuesMessage {
+  static constexpr MessageKind kKind = MessageKind::Values;
+  std::uint64_t objectId = 0;
+  std::vector<ValueEntry> values;
+  bool operator==(const ValuesMessage&) const = default;
+};
+
+/// Client -> host: a server request on one numbered component of an object.
+struct RequestMessage {
+  static constexpr MessageKind kKind = MessageKind::Request;
+  std::uint64_t objectId = 0;
   std::uint32_t component = 0;
   std::uint32_t requestId = 0;
   std::vector<std::uint8_t> parameters;
+  bool operator==(const RequestMessage&) const = default;
 };
+
+/// Host -> client: the object changed owner.
+struct OwnershipMessage {
+  static constexpr MessageKind kKind = MessageKind::Ownership;
+  std::uint64_t objectId = 0;
+  std::uint64_t ownerClientId = 0;
+  bool operator==(const OwnershipMessage&) const = default;
+};
+
+using NetMessage =
+    std::variant<WelcomeMessage, SpawnMessage, DespawnMessage, ValuesMessage, RequestMessage, OwnershipMessage>;
+
+inline MessageKind kindOf(const NetMessage& message) {
+  return std::visit([](const auto& m) { return m.kKind; }, message);
+}
+
+/// The kind's name, for log lines.
+const char* kindName(MessageKind kind);
 
 }  // namespace openride::net

@@ -70,24 +70,20 @@ std::vector<ValueEntry> ObjectReplication::visibleTo(NetObject& object, const st
   return out;
 }
 
-ObjectReplication::Applied ObjectReplication::apply(NetObject& object, const std::vector<ValueEntry>& values,
-                                                    std::uint64_t sender, bool checkWriter, bool notify) {
-  Applied result;
+Result<std::vector<ValueEntry>> ObjectReplication::apply(NetObject& object, const std::vector<ValueEntry>& values,
+                                                         std::uint64_t sender, bool checkWriter, bool notify) {
+  std::vector<ValueEntry> accepted;
   const auto& components = object.netComponents();
   for (const ValueEntry& e : values) {
     if (e.component >= components.size()) {
-      result.ok = false;
-      result.error = "value for component " + std::to_string(e.component) + " of object " +
-                     std::to_string(object.objectId()) + ", which has " + std::to_string(components.size());
-      return result;
+      return Error{"net", "value for component " + std::to_string(e.component) + " of object " +
+                              std::to_string(object.objectId()) + ", which has " + std::to_string(components.size())};
     }
     NetComponent* c = components[e.component].get();
     if (!c) continue;  // removed from this copy (owner-only parts)
     if (e.variable >= c->variables().size()) {
-      result.ok = false;
-      result.error = "value for variable " + std::to_string(e.variable) + " of " + c->typeName() + ", which has " +
-                     std::to_string(c->variables().size());
-      return result;
+      return Error{"net", "value for variable " + std::to_string(e.variable) + " of " + c->typeName() +
+                              ", which has " + std::to_string(c->variables().size())};
     }
     ReplicatedBase* v = c->variables()[e.variable];
     if (checkWriter && v->writePermission() == NetPermission::Owner && sender != object.ownerClientId()) {
@@ -97,13 +93,11 @@ ObjectReplication::Applied ObjectReplication::apply(NetObject& object, const std
     }
     ByteReader reader(e.bytes);
     if (!v->readValue(reader, notify)) {
-      result.ok = false;
-      result.error = "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName();
-      return result;
+      return Error{"net", "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName()};
     }
-    result.accepted.push_back(entryOf(e.component, *v));
+    accepted.push_back(entryOf(e.component, *v));
   }
-  return result;
+  return accepted;
 }
 
 }  // namespace openride::net

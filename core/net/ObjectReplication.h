@@ -3,10 +3,10 @@
 // back: what a spawn carries, what changed since the last tick, and applying
 // what a peer sent with its bounds and write permissions checked.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/net/NetMessage.h"
+#include "core/time/Result.h"
 
 namespace openride::net {
 
@@ -24,14 +24,12 @@ class ObjectReplication {
                                            std::uint64_t reader);
   static bool anyOwnerOnly(NetObject& object, const std::vector<ValueEntry>& values);
 
-  struct Applied {
-    bool ok = true;
-    std::string error;                // why the entries are malformed, when !ok
-    std::vector<ValueEntry> accepted;  // re-encoded from the applied values, for relaying
-  };
   /// Applies entries from `sender`. With `checkWriter`, writes the sender may
   /// not make are refused and logged; with `notify`, change handlers run.
-  static Applied apply(NetObject& object, const std::vector<ValueEntry>& values, std::uint64_t sender,
+  /// Gives the accepted entries, re-encoded from the applied values for
+  /// relaying, or why the entries are malformed (entries before the bad one
+  /// stay applied).
+  static Result<std::vector<ValueEntry>> apply(NetObject& object, const std::vector<ValueEntry>& values, std::uint64_t sender,
                        bool checkWriter, bool notify);
 };
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/scene/Component.h"
 #include "core/net/RelayServerData.h"
+#include "core/scene/Component.h"
+#include "core/time/Result.h"
 
 namespace openride::net {
 
@@ -72,10 +73,10 @@ class Transport : public Component {
     return (useRelay_ ? relay_.connectionType : direct_.connectionType) == kEncryptedConnectionType;
   }
 
-  /// Starts listening for clients; false with lastError() when it cannot.
-  virtual bool startHost() = 0;
+  /// Starts listening for clients, or says why it cannot.
+  virtual Result<Done> startHost() = 0;
   /// Starts connecting to the host; Connected (or Disconnected) follows from poll().
-  virtual bool startClient() = 0;
+  virtual Result<Done> startClient() = 0;
   /// Everything that happened since the last poll, oldest first. Never blocks.
   virtual void poll(std::vector<TransportEvent>& out) = 0;
   virtual bool send(ConnectionId connection, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
@@ -89,10 +90,6 @@ class Transport : public Component {
   /// The UDP port a host listens on (useful when it was asked for port 0).
   virtual std::uint16_t boundPort() const = 0;
   virtual TransportStats stats() const = 0;
-  const std::string& lastError() const { return error_; }
-
- protected:
-  std::string error_;
 
  private:
   DirectConnectionData direct_;

@@ -9,18 +9,15 @@
 
 namespace openride::services {
 
-enum class LobbyQueryField { AvailableSlots, MaxPlayers, Name, Created, LastUpdated };
-enum class LobbyQueryOp { Eq, Ne, Lt, Le, Gt, Ge };
-
 struct LobbyQueryFilter {
-  LobbyQueryField field = LobbyQueryField::AvailableSlots;
+  lobbywire::Field field = lobbywire::Field::AvailableSlots;
   std::string value;
-  LobbyQueryOp op = LobbyQueryOp::Eq;
+  lobbywire::Compare op = lobbywire::Compare::Eq;
 };
 
 struct LobbyQueryOrder {
   bool ascending = true;
-  LobbyQueryField field = LobbyQueryField::Created;
+  lobbywire::Field field = lobbywire::Field::Created;
 };
 
 struct LobbyQueryOptions {

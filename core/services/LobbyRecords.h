@@ -1,37 +1,40 @@
 #pragma once
-// A lobby as the game sees it: what the lobby service returns for create,
-// join, get and query. Only the entries this player may see are in `data`.
+// A lobby, one record for both sides: the services server stores and answers
+// with it, and the game gets it back from create, join, get and query. On the
+// game's side only the entries this player may see are in `data`. The wire
+// words are in core/services/LobbyWire.h.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace openride::services {
+#include "core/services/LobbyWire.h"
 
-/// Who may read a data entry: everyone (also in queries), players in the lobby, or the host alone.
-enum class DataVisibility { Public, Member, Private };
+namespace openride::services {
 
 struct LobbyDataEntry {
   std::string value;
-  DataVisibility visibility = DataVisibility::Public;
+  lobbywire::Visibility visibility = lobbywire::Visibility::Public;
   /// Query index slot: "none" (the game's own entries), or "S1".."S5", "N1".."N5".
-  std::string index = "none";
-};
-
-struct LobbyPlayer {
-  std::string id;
+  /// Kept for the client; the service does not search by it.
+  std::string index = lobbywire::kNoIndex;
 };
 
 struct Lobby {
   std::string id;
   std::string name;
   int maxPlayers = 0;
-  int availableSlots = 0;
   bool isPrivate = false;
   std::string hostId;
-  std::string created;      // ISO-8601 UTC
-  std::string lastUpdated;  // ISO-8601 UTC, the last heartbeat
-  std::vector<LobbyPlayer> players;
+  /// Milliseconds since the Unix epoch (ISO-8601 UTC text on the wire).
+  std::int64_t createdMs = 0;
+  /// The last heartbeat, milliseconds since the Unix epoch.
+  std::int64_t lastUpdatedMs = 0;
+  /// Player ids in joining order; the host is first.
+  std::vector<std::string> players;
   std::map<std::string, LobbyDataEntry> data;
+
+  int availableSlots() const { return maxPlayers - static_cast<int>(players.size()); }
 
   /// The entry's value, or empty when the lobby has no such entry (or hides it from us).
   std::string dataValue(const std::string& key) const {

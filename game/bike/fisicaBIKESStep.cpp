@@ -11,9 +11,6 @@ namespace openride::bike {
 
 namespace {
 
-/// Wheel spin in rad/s to degrees per second (180 / pi in single precision).
-constexpr float kSpinFactor = 57.295776f;
-
 /// Turns `t` about its own x axis (negated when `reverse`) through its own position.
 void spinAboutOwnX(Transform& t, float degrees, bool reverse) {
   const Vec3 axis = t.rotation() * (reverse ? Vec3::left() : Vec3::right());
@@ -30,7 +27,7 @@ bool groundRay(const Vec3& from, physics::RaycastHit& out) {
 void fisicaBIKES::onPhysicsStep() {
   const float dt = Time::delta();
   if (motoGeometry.fVisualWheel->transform().childCount() > 0)
-    spinAboutOwnX(*motoGeometry.fVisualWheel->transform().child(0), deltaAngularVelocity.value() * kSpinFactor * dt, false);
+    spinAboutOwnX(*motoGeometry.fVisualWheel->transform().child(0), deltaAngularVelocity.value() * math::kRad2Deg * dt, false);
 
   if (isOwner()) ownerStep();
   else mirrorStep();
@@ -38,7 +35,7 @@ void fisicaBIKES::onPhysicsStep() {
 
 void fisicaBIKES::spinPedals() {
   if (rawCustomAccelerationAxis.value() > 0 && motoGeometry.Pedals) {
-    const float degrees = deltaAngularVelocity.value() * kSpinFactor * motoGeometry.pedalSpeed * Time::delta();
+    const float degrees = deltaAngularVelocity.value() * math::kRad2Deg * motoGeometry.pedalSpeed * Time::delta();
     spinAboutOwnX(motoGeometry.Pedals->transform(), degrees, true);
   }
 }
@@ -249,7 +246,7 @@ Routine fisicaBIKES::GearChange(float time) {
 
 void fisicaBIKES::mirrorStep() {
   fillNamePlate();
-  spinAboutOwnX(motoGeometry.rVisualWheel->transform(), deltaAngularVelocity.value() * kSpinFactor * Time::delta(), true);
+  spinAboutOwnX(motoGeometry.rVisualWheel->transform(), deltaAngularVelocity.value() * math::kRad2Deg * Time::delta(), true);
   spinPedals();
 }
 

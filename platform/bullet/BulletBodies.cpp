@@ -113,7 +113,7 @@ void BulletWorld::applyCenterOfMass(BodyRecord& b) {
     b.rb->setMassProps(mass, b.principalInertia);
   }
   b.rb->updateInertiaTensor();
-  for (JointRecord* j : b.joints) refreshJointFrames(*j);
+  for (JointRecord* j : b.joints) joints_->refreshFrames(*j);
 }
 
 void BulletWorld::applySettings(BodyRecord& b) {
@@ -154,7 +154,7 @@ void BulletWorld::applySettings(BodyRecord& b) {
   // Bullet sweeps only convex bodies, and ours are compounds: sweepFastBodies does it instead.
   rb.setCcdMotionThreshold(0);
   for (JointRecord* j : b.joints) {
-    if (j->constraint) applyJointLimits(*j);
+    if (j->constraint) joints_->applyLimits(*j);
   }
   addToWorld(b);
   rb.activate(true);

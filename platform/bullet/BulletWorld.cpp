@@ -45,15 +45,13 @@ BulletWorld::BulletWorld() {
                                                     configuration_.get(), *this);
   world_->setGravity(btVector3(0, -9.81f, 0));
   world_->getSolverInfo().m_numIterations = 10;
+  joints_ = std::make_unique<BulletJointSystem>(*world_);
 }
 
 BulletWorld::~BulletWorld() { detachAll(); }
 
 void BulletWorld::detachAll() {
-  for (auto& j : joints_) {
-    dropConstraint(*j);
-    j->joint->physicsLink() = {};
-  }
+  joints_->clear();
   for (auto& b : bodies_) {
     removeFromWorld(*b);
     b->body->physicsLink() = {};
@@ -62,7 +60,6 @@ void BulletWorld::detachAll() {
     removeStaticObject(*c);
     c->collider->physicsLink() = {};
   }
-  joints_.clear();
   bodies_.clear();
   colliders_.clear();
   byDepth_.clear();
@@ -93,13 +90,7 @@ void BulletWorld::addBody(physics::RigidBody& body) {
 void BulletWorld::removeBody(physics::RigidBody& body) {
   BodyRecord* rec = record(body);
   if (!rec) return;
-  for (auto& j : joints_) {
-    if (j->own == rec || j->connected == rec) {
-      dropConstraint(*j);
-      j->own = j->connected = nullptr;
-      j->needsConfigure = true;
-    }
-  }
+  joints_->releaseBody(*rec);
   for (auto& c : colliders_) {
     if (c->body == rec) {
       c->body = nullptr;
@@ -146,21 +137,16 @@ void BulletWorld::removeCollider(Collider& collider) {
 
 void BulletWorld::addJoint(physics::ConfigurableJoint& joint) {
   if (joint.physicsLink().world) return;
-  auto rec = std::make_unique<JointRecord>();
-  rec->joint = &joint;
-  rec->index = joints_.size();
-  joint.physicsLink() = {this, rec.get()};
-  joints_.push_back(std::move(rec));
+  joint.physicsLink() = {this, &joints_->add(joint)};
   structureDirty_ = true;
 }
 
 void BulletWorld::removeJoint(physics::ConfigurableJoint& joint) {
   auto* rec = static_cast<JointRecord*>(joint.physicsLink().record);
   if (!rec || joint.physicsLink().world != this) return;
-  dropConstraint(*rec);
   for (auto& b : bodies_) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), rec), b->joints.end());
   joint.physicsLink() = {};
-  eraseRecord(joints_, rec);
+  joints_->remove(*rec);
   structureDirty_ = true;
 }
 
@@ -288,63 +274,24 @@ void BulletWorld::addToWorld(BodyRecord& b) {
 
 void BulletWorld::connectJoints() {
   for (auto& b : bodies_) b->joints.clear();
-  for (auto& j : joints_) {
-    physics::ConfigurableJoint& joint = *j->joint;
-    auto* ownBody = joint.component<physics::RigidBody>();
-    BodyRecord* own = ownBody ? record(*ownBody) : nullptr;
-    physics::RigidBody* other = joint.connectedBody.get();
-    BodyRecord* connected = other ? record(*other) : nullptr;
-    const bool ready = own && (!other || connected) && own != connected;
-    if (!ownBody && !j->warnedNoBody) {
-      log::warn(joint.transform().path(), ": ConfigurableJoint needs a RigidBody on its object");
-      j->warnedNoBody = true;
-    }
-    if (!ready) {
-      dropConstraint(*j);
-      j->own = j->connected = nullptr;
-      continue;
-    }
-    if (own != j->own || connected != j->connected) {
-      dropConstraint(*j);
-      j->own = own;
-      j->connected = connected;
-      j->needsConfigure = true;
-    }
-    own->joints.push_back(j.get());
-    if (connected) connected->joints.push_back(j.get());
-    if (!j->constraint || j->needsConfigure) configureJoint(*j);
-  }
-}
-
-void BulletWorld::dropConstraint(JointRecord& j) {
-  if (!j.constraint) return;
-  world_->removeConstraint(j.constraint.get());
-  j.constraint.reset();
+  joints_->connect([this](physics::RigidBody& body) { return record(body); });
 }
 
 // --- stepping -------------------------------------------------------------------
 
 void BulletWorld::step(float dt) {
   if (!(dt > 0)) return;
-  lastStep_ = dt;
+  joints_->setStepLength(dt);
   refreshStructure();
   syncBodiesIn(dt);
   refreshStructure();
-  for (auto& j : joints_) {
-    if (!j->constraint) continue;
-    const JointSnapshot now = JointSnapshot::of(*j->joint);
-    if (!(now.frame == j->applied.frame) || j->configureRequests != j->joint->configureRequests()) {
-      configureJoint(*j);
-    } else if (!(now.limits == j->applied.limits)) {
-      applyJointLimits(*j);
-    }
-  }
-  driveJoints(dt);
+  joints_->syncSettings();
+  joints_->drive(dt);
   for (BodyRecord* b : byDepth_) b->lastCenter = b->rb->getCenterOfMassPosition();
   contacts_.beginStep();
   world_->stepSimulation(dt, 0, dt);
   sweepFastBodies();
-  projectJoints();
+  joints_->project();
   syncBodiesOut();
   contacts_.finishStep();
 }
@@ -452,6 +399,31 @@ std::uint64_t BulletWorld::placementOf(const Transform& from, const Transform* s
   for (const Transform* t = &from; t && t != stopAt; t = t->parent())
     h = h * 0x9E3779B97F4A7C15ull + t->version() + 1 + (reinterpret_cast<std::uintptr_t>(t) >> 4);
   return h;
+}
+
+
+// --- joints ---------------------------------------------------------------------
+
+const JointRecord* BulletWorld::record(const physics::ConfigurableJoint& joint) const {
+  auto& link = const_cast<physics::ConfigurableJoint&>(joint).physicsLink();
+  return link.world == this ? static_cast<const JointRecord*>(link.record) : nullptr;
+}
+
+void BulletWorld::applyJointSettings(physics::ConfigurableJoint& joint) {
+  auto* j = static_cast<JointRecord*>(joint.physicsLink().record);
+  if (!j || joint.physicsLink().world != this) return;
+  refreshStructure();
+  joints_->applySettings(*j);
+}
+
+Vec3 BulletWorld::jointPosition(const physics::ConfigurableJoint& joint) const {
+  const JointRecord* j = record(joint);
+  return j ? joints_->position(*j) : Vec3{};
+}
+
+Vec3 BulletWorld::jointAngles(const physics::ConfigurableJoint& joint) const {
+  const JointRecord* j = record(joint);
+  return j ? joints_->angles(*j) : Vec3{};
 }
 
 }  // namespace openride::bullet

@@ -20,6 +20,7 @@
 #include "platform/bullet/ColliderRecord.h"
 #include "platform/bullet/ContactTracker.h"
 #include "platform/bullet/FilteringDynamicsWorld.h"
+#include "platform/bullet/BulletJointSystem.h"
 #include "platform/bullet/JointRecord.h"
 
 namespace openride::bullet {
@@ -85,7 +86,6 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void removeFromWorld(BodyRecord& b);
   void addToWorld(BodyRecord& b);
   void connectJoints();
-  void dropConstraint(JointRecord& j);
 
   // Bodies (BulletBodies.cpp).
   void computeMassProperties(BodyRecord& b);
@@ -103,12 +103,6 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   /// Continuous bodies that moved far in the step are stopped where a sweep first touches.
   void sweepFastBodies();
 
-  // Joints (BulletJoints.cpp).
-  void configureJoint(JointRecord& j);
-  void applyJointLimits(JointRecord& j);
-  void refreshJointFrames(JointRecord& j);
-  void driveJoints(float dt);
-  void projectJoints();
   const JointRecord* record(const physics::ConfigurableJoint& joint) const;
 
   static std::uint64_t placementOf(const Transform& from, const Transform* stopAt);
@@ -123,14 +117,14 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
-  std::vector<std::unique_ptr<JointRecord>> joints_;
+  /// After world_: its constraints go before the world does.
+  std::unique_ptr<BulletJointSystem> joints_;
   std::vector<BodyRecord*> byDepth_;  // parents before children, for the write-back
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::unordered_map<std::uint64_t, int> ignoreCounts_;  // collider instance id -> pairs naming it
   ContactTracker contacts_;
   std::uint32_t nextId_ = 1;
   bool structureDirty_ = true;
-  float lastStep_ = 0.02f;
 };
 
 }  // namespace openride::bullet

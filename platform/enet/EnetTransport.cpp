@@ -21,15 +21,13 @@ net::ConnectionId idOf(const ENetPeer* peer) {
 
 EnetTransport::~EnetTransport() { shutdown(); }
 
-bool EnetTransport::fail(const std::string& message) {
-  error_ = message;
+Error EnetTransport::fail(const std::string& message) {
   shutdown();
-  return false;
+  return Error{"net", message};
 }
 
-bool EnetTransport::prepare(bool hostSide) {
+Result<Done> EnetTransport::prepare(bool hostSide) {
   shutdown();
-  error_.clear();
   if (!enetReady()) return fail("ENet could not be initialised");
   // Transports made from scene files get the app's cipher suite and relay access.
   if (!cipher_ && Engine::hasCurrent()) cipher_ = Engine::current().service<net::CipherSuite>();
@@ -65,13 +63,13 @@ bool EnetTransport::prepare(bool hostSide) {
   bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide,
                                              static_cast<std::size_t>(maxClients) + 8);
   bridge_->setEnetAddress(host_->address);
-  return true;
+  return Done{};
 }
 
-bool EnetTransport::startHost() { return prepare(true); }
+Result<Done> EnetTransport::startHost() { return prepare(true); }
 
-bool EnetTransport::startClient() {
-  if (!prepare(false)) return false;
+Result<Done> EnetTransport::startClient() {
+  if (auto prepared = prepare(false); !prepared) return prepared;
   std::uint64_t hostKey = kRelayHostPeer;
   if (!usesRelay()) {
     ENetAddress remote;
@@ -91,7 +89,7 @@ bool EnetTransport::startClient() {
   peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
   peers_[nextConnection_++] = peer;
   pumpBridge();
-  return true;
+  return Done{};
 }
 
 ENetPeer* EnetTransport::peerByRoutePort(std::uint16_t port) const {

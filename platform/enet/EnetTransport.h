@@ -49,8 +49,8 @@ class EnetTransport : public net::Transport {
       std::function<Result<std::unique_ptr<OuterLink>>(const net::RelayServerData& data)>;
   void setRelayLinkFactory(RelayLinkFactory factory) { relayLinkFactory_ = std::move(factory); }
 
-  bool startHost() override;
-  bool startClient() override;
+  Result<Done> startHost() override;
+  Result<Done> startClient() override;
   void poll(std::vector<net::TransportEvent>& out) override;
   bool send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data, std::size_t size) override;
   void flush() override;
@@ -63,8 +63,9 @@ class EnetTransport : public net::Transport {
   void onDestroy() override { shutdown(); }
 
  private:
-  bool prepare(bool hostSide);
-  bool fail(const std::string& message);
+  Result<Done> prepare(bool hostSide);
+  /// Stops what was started and gives the reason, for the caller to return.
+  Error fail(const std::string& message);
   void pumpBridge();
   ENetPeer* peerByRoutePort(std::uint16_t port) const;
   void dropPeer(ENetPeer* peer);

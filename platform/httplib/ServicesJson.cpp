@@ -1,48 +1,22 @@
 #include "platform/httplib/ServicesJson.h"
 
 #include <stdexcept>
+#include <utility>
+
+#include "core/services/IsoTime.h"
 
 namespace openride::services {
 namespace {
 
 using Json = nlohmann::json;
 
-const char* visibilityName(DataVisibility v) {
-  switch (v) {
-    case DataVisibility::Public: return "public";
-    case DataVisibility::Member: return "member";
-    case DataVisibility::Private: return "private";
-  }
-  return "public";
-}
+namespace wire = lobbywire;
 
-DataVisibility visibilityFrom(const std::string& name) {
-  if (name == "member") return DataVisibility::Member;
-  if (name == "private") return DataVisibility::Private;
-  return DataVisibility::Public;
-}
-
-const char* fieldName(LobbyQueryField field) {
-  switch (field) {
-    case LobbyQueryField::AvailableSlots: return "availableSlots";
-    case LobbyQueryField::MaxPlayers: return "maxPlayers";
-    case LobbyQueryField::Name: return "name";
-    case LobbyQueryField::Created: return "created";
-    case LobbyQueryField::LastUpdated: return "lastUpdated";
-  }
-  return "created";
-}
-
-const char* opName(LobbyQueryOp op) {
-  switch (op) {
-    case LobbyQueryOp::Eq: return "eq";
-    case LobbyQueryOp::Ne: return "ne";
-    case LobbyQueryOp::Lt: return "lt";
-    case LobbyQueryOp::Le: return "le";
-    case LobbyQueryOp::Gt: return "gt";
-    case LobbyQueryOp::Ge: return "ge";
-  }
-  return "eq";
+/// A word of the reply the wire refuses ends the parse with its reason.
+template <class T>
+T accepted(Result<T> parsed, const std::string& where) {
+  if (!parsed) throw std::invalid_argument(where + ": " + parsed.error().message);
+  return std::move(parsed.value());
 }
 
 std::vector<std::uint8_t> base64Decode(const std::string& text) {
@@ -70,49 +44,66 @@ std::vector<std::uint8_t> base64Decode(const std::string& text) {
 Json createLobbyJson(const std::string& name, int maxPlayers, const LobbyCreateOptions& options) {
   Json data = Json::object();
   for (const auto& [key, entry] : options.data)
-    data[key] = {{"value", entry.value}, {"visibility", visibilityName(entry.visibility)},
-                 {"index", entry.index}};
-  return {{"name", name}, {"maxPlayers", maxPlayers}, {"isPrivate", options.isPrivate}, {"data", data}};
+    data[key] = {{wire::kValue, entry.value},
+                 {wire::kVisibility, wire::name(entry.visibility)},
+                 {wire::kIndex, entry.index}};
+  return {{wire::kName, name},
+          {wire::kMaxPlayers, maxPlayers},
+          {wire::kIsPrivate, options.isPrivate},
+          {wire::kData, data}};
 }
 
 Json queryJson(const LobbyQueryOptions& options) {
-  Json out = {{"sampleResults", options.sampleResults}};
-  if (options.count) out["count"] = *options.count;
-  if (options.skip) out["skip"] = *options.skip;
+  Json out = {{wire::kSampleResults, options.sampleResults}};
+  if (options.count) out[wire::kCount] = *options.count;
+  if (options.skip) out[wire::kSkip] = *options.skip;
   Json filters = Json::array();
   for (const LobbyQueryFilter& f : options.filters)
-    filters.push_back({{"field", fieldName(f.field)}, {"op", opName(f.op)}, {"value", f.value}});
+    filters.push_back(
+        {{wire::kField, wire::name(f.field)}, {wire::kOp, wire::name(f.op)}, {wire::kValue, f.value}});
   Json order = Json::array();
   for (const LobbyQueryOrder& o : options.order)
-    order.push_back({{"field", fieldName(o.field)}, {"asc", o.ascending}});
-  out["filters"] = filters;
-  out["order"] = order;
-  if (!options.continuationToken.empty()) out["continuationToken"] = options.continuationToken;
+    order.push_back({{wire::kField, wire::name(o.field)}, {wire::kAscending, o.ascending}});
+  out[wire::kFilters] = filters;
+  out[wire::kOrder] = order;
+  if (!options.continuationToken.empty()) out[wire::kContinuationToken] = options.continuationToken;
   return out;
 }
 
 Lobby lobbyFromJson(const Json& json) {
   Lobby lobby;
-  lobby.id = json.at("id").get<std::string>();
-  lobby.name = json.at("name").get<std::string>();
-  lobby.maxPlayers = json.at("maxPlayers").get<int>();
-  lobby.availableSlots = json.at("availableSlots").get<int>();
-  lobby.isPrivate = json.at("isPrivate").get<bool>();
-  lobby.hostId = json.at("hostId").get<std::string>();
-  lobby.created = json.value("created", "");
-  lobby.lastUpdated = json.value("lastUpdated", "");
-  for (const Json& player : json.at("players")) lobby.players.push_back({player.at("id").get<std::string>()});
-  for (const auto& [key, entry] : json.at("data").items())
-    lobby.data[key] = {entry.at("value").get<std::string>(),
-                       visibilityFrom(entry.value("visibility", "public")),
-                       entry.value("index", "none")};
+  lobby.id = json.at(wire::kId).get<std::string>();
+  lobby.name = json.at(wire::kName).get<std::string>();
+  lobby.maxPlayers = json.at(wire::kMaxPlayers).get<int>();
+  lobby.isPrivate = json.at(wire::kIsPrivate).get<bool>();
+  lobby.hostId = json.at(wire::kHostId).get<std::string>();
+  auto time = [&json](const char* key) -> std::int64_t {
+    const std::string text = json.value(key, "");
+    if (text.empty()) return 0;
+    if (auto ms = parseIsoTime(text)) return *ms;
+    throw std::invalid_argument(std::string(key) + ": not an ISO-8601 UTC time: " + text);
+  };
+  lobby.createdMs = time(wire::kCreated);
+  lobby.lastUpdatedMs = time(wire::kLastUpdated);
+  for (const Json& player : json.at(wire::kPlayers))
+    lobby.players.push_back(player.at(wire::kId).get<std::string>());
+  for (const auto& [key, entry] : json.at(wire::kData).items()) {
+    const std::string where = std::string(wire::kData) + "." + key;
+    LobbyDataEntry out;
+    out.value = entry.at(wire::kValue).get<std::string>();
+    out.visibility = accepted(wire::parseVisibility(entry.value(wire::kVisibility, std::string(wire::name(wire::Visibility::Public)))),
+                              where + "." + wire::kVisibility);
+    out.index = accepted(wire::parseIndex(entry.value(wire::kIndex, wire::kNoIndex)),
+                         where + "." + wire::kIndex);
+    lobby.data[key] = std::move(out);
+  }
   return lobby;
 }
 
 LobbyQueryPage pageFromJson(const Json& json) {
   LobbyQueryPage page;
-  for (const Json& lobby : json.at("results")) page.results.push_back(lobbyFromJson(lobby));
-  const Json& token = json.at("continuationToken");
+  for (const Json& lobby : json.at(wire::kResults)) page.results.push_back(lobbyFromJson(lobby));
+  const Json& token = json.at(wire::kContinuationToken);
   if (token.is_string()) page.continuationToken = token.get<std::string>();
   return page;
 }

@@ -64,16 +64,16 @@ TEST_F(CloudServicesTest, HostCreatesARoomAndAClientFindsJoinsAndReachesItThroug
   auto code = await(host->services.relay.getJoinCode(allocation.value().allocationId));
   ASSERT_TRUE(code.ok()) << code.error().message;
   LobbyCreateOptions options;
-  options.data["START_KEY"] = {code.value(), DataVisibility::Member, "none"};
-  options.data["VERSION"] = {"1.2.9", DataVisibility::Public, "none"};
+  options.data["START_KEY"] = {code.value(), lobbywire::Visibility::Member, "none"};
+  options.data["VERSION"] = {"1.2.9", lobbywire::Visibility::Public, "none"};
   auto lobby = await(host->services.lobbies.createLobby("Praia", 4, options));
   ASSERT_TRUE(lobby.ok()) << lobby.error().message;
   EXPECT_TRUE(await(host->services.lobbies.sendHeartbeatPing(lobby.value().id)).ok());
 
   // Client: the browser's query, newest first, full rooms included.
   LobbyQueryOptions query;
-  query.filters.push_back({LobbyQueryField::AvailableSlots, "-1", LobbyQueryOp::Gt});
-  query.order.push_back({false, LobbyQueryField::Created});
+  query.filters.push_back({lobbywire::Field::AvailableSlots, "-1", lobbywire::Compare::Gt});
+  query.order.push_back({false, lobbywire::Field::Created});
   auto page = await(client->services.lobbies.queryLobbies(query));
   ASSERT_TRUE(page.ok()) << page.error().message;
   ASSERT_EQ(page.value().results.size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "tests/services/ServerProcess.h"
 #include "tests/services/ServicesClient.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::services::testing {
 namespace {
@@ -42,9 +43,8 @@ TEST(ServerProcessTest, StopsCleanlyOnSigintAndLogsOneLinePerRequest) {
 }
 
 TEST(ServerProcessTest, DatabaseFileKeepsLobbiesAndPlayersButNoToken) {
-  char folder[] = "/tmp/openride-services-db-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string db = std::string(folder) + "/services.db";
+  const test::TempFolder folder("services-db");
+  const std::string db = folder / "services.db";
   std::string token, lobbyId;
   {
     ServerProcess server({"--db", db});
@@ -73,10 +73,6 @@ TEST(ServerProcessTest, DatabaseFileKeepsLobbiesAndPlayersButNoToken) {
   EXPECT_EQ(lobby.status, 200) << lobby.message();
   EXPECT_EQ(lobby.body.value("name", ""), "Persistente");
   EXPECT_EQ(restarted.stop(SIGTERM), 0);
-  std::remove((db + "-wal").c_str());
-  std::remove((db + "-shm").c_str());
-  std::remove(db.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

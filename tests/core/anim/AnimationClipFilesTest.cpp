@@ -10,6 +10,7 @@
 #include "core/anim/Animator.h"
 #include "core/log/Log.h"
 #include "core/reflect/SceneFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::test {
 namespace {
@@ -18,10 +19,6 @@ namespace {
 class AnimationClipFilesTest : public RigFixture {
  protected:
   AnimationClipFilesTest() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/openride-anim-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    root_ = pattern;
     std::filesystem::create_directories(root_ / "animations");
     Content::setRoot(root_.string());
     AnimationClipFiles::clearCache();
@@ -29,14 +26,13 @@ class AnimationClipFilesTest : public RigFixture {
   ~AnimationClipFilesTest() override {
     Content::setRoot("content");
     AnimationClipFiles::clearCache();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(root_ / "animations" / (name + ".json")) << text;
   }
 
-  std::filesystem::path root_;
+  TempFolder folder_{"anim"};
+  const std::filesystem::path root_ = folder_.root();
 };
 
 TEST_F(AnimationClipFilesTest, AStateNamingAClipFilePlaysIt) {

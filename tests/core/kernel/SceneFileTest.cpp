@@ -8,9 +8,11 @@
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
+#include "tests/support/TempFolder.h"
 
 using namespace openride;
 namespace fs = std::filesystem;
+using openride::test::TempFolder;
 
 namespace {
 
@@ -79,8 +81,6 @@ class SceneFileTest : public ::testing::Test {
   void SetUp() override {
     registerComponent<Wheel>();
     registerComponent<Chassis>();
-    char tmpl[] = "/tmp/openride-scenefile-XXXXXX";
-    root_ = mkdtemp(tmpl);
     fs::create_directories(root_ / "templates");
     fs::create_directories(root_ / "scenes");
     write("templates/bike.json", kBikeTemplate);
@@ -88,10 +88,10 @@ class SceneFileTest : public ::testing::Test {
   }
   void TearDown() override {
     Content::setRoot("content");
-    fs::remove_all(root_);
   }
   void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
-  fs::path root_;
+  TempFolder folder_{"scenefile"};
+  const fs::path root_ = folder_.root();
   Engine engine;
 };
 

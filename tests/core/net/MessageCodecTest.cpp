@@ -8,9 +8,8 @@
 namespace openride::net {
 namespace {
 
-NetMessage spawn() {
-  NetMessage m;
-  m.kind = MessageKind::Spawn;
+SpawnMessage spawn() {
+  SpawnMessage m;
   m.objectId = 42;
   m.templateName = "Bike";
   m.ownerClientId = 3;
@@ -22,50 +21,38 @@ NetMessage spawn() {
   return m;
 }
 
-TEST(MessageCodec, EveryKindRoundTrips) {
-  NetMessage welcome;
-  welcome.kind = MessageKind::Welcome;
-  welcome.clientId = 7;
-  NetMessage despawn;
-  despawn.kind = MessageKind::Despawn;
-  despawn.objectId = 9;
-  NetMessage values;
-  values.kind = MessageKind::Values;
-  values.objectId = 300;
-  values.values = {{2, 1, {0, 0, 128, 63}}};
-  NetMessage request;
-  request.kind = MessageKind::Request;
-  request.objectId = 5;
-  request.component = 1;
-  request.requestId = 3411413528u;
-  request.parameters = {2, 10, 2};
-  NetMessage ownership;
-  ownership.kind = MessageKind::Ownership;
-  ownership.objectId = 5;
-  ownership.ownerClientId = 4;
-
-  for (const NetMessage& m : {welcome, spawn(), despawn, values, request, ownership}) {
-    const auto bytes = MessageCodec::encode(m);
-    const DecodeResult d = MessageCodec::decode(bytes);
-    ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.message.kind, m.kind);
-    EXPECT_EQ(d.message.clientId, m.clientId);
-    EXPECT_EQ(d.message.objectId, m.objectId);
-    EXPECT_EQ(d.message.templateName, m.templateName);
-    EXPECT_EQ(d.message.ownerClientId, m.ownerClientId);
-    EXPECT_EQ(d.message.playerObject, m.playerObject);
-    EXPECT_EQ(d.message.destroyWithScene, m.destroyWithScene);
-    EXPECT_EQ(d.message.position, m.position);
-    EXPECT_EQ(d.message.component, m.component);
-    EXPECT_EQ(d.message.requestId, m.requestId);
-    EXPECT_EQ(d.message.parameters, m.parameters);
-    ASSERT_EQ(d.message.values.size(), m.values.size());
-    for (std::size_t i = 0; i < m.values.size(); ++i) {
-      EXPECT_EQ(d.message.values[i].component, m.values[i].component);
-      EXPECT_EQ(d.message.values[i].variable, m.values[i].variable);
-      EXPECT_EQ(d.message.values[i].bytes, m.values[i].bytes);
-    }
+TEST(MessageCodec, EveryKindRoundTripsAsTheSameBytesPeersSend) {
+  SpawnMessage level = spawn();
+  level.rotation = Quat{0, 0, 0, 1};
+  // The bytes of each kind as every released peer writes them: a change here
+  // breaks joining across versions unless kProtocolVersion changes too.
+  struct Case {
+    NetMessage message;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {WelcomeMessage{7}, {1, 1, 7}},
+      {level,
+       {1, 2, 42, 4, 'B', 'i', 'k', 'e', 3, 1,              // object, template, owner, flags (player object)
+        0, 0, 128, 63, 0, 0, 0, 64, 0, 0, 64, 64,           // position 1, 2, 3
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63,  // rotation x, y, z, w
+        2, 0, 0, 1, 1, 1, 4, 6, 5, 'G', 'u', 'e', 's', 't'}},
+      {DespawnMessage{9}, {1, 3, 9}},
+      {ValuesMessage{300, {{2, 1, {0, 0, 128, 63}}}}, {1, 4, 172, 2, 1, 2, 1, 4, 0, 0, 128, 63}},
+      {RequestMessage{5, 1, 3411413528u, {2, 10, 2}}, {1, 5, 5, 1, 24, 10, 86, 203, 3, 2, 10, 2}},
+      {OwnershipMessage{5, 4}, {1, 6, 5, 4}},
+  };
+  for (const Case& c : cases) {
+    const char* kind = kindName(kindOf(c.message));
+    EXPECT_EQ(MessageCodec::encode(c.message), c.bytes) << kind;
+    const Result<NetMessage> d = MessageCodec::decode(c.bytes);
+    ASSERT_TRUE(d.ok()) << kind << ": " << d.error().message;
+    EXPECT_TRUE(d.value() == c.message) << kind;
   }
+  // A turned pose, whose floats are not round numbers, comes back bit for bit.
+  const Result<NetMessage> turned = MessageCodec::decode(MessageCodec::encode(spawn()));
+  ASSERT_TRUE(turned.ok()) << turned.error().message;
+  EXPECT_TRUE(turned.value() == NetMessage{spawn()});
 }
 
 TEST(MessageCodec, RefusesMalformedInputWithAReason) {
@@ -90,7 +77,7 @@ TEST(MessageCodec, RefusesMalformedInputWithAReason) {
   std::vector<std::uint8_t> oversized(MessageLimits::kMaxMessageBytes + 1, 0);
   oversized[0] = kProtocolVersion;
   oversized[1] = static_cast<std::uint8_t>(MessageKind::Welcome);
-  NetMessage nanSpawn = spawn();
+  SpawnMessage nanSpawn = spawn();
   nanSpawn.position.x = std::numeric_limits<float>::infinity();
 
   struct Case {
@@ -110,9 +97,10 @@ TEST(MessageCodec, RefusesMalformedInputWithAReason) {
       {"a pose at infinity", MessageCodec::encode(nanSpawn), "not finite"},
   };
   for (const Case& c : cases) {
-    const DecodeResult d = MessageCodec::decode(c.bytes);
-    EXPECT_FALSE(d.ok) << c.what;
-    EXPECT_NE(d.error.find(c.reasonFragment), std::string::npos) << c.what << ": " << d.error;
+    const Result<NetMessage> d = MessageCodec::decode(c.bytes);
+    ASSERT_FALSE(d.ok()) << c.what;
+    EXPECT_EQ(d.error().kind, "net") << c.what;
+    EXPECT_NE(d.error().message.find(c.reasonFragment), std::string::npos) << c.what << ": " << d.error().message;
   }
 }
 

@@ -21,30 +21,23 @@ template <class T> void tryValue(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-bool sameMessage(const NetMessage& a, const NetMessage& b) {
-  if (a.kind != b.kind || a.clientId != b.clientId || a.objectId != b.objectId || a.templateName != b.templateName ||
-      a.ownerClientId != b.ownerClientId || a.playerObject != b.playerObject ||
-      a.destroyWithScene != b.destroyWithScene || a.component != b.component || a.requestId != b.requestId ||
-      a.parameters != b.parameters || a.values.size() != b.values.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.values.size(); ++i) {
-    if (a.values[i].component != b.values[i].component || a.values[i].variable != b.values[i].variable ||
-        a.values[i].bytes != b.values[i].bytes) {
-      return false;
-    }
-  }
-  return true;
+/// The value entries a message carries, if its kind has any.
+const std::vector<ValueEntry>* valuesOf(const NetMessage& m) {
+  if (auto* spawn = std::get_if<SpawnMessage>(&m)) return &spawn->values;
+  if (auto* values = std::get_if<ValuesMessage>(&m)) return &values->values;
+  return nullptr;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const DecodeResult decoded = MessageCodec::decode(data, size);
-  if (!decoded.ok) return 0;
-  const auto again = MessageCodec::decode(MessageCodec::encode(decoded.message));
-  if (!again.ok || !sameMessage(decoded.message, again.message)) std::abort();
-  for (const ValueEntry& e : decoded.message.values) {
+  const openride::Result<NetMessage> decoded = MessageCodec::decode(data, size);
+  if (!decoded) return 0;
+  const auto again = MessageCodec::decode(MessageCodec::encode(decoded.value()));
+  if (!again || !(again.value() == decoded.value())) std::abort();
+  const std::vector<ValueEntry>* values = valuesOf(decoded.value());
+  if (!values) return 0;
+  for (const ValueEntry& e : *values) {
     tryValue<bool>(e.bytes);
     tryValue<float>(e.bytes);
     tryValue<std::int32_t>(e.bytes);

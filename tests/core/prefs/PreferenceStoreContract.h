@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/prefs/PreferenceStore.h"
-#include "tests/core/prefs/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::test {
 
@@ -30,7 +30,7 @@ inline std::string makerName(const testing::TestParamInfo<StoreMaker>& info) { r
 class PreferenceStoreContract : public testing::TestWithParam<StoreMaker> {
  protected:
   void SetUp() override { store = GetParam().open(folder.path()); }
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   std::unique_ptr<PreferenceStore> store;
 };
 

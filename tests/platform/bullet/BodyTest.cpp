@@ -1,7 +1,7 @@
 // Forces, centre of mass, drag, constraints and pose sync on real Bullet bodies.
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "core/physics/Physics.h"
 
 namespace openride::testing {

@@ -1,7 +1,7 @@
 // Contact and trigger events, and friction materials.
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "core/physics/FrictionMaterial.h"
 
 namespace openride::testing {

@@ -1,7 +1,7 @@
 // Configurable joints: locked, limited and free axes, drives, frames, projection.
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "core/physics/ConfigurableJoint.h"
 
 namespace openride::testing {

@@ -1,5 +1,5 @@
 // Ray casts and collision pair rules.
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "core/physics/CapsuleCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/Physics.h"

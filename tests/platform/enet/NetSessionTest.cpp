@@ -138,19 +138,10 @@ TEST_F(NetSession, ANonOwnerIsRefusedOnItsOwnSideAndAgainOnTheHost) {
 
   // A modified client that skips its own checks: the host refuses again.
   capture.clear();
-  NetMessage write;
-  write.kind = MessageKind::Values;
-  write.objectId = othersBike->objectId();
   ByteWriter value;
   value.writeFloat(0.9f);
-  write.values = {{0, 0, value.take()}};
-  send(c2, write);
-  NetMessage request;
-  request.kind = MessageKind::Request;
-  request.objectId = othersProbe->objectId();
-  request.component = 0;
-  request.requestId = kStopHostRequest;
-  send(c2, request);
+  send(c2, ValuesMessage{othersBike->objectId(), {{0, 0, value.take()}}});
+  send(c2, RequestMessage{othersProbe->objectId(), 0, kStopHostRequest, {}});
   ASSERT_TRUE(runUntil(all, [&] {
     return capture.contains("from client 2: it does not own the object") &&
            capture.contains(kOwnershipRefusal, log::Level::Error);
@@ -262,14 +253,31 @@ TEST_F(NetSession, AMalformedMessageClosesOnlyTheConnectionThatSentIt) {
   EXPECT_EQ(host.manager->connectedClients(), (std::vector<std::uint64_t>{0, 1}));
 }
 
+TEST_F(NetSession, AClientSendingWhatOnlyTheHostSendsIsClosed) {
+  connectBoth();
+  log::Capture capture;
+  const std::size_t hostBikes = host.count("Bike");
+  // A well-formed spawn, but only the host spawns: a modified client claiming
+  // one must not get an object built on the host.
+  SpawnMessage spawn;
+  spawn.objectId = 999;
+  spawn.templateName = "Bike";
+  spawn.ownerClientId = 2;
+  send(c2, spawn);
+  ASSERT_TRUE(runUntil(all, [&] {
+    return capture.contains("closing the connection of client 2: a client may not send a spawn message (kind 2)");
+  }));
+  ASSERT_TRUE(runUntil(all, [&] { return !c2.manager->isRunning() && !host.bikeOf(2); }));
+  EXPECT_EQ(host.manager->findObject(999), nullptr);
+  EXPECT_EQ(host.count("Bike"), hostBikes - 1);  // client 2's own bike left with it, nothing came
+  EXPECT_TRUE(c1.manager->isConnectedClient());
+}
+
 TEST_F(NetSession, AValueOfTheWrongShapeClosesTheConnection) {
   connectBoth();
   log::Capture capture;
-  NetMessage write;
-  write.kind = MessageKind::Values;
-  write.objectId = c1.bikeOf(1)->objectId();
-  write.values = {{0, 1, {200, 'x'}}};  // a name claiming 200 bytes
-  send(c1, write);
+  // A name claiming 200 bytes.
+  send(c1, ValuesMessage{c1.bikeOf(1)->objectId(), {{0, 1, {200, 'x'}}}});
   ASSERT_TRUE(runUntil(all, [&] { return capture.contains("closing the connection of client 1: a bad value"); }));
   EXPECT_TRUE(runUntil(all, [&] { return !c1.manager->isRunning(); }));
   EXPECT_TRUE(c2.manager->isConnectedClient());

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "core/log/Log.h"
 #include "core/services/RelayWire.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/relay/RelayDatagramClient.h"
@@ -81,11 +82,11 @@ TEST(RelaySession, HostAndClientPlayThroughTheRelay) {
   host.engine.makeCurrent();
   host.transport->setRelayServerData(fromAllocation(allocated.body, true));
   host.transport->setRelayLinkFactory(relayLink);
-  ASSERT_TRUE(host.manager->startHost()) << host.transport->lastError();
+  ASSERT_TRUE(host.manager->startHost());
   client.engine.makeCurrent();
   client.transport->setRelayServerData(fromAllocation(joined.body, false));
   client.transport->setRelayLinkFactory(relayLink);
-  ASSERT_TRUE(client.manager->startClient()) << client.transport->lastError();
+  ASSERT_TRUE(client.manager->startClient());
 
   const std::vector<Peer*> both{&host, &client};
   ASSERT_TRUE(runUntil(both, [&] { return client.bikeOf(0) && client.bikeOf(1) && host.bikeOf(1); }, 30));
@@ -109,8 +110,10 @@ TEST(RelaySession, WithoutARelayLinkTheHostSaysWhy) {
   RelayServerData d;
   d.connectionType = "";
   host.transport->setRelayServerData(d);
+  log::Capture capture;
   EXPECT_FALSE(host.manager->startHost());
-  EXPECT_NE(host.transport->lastError().find("cannot reach a relay"), std::string::npos);
+  EXPECT_TRUE(capture.contains("could not start the host: relay server data was given but this game cannot reach a relay",
+                               log::Level::Error));
 }
 
 }  // namespace

@@ -30,20 +30,22 @@ class PhysicsFixture : public ::testing::Test {
 
   physics::RigidBody& ball(Vec3 position, float radius = 0.5f, float mass = 1, std::string name = "Ball") {
     SceneObject& o = engine.createObject(std::move(name));
-    o.transform().setPosition(position);
     o.addComponent<physics::SphereCollider>().radius = radius;
-    auto& body = o.addComponent<physics::RigidBody>();
-    body.setMass(mass);
-    return body;
+    return body(o, position, mass);
   }
 
   physics::RigidBody& crate(Vec3 position, Vec3 size = {1, 1, 1}, float mass = 1, std::string name = "Crate") {
     SceneObject& o = engine.createObject(std::move(name));
-    o.transform().setPosition(position);
     o.addComponent<physics::BoxCollider>().size = size;
-    auto& body = o.addComponent<physics::RigidBody>();
-    body.setMass(mass);
-    return body;
+    return body(o, position, mass);
+  }
+
+  /// A rigid body of `mass` on `o`, placed at `position`.
+  physics::RigidBody& body(SceneObject& o, Vec3 position, float mass) {
+    o.transform().setPosition(position);
+    auto& rb = o.addComponent<physics::RigidBody>();
+    rb.setMass(mass);
+    return rb;
   }
 
   void steps(int n) { engine.runFrames(n, kStep); }
