@@ -25,7 +25,10 @@ bool DesktopPlatform::start() {
   renderer_ = std::make_unique<gl::GlRenderer>(engine_);
   gl::RendererOptions ro;
   ro.contentRoot = options_.contentRoot;
-  if (!renderer_->init(ro)) return false;
+  if (Result<Done> ready = renderer_->init(ro); !ready) {
+    log::error(ready.error().message);
+    return false;
+  }
 
   if (options_.sound) sound_ = OpenAlBackend::open();
   audio_ = std::make_unique<AudioSystem>(engine_, sound_.get());

@@ -36,17 +36,12 @@ namespace openride::app {
 
 namespace {
 
-std::unique_ptr<enet::OuterLink> openRelayLink(const net::RelayServerData& data, std::string& error) {
+Result<std::unique_ptr<enet::OuterLink>> openRelayLink(const net::RelayServerData& data) {
   services::RelayConnectionData connection;
-  if (!services::fromTransportData(data, connection)) {
-    error = "the relay allocation id is not 16 bytes";
-    return nullptr;
-  }
+  if (!services::fromTransportData(data, connection)) return Error{"relay", "the relay allocation id is not 16 bytes"};
   auto socket = std::make_unique<relay::RelayDatagramClient>();
-  if (!socket->connect(connection, std::chrono::seconds(5))) {
-    error = socket->error();
-    return nullptr;
-  }
+  if (Result<Done> connected = socket->connect(connection, std::chrono::seconds(5)); !connected)
+    return connected.error();
   return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
 }
 

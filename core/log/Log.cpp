@@ -73,6 +73,14 @@ std::vector<Line> Capture::lines() const {
   return lines_;
 }
 
+std::vector<std::string> Capture::texts(Level level) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const Line& l : lines_)
+    if (l.level >= level) out.push_back(l.text);
+  return out;
+}
+
 bool Capture::contains(std::string_view fragment, Level level) const {
   std::lock_guard lock(mutex_);
   return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) {

@@ -51,6 +51,8 @@ class Capture {
   Capture& operator=(const Capture&) = delete;
 
   std::vector<Line> lines() const;
+  /// The texts of the lines of at least `level`, in order: what a test compares whole.
+  std::vector<std::string> texts(Level level) const;
   /// True when some line of at least `level` contains `fragment`.
   bool contains(std::string_view fragment, Level level = Level::Debug) const;
   std::size_t count(std::string_view fragment) const;

@@ -25,6 +25,22 @@ void Component::setEnabled(bool on) {
   else onDisable();
 }
 
+bool Component::requireFields(std::initializer_list<RequiredField> fields) {
+  std::string missing;
+  int count = 0;
+  for (const RequiredField& f : fields) {
+    if (f.present) continue;
+    missing += (count++ ? ", `" : "`");
+    missing.append(f.path);
+    missing += '`';
+  }
+  if (count == 0) return true;
+  log::error("/", transform().path(), ": ", typeName(), ": ", count == 1 ? "field " : "fields ", missing,
+             count == 1 ? " is empty" : " are empty");
+  setEnabled(false);
+  return false;
+}
+
 Routine* Component::startRoutine(Routine routine) {
   if (destroyed_ || !object_->isActiveInTree()) {
     log::warn("routine not started: ", object_->name(), " is inactive");

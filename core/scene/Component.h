@@ -4,7 +4,9 @@
 // empty by default.
 #include <any>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +30,16 @@ class Collider;
 #define OPENRIDE_COMPONENT(Type)                        \
   static constexpr const char* kTypeName = #Type;       \
   const char* typeName() const override { return #Type; }
+
+/// A reference a component cannot work without, as `requireFields` takes it:
+/// the field's path as the scene files write it, and whether it is set and alive.
+struct RequiredField {
+  template <class Reference>
+  RequiredField(std::string_view fieldPath, const Reference& reference)
+      : path(fieldPath), present(static_cast<bool>(reference)) {}
+  std::string_view path;
+  bool present;
+};
 
 class Component : public Handled {
  public:
@@ -66,6 +78,12 @@ class Component : public Handled {
   virtual void onFocus(bool /*hasFocus*/) {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+
+  /// Checks the component's required references once, in onStart. When any is
+  /// empty it logs one located error ("/Moto: fisicaBIKES: field
+  /// `motoGeometry.rPhysicsWheel` is empty"), disables the component and
+  /// returns false. After a true the component uses them without re-testing.
+  bool requireFields(std::initializer_list<RequiredField> fields);
 
   // Finding siblings, children and parents.
   template <class T> T* component() const;

@@ -3,6 +3,7 @@
 // Component holds a slot in one table; a handle is the slot index plus the
 // generation it was issued with, so a handle to something destroyed tests as
 // absent instead of dangling, without reference counting.
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -64,8 +65,11 @@ class Ref {
     Handled* h = HandleTable::instance().resolve(index_, generation_);
     return h ? static_cast<T*>(h) : nullptr;
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// Reaching through a handle whose target is gone is a programming error,
+  /// caught here in debug builds; test the handle (or use get()) where the
+  /// target may have died.
+  T* operator->() const { return live(); }
+  T& operator*() const { return *live(); }
   /// The liveness test: false when never set or when its target was destroyed.
   explicit operator bool() const { return get() != nullptr; }
   bool alive() const { return get() != nullptr; }
@@ -77,6 +81,11 @@ class Ref {
   bool operator!=(const T* p) const { return get() != p; }
 
  private:
+  T* live() const {
+    T* p = get();
+    assert(p && "Ref dereferenced after its target was destroyed (or never set)");
+    return p;
+  }
   void assign(T* p) {
     if (!p) return;
     const Handled* h = p;

@@ -5,8 +5,9 @@
 
 namespace openride::bike {
 
+void PedalarBike::onStart() { requireFields({{"rb", rb}}); }
+
 void PedalarBike::onUpdate() {
-  if (!rb) return;
   const float speed = rb->velocity().length();
   transform().rotate(rotationAxis, speed * rotationSpeedMultiplier * Time::delta(), Space::Self);
 }

@@ -11,13 +11,14 @@ class PedalarBike : public Component {
  public:
   OPENRIDE_COMPONENT(PedalarBike)
 
-  /// Body whose speed drives the spin.
+  /// Body whose speed drives the spin: a part of the same bike. Required.
   Ref<physics::RigidBody> rb;
   /// Spin axis in the object's own frame.
   Vec3 rotationAxis{0, 1, 0};
   /// Degrees of spin per metre travelled.
   float rotationSpeedMultiplier = 1;
 
+  void onStart() override;
   void onUpdate() override;
 
   template <class F>

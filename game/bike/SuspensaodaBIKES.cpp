@@ -15,14 +15,16 @@ float suspensionAngleBetween(const Quat& a, const Quat& b) {
 }
 
 void SuspensaodaBIKES::onStart() {
+  Controladordamoto = Ref<fisicaBIKES>(component<fisicaBIKES>());
+  if (!requireFields({{"fSuspension", fSuspension}, {"rSuspension", rSuspension}, {"Controladordamoto", Controladordamoto}}))
+    return;
   if (net::NetManager* manager = net::NetManager::find()) {
     t = manager->onTick.addListener([this] { tick(); });
     tickSource_ = Ref<net::NetManager>(manager);
   }
-  Controladordamoto = Ref<fisicaBIKES>(component<fisicaBIKES>());
 
-  auto* frontJoint = fSuspension ? fSuspension->component<physics::ConfigurableJoint>() : nullptr;
-  auto* rearJoint = rSuspension ? rSuspension->component<physics::ConfigurableJoint>() : nullptr;
+  auto* frontJoint = fSuspension->component<physics::ConfigurableJoint>();
+  auto* rearJoint = rSuspension->component<physics::ConfigurableJoint>();
   if (enable) {
     if (frontJoint) {
       frontJoint->yMotion = physics::JointMotion::Limited;
@@ -72,9 +74,10 @@ void SuspensaodaBIKES::tick() {
 
 void SuspensaodaBIKES::onUpdate() {
   if (enable) {
-    if (frontSuspensionMesh && Controladordamoto && Controladordamoto->motoGeometry.handles)
+    // The handlebar is the bike controller's to require; a bike refused for want of one leaves the fork alone.
+    if (frontSuspensionMesh && Controladordamoto->motoGeometry.handles)
       frontSuspensionMesh->transform().setRotation(Controladordamoto->motoGeometry.handles->transform().rotation());
-    if (spring && rSuspension) {
+    if (spring) {
       const float angle = rSuspension->transform().localEuler().x;
       // Within the swingarm's working range the spring shortens by up to its whole rest length at 20°.
       if (angle > 0 && angle < 20) {

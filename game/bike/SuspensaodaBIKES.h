@@ -39,7 +39,7 @@ class SuspensaodaBIKES : public net::NetComponent {
   /// Drawn rear spring squashed as the swingarm turns (optional).
   Ref<SceneObject> spring;
 
-  /// The bike controller beside this component.
+  /// The bike controller beside this component. Required.
   Ref<fisicaBIKES> Controladordamoto;
   physics::JointDrive fDrive;
   physics::JointDrive rDrive;

@@ -41,6 +41,21 @@ void fisicaBIKES::onCreate() {
 }
 
 void fisicaBIKES::onStart() {
+  if (!requireFields({{"motoGeometry.handles", motoGeometry.handles},
+                      {"motoGeometry.fVisualWheel", motoGeometry.fVisualWheel},
+                      {"motoGeometry.rVisualWheel", motoGeometry.rVisualWheel},
+                      {"motoGeometry.fPhysicsWheel", motoGeometry.fPhysicsWheel},
+                      {"motoGeometry.rPhysicsWheel", motoGeometry.rPhysicsWheel}}))
+    return;
+  setUpBodies();
+  // The wheel objects must carry their body and joint, the bike its own body.
+  if (!requireFields({{"rb", rb},
+                      {"fWheelRb", fWheelRb},
+                      {"rWheelRb", rWheelRb},
+                      {"fPhysicsWheelConfigJoint", fPhysicsWheelConfigJoint},
+                      {"rPhysicsWheelConfigJoint", rPhysicsWheelConfigJoint}}))
+    return;
+
   // The chat console is a scene-wide component found by its name, so a scene
   // without chat simply leaves it absent.
   for (Component* c : object().scene().engine().allComponents()) {
@@ -54,9 +69,8 @@ void fisicaBIKES::onStart() {
 
   if (isOwner()) pointFollowCameraAt(transform());
 
-  setUpBodies();
   currentTopSpeed = engineSettings.topSpeed;
-  if (motoGeometry.handles) initialHandlesRotation = motoGeometry.handles->transform().localRotation();
+  initialHandlesRotation = motoGeometry.handles->transform().localRotation();
 
   if (isOwner()) {
     playerName = net::FixedString32(Preferences::getString("playername", "Guest"));
@@ -78,43 +92,36 @@ void fisicaBIKES::onStart() {
 }
 
 void fisicaBIKES::setUpBodies() {
-  auto takeBody = [](const Ref<SceneObject>& holder) {
-    Ref<physics::RigidBody> body;
-    if (holder) body = Ref<physics::RigidBody>(holder->component<physics::RigidBody>());
+  // Bodies are taken where present; onStart refuses the bike when one is missing.
+  auto takeBody = [](SceneObject& holder) {
+    Ref<physics::RigidBody> body(holder.component<physics::RigidBody>());
     if (body) body->setMaxAngularVelocity(math::kInfinity);
     return body;
   };
-  rb = Ref<physics::RigidBody>(component<physics::RigidBody>());
-  if (rb) rb->setMaxAngularVelocity(math::kInfinity);
-  fWheelRb = takeBody(motoGeometry.fPhysicsWheel);
-  const bool secondFront = motoGeometry.secondFrontWheelFitted();
-  if (secondFront) secondaryFWheelRb = takeBody(motoGeometry.secondaryFPhysicsWheel);
-  rWheelRb = takeBody(motoGeometry.rPhysicsWheel);
-
-  auto takeJoint = [](const Ref<SceneObject>& holder) {
-    Ref<physics::ConfigurableJoint> joint;
-    if (holder) joint = Ref<physics::ConfigurableJoint>(holder->component<physics::ConfigurableJoint>());
-    return joint;
+  auto takeJoint = [](SceneObject& holder) {
+    return Ref<physics::ConfigurableJoint>(holder.component<physics::ConfigurableJoint>());
   };
-  fPhysicsWheelConfigJoint = takeJoint(motoGeometry.fPhysicsWheel);
-  if (secondFront) secondaryFPhysicsWheelConfigJoint = takeJoint(motoGeometry.secondaryFPhysicsWheel);
-  rPhysicsWheelConfigJoint = takeJoint(motoGeometry.rPhysicsWheel);
-  if (rPhysicsWheelConfigJoint && motoGeometry.rPhysicsWheel) {
+  rb = takeBody(object());
+  fWheelRb = takeBody(*motoGeometry.fPhysicsWheel);
+  rWheelRb = takeBody(*motoGeometry.rPhysicsWheel);
+  fPhysicsWheelConfigJoint = takeJoint(*motoGeometry.fPhysicsWheel);
+  rPhysicsWheelConfigJoint = takeJoint(*motoGeometry.rPhysicsWheel);
+  if (motoGeometry.secondFrontWheelFitted()) {
+    secondaryFWheelRb = takeBody(*motoGeometry.secondaryFPhysicsWheel);
+    secondaryFPhysicsWheelConfigJoint = takeJoint(*motoGeometry.secondaryFPhysicsWheel);
+  }
+  if (rb) {
     // Measured against the body itself, not the swingarm in between: the
     // swingarm's own joint gives under side loads too.
-    rearWheelCarrier_ = rb;
-    if (rearWheelCarrier_)
-      rearWheelRest_ = rearWheelCarrier_->transform().rotation().inverse() * motoGeometry.rPhysicsWheel->transform().rotation();
+    rearWheelRest_ = rb->transform().rotation().inverse() * motoGeometry.rPhysicsWheel->transform().rotation();
   }
 
   // The wheels sit inside the body's box; they must roll, not fight it.
-  auto* box = component<physics::BoxCollider>();
-  auto ignoreWheel = [box](const Ref<SceneObject>& wheel) {
-    if (!box || !wheel) return;
-    if (auto* sphere = wheel->component<physics::SphereCollider>()) physics::Physics::ignoreCollision(*sphere, *box);
-  };
-  ignoreWheel(motoGeometry.rPhysicsWheel);
-  ignoreWheel(motoGeometry.fPhysicsWheel);
+  if (auto* box = component<physics::BoxCollider>()) {
+    for (const Ref<SceneObject>& wheel : {motoGeometry.rPhysicsWheel, motoGeometry.fPhysicsWheel}) {
+      if (auto* sphere = wheel->component<physics::SphereCollider>()) physics::Physics::ignoreCollision(*sphere, *box);
+    }
+  }
 }
 
 float fisicaBIKES::CustomInput(const std::string& name, float& axis, float sensitivity, float gravity, bool isRaw) {
@@ -128,14 +135,13 @@ void fisicaBIKES::onUpdate() {
   physics::RaycastHit frontHit;
   physics::RaycastHit rearHit;
   // 0.6 m: a little more than the wheel's radius, so a wheel on the ground always finds it.
-  const bool frontDown = motoGeometry.fVisualWheel &&
-                         physics::Physics::raycast(motoGeometry.fVisualWheel->transform().position(), down, 0.6f, frontHit);
-  const bool rearDown = motoGeometry.rVisualWheel &&
-                        physics::Physics::raycast(motoGeometry.rVisualWheel->transform().position(), Vec3::down(), 0.6f, rearHit);
+  const bool frontDown =
+      physics::Physics::raycast(motoGeometry.fVisualWheel->transform().position(), down, 0.6f, frontHit);
+  const bool rearDown =
+      physics::Physics::raycast(motoGeometry.rVisualWheel->transform().position(), Vec3::down(), 0.6f, rearHit);
   isOnWheelie = !frontDown && rearDown;
 
-  if (motoGeometry.rVisualWheel && motoGeometry.rPhysicsWheel)
-    motoGeometry.rVisualWheel->transform().setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
+  motoGeometry.rVisualWheel->transform().setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
 
   updateRiderLean();
 }

@@ -213,9 +213,8 @@ class fisicaBIKES : public net::NetComponent {
   /// Leaves a wheel only the spin about its axle on top of its carrier's turning.
   static void keepSpinOnAxle(physics::RigidBody& wheel, physics::RigidBody& carrier, const Vec3& axle);
 
-  /// Rear wheel's rotation relative to the body its joint holds it to, at set-up.
+  /// Rear wheel's rotation relative to the bike's body, at set-up.
   Quat rearWheelRest_;
-  Ref<physics::RigidBody> rearWheelCarrier_;
 };
 
 }  // namespace openride::bike

@@ -26,7 +26,7 @@ bool groundRay(const Vec3& from, physics::RaycastHit& out) {
 
 void fisicaBIKES::onPhysicsStep() {
   const float dt = Time::delta();
-  if (motoGeometry.fVisualWheel && motoGeometry.fVisualWheel->transform().childCount() > 0)
+  if (motoGeometry.fVisualWheel->transform().childCount() > 0)
     spinAboutOwnX(*motoGeometry.fVisualWheel->transform().child(0), deltaAngularVelocity.value() * math::kRad2Deg * dt, false);
 
   if (isOwner()) ownerStep();
@@ -46,13 +46,12 @@ void fisicaBIKES::keepRearWheelOnItsAxle() {
   // yawed even a few degrees steers the bike into a spin. The front wheel is
   // re-aimed at the handlebar every step anyway; the rear one is put back on
   // its axle here the same way, keeping only its spin.
-  if (!rearWheelCarrier_ || !rWheelRb || !motoGeometry.rPhysicsWheel) return;
   Transform& wheel = motoGeometry.rPhysicsWheel->transform();
-  const Quat onAxle = rearWheelCarrier_->transform().rotation() * rearWheelRest_;
+  const Quat onAxle = rb->transform().rotation() * rearWheelRest_;
   const Quat relative = onAxle.inverse() * wheel.rotation();
   const Quat spin = Quat(relative.x, 0, 0, relative.w).normalized();
   wheel.setRotation(onAxle * spin);
-  keepSpinOnAxle(*rWheelRb, *rearWheelCarrier_, onAxle * Vec3::right());
+  keepSpinOnAxle(*rWheelRb, *rb, onAxle * Vec3::right());
 }
 
 void fisicaBIKES::keepSpinOnAxle(physics::RigidBody& wheel, physics::RigidBody& carrier, const Vec3& axle) {
@@ -96,7 +95,7 @@ void fisicaBIKES::ownerStep() {
 
   pickUpSpeed = std::min(speed * 0.2f, 1.0f);
 
-  if (!disableHandles && motoGeometry.handles) {
+  if (!disableHandles) {
     const float a = isOnWheelie ? -customSteerAxis : customSteerAxis;
     motoGeometry.handles->transform().setLocalRotation(Quat::angleAxis(a * steerAngle.evaluate(speed), RotationAxis));
   }
@@ -109,17 +108,13 @@ void fisicaBIKES::ownerStep() {
   orient();
   applyWheelie();
 
-  if (rWheelRb && motoGeometry.rPhysicsWheel) {
-    const Vec3 spin = motoGeometry.rPhysicsWheel->transform().toLocalDirection(rWheelRb->angularVelocity());
-    deltaAngularVelocity = spin.x;
-  }
+  const Vec3 spin = motoGeometry.rPhysicsWheel->transform().toLocalDirection(rWheelRb->angularVelocity());
+  deltaAngularVelocity = spin.x;
 }
 
 void fisicaBIKES::steerFrontWheels() {
-  if (motoGeometry.fPhysicsWheel && motoGeometry.handles) {
-    motoGeometry.fPhysicsWheel->transform().setRotation(motoGeometry.handles->transform().rotation());
-    if (fPhysicsWheelConfigJoint) fPhysicsWheelConfigJoint->setAxis(Vec3::right());
-  }
+  motoGeometry.fPhysicsWheel->transform().setRotation(motoGeometry.handles->transform().rotation());
+  fPhysicsWheelConfigJoint->setAxis(Vec3::right());
   if (motoGeometry.secondFrontWheelFitted()) {
     const Vec3 e = transform().toEuler();
     const float s = rb->velocity().length();
@@ -132,7 +127,7 @@ void fisicaBIKES::steerFrontWheels() {
 void fisicaBIKES::applyDrive(float speed) {
   const float raw = rawCustomAccelerationAxis.value();
   const Curve& curve = engineSettings.accelerationCurve;
-  if (raw > 0 && rWheelRb) {
+  if (raw > 0) {
     const float engaged = math::clamp01(static_cast<float>(engineSettings.currentGear));
     rWheelRb->addTorque(transform().right() * engineSettings.torque * customAccelerationAxis * engaged,
                         physics::ForceKind::Force);
@@ -151,7 +146,7 @@ void fisicaBIKES::poseSecondFrontWheel(float speed) {
   // The drawn wheel carries the bike's heading as its physics twin does, so it
   // sits turned with the handlebar on any heading, tilted into the turn.
   drawn.setRotation(Quat::euler(xQuat * tilt, heading, zQuat * tilt));
-  if (drawn.childCount() > 0 && motoGeometry.rPhysicsWheel) {
+  if (drawn.childCount() > 0) {
     Transform& rim = *drawn.child(0);
     rim.setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
   }
@@ -168,8 +163,8 @@ void fisicaBIKES::gripTyres() {
     m->staticFriction = rear.x;
     m->dynamicFriction = rear.y;
   }
-  if (motoGeometry.fPhysicsWheel && fWheelRb) dampSideways(*motoGeometry.fPhysicsWheel, *fWheelRb, front);
-  if (motoGeometry.rPhysicsWheel && rWheelRb) dampSideways(*motoGeometry.rPhysicsWheel, *rWheelRb, rear);
+  dampSideways(*motoGeometry.fPhysicsWheel, *fWheelRb, front);
+  dampSideways(*motoGeometry.rPhysicsWheel, *rWheelRb, rear);
   if (motoGeometry.secondFrontWheelFitted() && secondaryFWheelRb)
     dampSideways(*motoGeometry.secondaryFPhysicsWheel, *secondaryFWheelRb, front);
 }
@@ -251,8 +246,7 @@ Routine fisicaBIKES::GearChange(float time) {
 
 void fisicaBIKES::mirrorStep() {
   fillNamePlate();
-  if (motoGeometry.rVisualWheel)
-    spinAboutOwnX(motoGeometry.rVisualWheel->transform(), deltaAngularVelocity.value() * math::kRad2Deg * Time::delta(), true);
+  spinAboutOwnX(motoGeometry.rVisualWheel->transform(), deltaAngularVelocity.value() * math::kRad2Deg * Time::delta(), true);
   spinPedals();
 }
 

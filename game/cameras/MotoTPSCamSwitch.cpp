@@ -6,11 +6,13 @@
 
 namespace openride::cameras {
 
-void MotoTPSCamSwitch::onStart() { motoCamera = Engine::current().findFirst<MotoCamera>(); }
+void MotoTPSCamSwitch::onStart() {
+  motoCamera = Engine::current().findFirst<MotoCamera>();
+  requireFields({{"motoCamera", motoCamera}});
+}
 
 void MotoTPSCamSwitch::onLateUpdate() {
-  MotoCamera* camera = motoCamera.get();
-  if (!camera) return;
+  MotoCamera* camera = &*motoCamera;
   if (SceneObject* character = externalCharacter.get()) {
     if (character->isActiveInTree()) camera->target = &character->transform();
     return;

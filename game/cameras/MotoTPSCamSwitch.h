@@ -16,7 +16,7 @@ class MotoTPSCamSwitch : public Component {
   Ref<SceneObject> target;
   /// A character that takes the camera while it is active (optional).
   Ref<SceneObject> externalCharacter;
-  /// The scene's chase camera (first found at set-up).
+  /// The scene's chase camera (first found at set-up). Required.
   Ref<MotoCamera> motoCamera;
 
   template <class F>

@@ -10,11 +10,11 @@ void SoundAndDisableScriptButton::onStart() {
   if (!pointer_.listening()) {
     pointer_.listen(*this, &SoundAndDisableScriptButton::OnPointerDown, &SoundAndDisableScriptButton::OnPointerUp);
   }
+  requireFields({{"audioSource", audioSource}});
 }
 
 void SoundAndDisableScriptButton::onUpdate() {
-  AudioSource* source = audioSource.get();
-  if (!source) return;
+  AudioSource* source = &*audioSource;
   if (isPressed && !source->isPlaying()) {
     source->setClip(AudioClips::instance().get(audioClip));
     source->play();

@@ -24,13 +24,12 @@ DatagramBridge::~DatagramBridge() {
   for (auto& [key, route] : routes_) enet_socket_destroy(route->socket);
 }
 
-DatagramBridge::Route* DatagramBridge::openRoute(std::uint64_t key, std::string& error) {
+Result<DatagramBridge::Route*> DatagramBridge::openRoute(std::uint64_t key) {
   auto route = std::make_unique<Route>();
   route->key = key;
   route->socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
   if (route->socket == ENET_SOCKET_NULL) {
-    error = "cannot create a loopback socket for a peer";
-    return nullptr;
+    return Result<Route*>::failure("net", "cannot create a loopback socket for a peer");
   }
   enet_socket_set_option(route->socket, ENET_SOCKOPT_NONBLOCK, 1);
   ENetAddress local;
@@ -39,8 +38,7 @@ DatagramBridge::Route* DatagramBridge::openRoute(std::uint64_t key, std::string&
   ENetAddress bound;
   if (enet_socket_bind(route->socket, &local) != 0 || enet_socket_get_address(route->socket, &bound) != 0) {
     enet_socket_destroy(route->socket);
-    error = "cannot bind a loopback socket for a peer";
-    return nullptr;
+    return Result<Route*>::failure("net", "cannot bind a loopback socket for a peer");
   }
   route->port = bound.port;
   route->lastHeard = std::chrono::steady_clock::now();
@@ -67,12 +65,13 @@ void DatagramBridge::forget(std::uint16_t routePort) {
   if (it != keyOfPort_.end()) closeRoute(it->second);
 }
 
-bool DatagramBridge::addHostRoute(std::uint64_t hostKey, ENetAddress& routeAddress, std::string& error) {
-  Route* route = openRoute(hostKey, error);
-  if (!route) return false;
+Result<ENetAddress> DatagramBridge::addHostRoute(std::uint64_t hostKey) {
+  Result<Route*> route = openRoute(hostKey);
+  if (!route) return route.error();
+  ENetAddress routeAddress;
   enet_address_set_host_ip(&routeAddress, "127.0.0.1");
-  routeAddress.port = route->port;
-  return true;
+  routeAddress.port = route.value()->port;
+  return routeAddress;
 }
 
 void DatagramBridge::pump(std::vector<Closed>& closed) {
@@ -113,12 +112,12 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
     // Only a Hello opens an encrypted route; anything else from a stranger is noise.
     if (cipher_ && (size < 3 || data[0] != net::SecureSession::kMagic || data[2] != kHelloKind)) return;
     if (routes_.size() >= maxRoutes_) return;
-    std::string error;
-    route = openRoute(key, error);
-    if (!route) {
-      log::warn("network: ", error);
+    Result<Route*> opened = openRoute(key);
+    if (!opened) {
+      log::warn("network: ", opened.error().message);
       return;
     }
+    route = opened.value();
   }
   if (!route->session) {
     route->lastHeard = std::chrono::steady_clock::now();

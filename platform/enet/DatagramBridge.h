@@ -20,6 +20,7 @@
 
 #include "core/net/CipherSuite.h"
 #include "core/net/SecureSession.h"
+#include "core/time/Result.h"
 #include "platform/enet/OuterLink.h"
 
 namespace openride::enet {
@@ -40,7 +41,7 @@ class DatagramBridge {
   /// Where ENet's own socket is: the routes forward to it.
   void setEnetAddress(const ENetAddress& address) { enetAddress_ = address; }
   /// Client side: the route to the host; ENet connects to `routeAddress`.
-  bool addHostRoute(std::uint64_t hostKey, ENetAddress& routeAddress, std::string& error);
+  Result<ENetAddress> addHostRoute(std::uint64_t hostKey);
   /// Moves every waiting datagram both ways; routes closed for bad input go to `closed`.
   void pump(std::vector<Closed>& closed);
   /// Drops the route ENet knows by `routePort` (its peer went away).
@@ -58,7 +59,7 @@ class DatagramBridge {
     std::chrono::steady_clock::time_point lastHeard{};  // last datagram that was not noise
   };
 
-  Route* openRoute(std::uint64_t key, std::string& error);
+  Result<Route*> openRoute(std::uint64_t key);
   void closeRoute(std::uint64_t key);
   void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size, std::vector<Closed>& closed);
   void fromEnet(Route& route);

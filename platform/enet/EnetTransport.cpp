@@ -38,15 +38,15 @@ Result<Done> EnetTransport::prepare(bool hostSide) {
   hostSide_ = hostSide;
   if (usesRelay()) {
     if (!relayLinkFactory_) return fail("relay server data was given but this game cannot reach a relay");
-    std::string error;
-    link_ = relayLinkFactory_(relayServerData(), error);
-    if (!link_) return fail("the relay refused the connection: " + error);
+    Result<std::unique_ptr<OuterLink>> relayLink = relayLinkFactory_(relayServerData());
+    if (!relayLink) return fail("the relay refused the connection: " + relayLink.error().message);
+    link_ = std::move(relayLink.value());
   } else {
     auto udp = std::make_unique<UdpLink>();
     const auto& direct = directConnectionData();
-    std::string error;
     const std::string bindAddress = hostSide ? (direct.listenAddress.empty() ? direct.address : direct.listenAddress) : "";
-    if (!udp->open(bindAddress, hostSide ? direct.port : 0, error)) return fail(error);
+    if (Result<Done> opened = udp->open(bindAddress, hostSide ? direct.port : 0); !opened)
+      return fail(opened.error().message);
     boundPort_ = udp->boundPort();
     link_ = std::move(udp);
   }
@@ -80,10 +80,9 @@ Result<Done> EnetTransport::startClient() {
     remote.port = direct.port;
     hostKey = UdpLink::keyOf(remote);
   }
-  ENetAddress route;
-  std::string error;
-  if (!bridge_->addHostRoute(hostKey, route, error)) return fail(error);
-  ENetPeer* peer = enet_host_connect(host_, &route, 2, 0);
+  Result<ENetAddress> route = bridge_->addHostRoute(hostKey);
+  if (!route) return fail(route.error().message);
+  ENetPeer* peer = enet_host_connect(host_, &route.value(), 2, 0);
   if (!peer) return fail("ENet has no free peer to connect with");
   // A host that never answers is given up on after the same silence as a lost one.
   enet_peer_timeout(peer, 0, 2000, static_cast<enet_uint32>(timeoutSeconds * 1000));

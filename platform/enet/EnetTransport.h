@@ -46,7 +46,7 @@ class EnetTransport : public net::Transport {
   /// Without a factory (set here or as the engine's RelayLinkFactory service),
   /// relay server data cannot be used.
   using RelayLinkFactory =
-      std::function<std::unique_ptr<OuterLink>(const net::RelayServerData& data, std::string& error)>;
+      std::function<Result<std::unique_ptr<OuterLink>>(const net::RelayServerData& data)>;
   void setRelayLinkFactory(RelayLinkFactory factory) { relayLinkFactory_ = std::move(factory); }
 
   Result<Done> startHost() override;

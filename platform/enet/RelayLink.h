@@ -4,9 +4,9 @@
 // the game is quiet. A template over the socket type so this folder needs
 // only ENet; the app instantiates it with platform/relay's socket:
 //
-//   transport.setRelayLinkFactory([](const net::RelayServerData& d, std::string& error) {
+//   transport.setRelayLinkFactory([](const net::RelayServerData& d) -> Result<std::unique_ptr<enet::OuterLink>> {
 //     auto socket = std::make_unique<relay::RelayDatagramClient>();
-//     if (!socket->connect(toConnectionData(d), std::chrono::seconds(5))) { error = socket->error(); return nullptr; }
+//     if (Result<Done> c = socket->connect(toConnectionData(d), std::chrono::seconds(5)); !c) return c.error();
 //     return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
 //   });
 //

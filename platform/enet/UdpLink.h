@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 
+#include "core/time/Result.h"
 #include "platform/enet/OuterLink.h"
 
 namespace openride::enet {
@@ -12,7 +13,7 @@ class UdpLink : public OuterLink {
  public:
   ~UdpLink() override;
   /// Binds `address` (empty for any) and `port` (0 for a free one).
-  bool open(const std::string& address, std::uint16_t port, std::string& error);
+  Result<Done> open(const std::string& address, std::uint16_t port);
   std::uint16_t boundPort() const { return boundPort_; }
 
   static std::uint64_t keyOf(const ENetAddress& a) { return (std::uint64_t(a.host) << 16) | a.port; }

@@ -15,18 +15,13 @@ GlFont::~GlFont() {
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
-bool GlFont::load(const std::string& path) {
+Result<Done> GlFont::load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log::error("font: cannot read ", path);
-    return false;
-  }
+  if (!in) return Result<Done>::failure("font", "font: cannot read " + path);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    log::error("font: ", path, " is not a TrueType font");
-    return false;
-  }
+  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+    return Result<Done>::failure("font", "font: " + path + " is not a TrueType font");
   std::vector<unsigned char> alpha(static_cast<std::size_t>(kAtlasW * kAtlasH));
   std::vector<stbtt_bakedchar> baked(kCount);
   stbtt_BakeFontBitmap(ttf.data(), 0, kBakeSize, alpha.data(), kAtlasW, kAtlasH, kFirst, kCount, baked.data());
@@ -43,7 +38,7 @@ bool GlFont::load(const std::string& path) {
   std::vector<unsigned char> rgba(alpha.size() * 4, 255);
   for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
   texture_ = GlTextures::upload(kAtlasW, kAtlasH, rgba.data(), false);
-  return true;
+  return Result<Done>::success();
 }
 
 const GlFont::Glyph* GlFont::glyph(char32_t c) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gui/GuiDrawList.h"
+#include "core/time/Result.h"
 
 namespace openride::gl {
 
@@ -14,7 +15,7 @@ class GlFont {
  public:
   ~GlFont();
   /// Bakes the TrueType file; false (logged) when it can't be read.
-  bool load(const std::string& path);
+  Result<Done> load(const std::string& path);
   GLuint texture() const { return texture_; }
   /// Glyph quads (two triangles each) for a text command, in screen pixels.
   void layout(const GuiCommand& text, std::vector<GuiVertex>& out) const;

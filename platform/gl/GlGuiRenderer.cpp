@@ -1,5 +1,7 @@
 #include "platform/gl/GlGuiRenderer.h"
 
+#include "core/log/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +14,9 @@ GlGuiRenderer::~GlGuiRenderer() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlGuiRenderer::init(const std::string& defaultFont) {
+Result<Done> GlGuiRenderer::init(const std::string& defaultFont) {
   defaultFont_ = defaultFont;
-  if (!program_.build("interface", shaders::kGuiVertex, shaders::kGuiFragment)) return false;
+  if (Result<Done> built = program_.build("interface", shaders::kGuiVertex, shaders::kGuiFragment); !built) return built;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -27,7 +29,8 @@ bool GlGuiRenderer::init(const std::string& defaultFont) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, color)));
   glBindVertexArray(0);
-  return font(defaultFont_) != nullptr;
+  if (font(defaultFont_) == nullptr) return Result<Done>::failure("font", "font: the default font " + defaultFont_ + " did not load");
+  return Result<Done>::success();
 }
 
 GlFont* GlGuiRenderer::font(const std::string& path) {
@@ -35,7 +38,8 @@ GlFont* GlGuiRenderer::font(const std::string& path) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.get();
   auto f = std::make_unique<GlFont>();
-  if (!f->load(key)) {
+  if (Result<Done> loaded = f->load(key); !loaded) {
+    log::error(loaded.error().message);
     fonts_[key] = nullptr;  // tried once; the default font stands in
     return key == defaultFont_ ? nullptr : font("");
   }

@@ -18,7 +18,7 @@ class GlGuiRenderer {
  public:
   explicit GlGuiRenderer(GlTextures& textures) : textures_(textures) {}
   ~GlGuiRenderer();
-  bool init(const std::string& defaultFont);
+  Result<Done> init(const std::string& defaultFont);
   void draw(const GuiDrawList& list, int width, int height);
 
  private:

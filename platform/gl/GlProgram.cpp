@@ -7,7 +7,7 @@
 namespace openride::gl {
 
 namespace {
-GLuint compile(const char* name, GLenum type, const char* source) {
+Result<GLuint> compile(const char* name, GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -18,9 +18,9 @@ GLuint compile(const char* name, GLenum type, const char* source) {
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> text(static_cast<std::size_t>(len > 0 ? len : 1));
     glGetShaderInfoLog(s, len, nullptr, text.data());
-    log::error("gl: shader ", name, (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)"), ": ", text.data());
     glDeleteShader(s);
-    return 0;
+    return Result<GLuint>::failure(
+        "gl", log::concat("gl: shader ", name, (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)"), ": ", text.data()));
   }
   return s;
 }
@@ -30,10 +30,16 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* name, const char* vs, const char* fs) {
-  GLuint v = compile(name, GL_VERTEX_SHADER, vs);
-  GLuint f = compile(name, GL_FRAGMENT_SHADER, fs);
-  if (!v || !f) return false;
+Result<Done> GlProgram::build(const char* name, const char* vs, const char* fs) {
+  Result<GLuint> vertex = compile(name, GL_VERTEX_SHADER, vs);
+  Result<GLuint> fragment = compile(name, GL_FRAGMENT_SHADER, fs);
+  if (!vertex || !fragment) {
+    if (vertex) glDeleteShader(vertex.value());
+    if (fragment) glDeleteShader(fragment.value());
+    return vertex ? fragment.error() : vertex.error();
+  }
+  const GLuint v = vertex.value();
+  const GLuint f = fragment.value();
   id_ = glCreateProgram();
   glAttachShader(id_, v);
   glAttachShader(id_, f);
@@ -45,10 +51,9 @@ bool GlProgram::build(const char* name, const char* vs, const char* fs) {
   if (!ok) {
     char text[1024] = {};
     glGetProgramInfoLog(id_, sizeof text, nullptr, text);
-    log::error("gl: program ", name, ": ", text);
-    return false;
+    return Result<Done>::failure("gl", log::concat("gl: program ", name, ": ", text));
   }
-  return true;
+  return Result<Done>::success();
 }
 
 GLint GlProgram::uniform(const char* name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/time/Result.h"
+
 namespace openride::gl {
 
 class GlProgram {
@@ -15,7 +17,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   /// Compiles and links; on failure logs the driver's message and returns false.
-  bool build(const char* name, const char* vertexSource, const char* fragmentSource);
+  /// Compiles and links; the driver's compile or link log names what is wrong when it fails.
+  Result<Done> build(const char* name, const char* vertexSource, const char* fragmentSource);
   void use() const { glUseProgram(id_); }
   GLint uniform(const char* name);
   GLuint id() const { return id_; }

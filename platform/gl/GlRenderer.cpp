@@ -18,18 +18,19 @@ GlRenderer::~GlRenderer() {
   release(finalTarget_);
 }
 
-bool GlRenderer::init(const RendererOptions& options) {
+Result<Done> GlRenderer::init(const RendererOptions& options) {
+  ready_ = false;
   if (epoxy_gl_version() < 33) {
-    log::error("gl: OpenGL 3.3 is needed, this context offers ", epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10);
-    return false;
+    return Result<Done>::failure("gl", log::concat("gl: OpenGL 3.3 is needed, this context offers ",
+                                                   epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10));
   }
   textures_.setContentRoot(options.contentRoot);
-  ready_ = scene_.init() && gui_.init(options.defaultFont);
-  if (ready_) {
-    log::info("gl: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  }
-  return ready_;
+  if (Result<Done> r = scene_.init(); !r) return r;
+  if (Result<Done> r = gui_.init(options.defaultFont); !r) return r;
+  ready_ = true;
+  log::info("gl: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return Result<Done>::success();
 }
 
 void GlRenderer::release(Target& t) {

@@ -35,7 +35,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   /// Needs a current OpenGL 3.3 core context; false (logged) when something can't be set up.
-  bool init(const RendererOptions& options);
+  /// Needs OpenGL 3.3; the shader or font that failed is named in the error.
+  Result<Done> init(const RendererOptions& options);
   /// Draws the scene and the interface at `width` x `height` pixels.
   void renderFrame(int width, int height);
   /// Copies the last frame to the window's framebuffer.

@@ -40,12 +40,11 @@ GlSceneRenderer::~GlSceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
 }
 
-bool GlSceneRenderer::init() {
-  bool ok = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
-            depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment) &&
-            sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-            billboard_.build("particles", shaders::kBillboardVertex, shaders::kBillboardFragment);
-  if (!ok) return false;
+Result<Done> GlSceneRenderer::init() {
+  if (Result<Done> r = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment); !r) return r;
+  if (Result<Done> r = depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment); !r) return r;
+  if (Result<Done> r = sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !r) return r;
+  if (Result<Done> r = billboard_.build("particles", shaders::kBillboardVertex, shaders::kBillboardFragment); !r) return r;
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);
@@ -61,7 +60,7 @@ bool GlSceneRenderer::init() {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, size)));
   glBindVertexArray(0);
-  return true;
+  return Result<Done>::success();
 }
 
 const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const Mesh& mesh) {

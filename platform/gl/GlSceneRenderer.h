@@ -29,7 +29,7 @@ class GlSceneRenderer {
  public:
   explicit GlSceneRenderer(GlTextures& textures) : textures_(textures) {}
   ~GlSceneRenderer();
-  bool init();
+  Result<Done> init();
   /// Draws into the bound framebuffer, `width` x `height` pixels.
   SceneStats draw(Engine& engine, Camera& camera, int width, int height);
 

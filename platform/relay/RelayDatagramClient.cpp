@@ -50,6 +50,11 @@ bool RelayDatagramClient::fail(const std::string& message) {
   return false;
 }
 
+Result<Done> RelayDatagramClient::refuse(const std::string& message) {
+  error_ = message;
+  return Result<Done>::failure("relay", message);
+}
+
 bool RelayDatagramClient::sendRaw(const Datagram& datagram) {
   return ::send(socket_, datagram.data(), datagram.size(), 0) ==
          static_cast<ssize_t>(datagram.size());
@@ -72,24 +77,24 @@ std::optional<Parsed> RelayDatagramClient::awaitReply(Clock::time_point until,
   }
 }
 
-bool RelayDatagramClient::connect(const services::RelayConnectionData& server,
+Result<Done> RelayDatagramClient::connect(const services::RelayConnectionData& server,
                                   std::chrono::milliseconds timeout) {
-  if (sodium_init() < 0) return fail("libsodium failed to initialise");
+  if (sodium_init() < 0) return refuse("libsodium failed to initialise");
   auto id = parseAllocationId(server.allocationId);
-  if (!id) return fail("allocation id is not in 8-4-4-4-12 hex form: " + server.allocationId);
+  if (!id) return refuse("allocation id is not in 8-4-4-4-12 hex form: " + server.allocationId);
   allocationId_ = *id;
   if (socket_ >= 0) ::close(socket_);
   connected_ = false;
   socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return fail(std::string("relay socket: ") + std::strerror(errno));
+  if (socket_ < 0) return refuse(std::string("relay socket: ") + std::strerror(errno));
   sockaddr_in relay{};
   relay.sin_family = AF_INET;
   relay.sin_port = htons(server.port);
   if (::inet_pton(AF_INET, server.host.c_str(), &relay.sin_addr) != 1)
-    return fail("relay host must be an IPv4 address, got " + server.host);
+    return refuse("relay host must be an IPv4 address, got " + server.host);
   // A connected UDP socket only hears the relay: nobody else can inject datagrams.
   if (::connect(socket_, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0)
-    return fail(std::string("relay connect: ") + std::strerror(errno));
+    return refuse(std::string("relay connect: ") + std::strerror(errno));
 
   std::vector<std::uint8_t> buffer(kMaxDatagram + 64);
   const auto deadline = Clock::now() + timeout;
@@ -99,15 +104,15 @@ bool RelayDatagramClient::connect(const services::RelayConnectionData& server,
                   : bindRequest(allocationId_));
     auto reply = awaitReply(std::min(deadline, Clock::now() + kResendInterval), buffer);
     if (!reply) continue;
-    if (reply->kind == Kind::Refused) return fail(refusalText(reply->reason));
+    if (reply->kind == Kind::Refused) return refuse(refusalText(reply->reason));
     if (reply->kind == Kind::Challenge) nonce = reply->nonce;
     if (reply->kind == Kind::Bound && nonce) {
       connectionId_ = reply->connectionId;
       connected_ = true;
-      return true;
+      return Result<Done>::success();
     }
   }
-  return fail("the relay at " + server.host + ":" + std::to_string(server.port) +
+  return refuse("the relay at " + server.host + ":" + std::to_string(server.port) +
               " did not answer the binding");
 }
 

@@ -4,7 +4,7 @@
 // reaches each client by its connection id; a client reaches only the host.
 //
 //   RelayDatagramClient socket;
-//   if (!socket.connect(connectionData, std::chrono::seconds(5))) log(socket.error());
+//   if (Result<Done> c = socket.connect(connectionData, std::chrono::seconds(5)); !c) log(c.error().message);
 //   socket.send(relaywire::kHostConnection, bytes, size);         // client -> host
 //   while (auto event = socket.receive(std::chrono::milliseconds(0))) { ... }
 //   socket.keepAlive();   // every few seconds while idle, or the relay frees the binding
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/services/RelayConnectionData.h"
+#include "core/time/Result.h"
 #include "core/services/RelayWire.h"
 
 namespace openride::relay {
@@ -38,8 +39,8 @@ class RelayDatagramClient {
   RelayDatagramClient& operator=(const RelayDatagramClient&) = delete;
 
   /// Opens the socket and binds this allocation at the relay, retrying lost
-  /// datagrams until `timeout`. False with error() when refused or unanswered.
-  bool connect(const services::RelayConnectionData& server, std::chrono::milliseconds timeout);
+  /// datagrams until `timeout`. The relay's refusal, or the silence, when it fails.
+  Result<Done> connect(const services::RelayConnectionData& server, std::chrono::milliseconds timeout);
   bool connected() const { return connected_; }
   /// 0 for the host; the relay's number for a client.
   std::uint16_t connectionId() const { return connectionId_; }
@@ -53,10 +54,12 @@ class RelayDatagramClient {
 
   /// The socket, for a poll() beside other sockets; -1 before connect().
   int nativeHandle() const { return socket_; }
+  /// The last failure's message (of connect() or send()).
   const std::string& error() const { return error_; }
 
  private:
   bool fail(const std::string& message);
+  Result<Done> refuse(const std::string& message);
   bool sendRaw(const relaywire::Datagram& datagram);
   std::optional<relaywire::Parsed> awaitReply(std::chrono::steady_clock::time_point until,
                                               std::vector<std::uint8_t>& buffer);

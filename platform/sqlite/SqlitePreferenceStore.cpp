@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/log/Log.h"
+#include "core/time/Result.h"
 
 namespace openride {
 namespace fs = std::filesystem;
@@ -91,17 +92,14 @@ std::string utcStamp() {
   return text;
 }
 
-// Renames the file (and the journal files beside it) to a free "damaged" name.
-bool moveAside(const std::string& path, std::string& aside, std::string& error) {
+// Renames the file (and the journal files beside it) to a free "damaged" name, which it gives back.
+Result<std::string> moveAside(const std::string& path) {
   std::error_code ec;
   const std::string base = path + ".damaged-" + utcStamp();
-  aside = base;
+  std::string aside = base;
   for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
   fs::rename(path, aside, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
+  if (ec) return Result<std::string>::failure("prefs", ec.message());
   // A journal left beside a fresh file would be replayed into it: it goes with the file.
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const std::string side = path + suffix;
@@ -110,7 +108,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     if (ec) fs::remove(side, ec);
     if (ec) log::warn("prefs: cannot move or remove ", side, ": ", ec.message());
   }
-  return true;
+  return aside;
 }
 
 void logMemoryFallback(const std::string& why) {
@@ -271,13 +269,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
   Verdict verdict = db->open(path, reason);
   if (verdict == Verdict::Damaged) {
     db.reset();  // closed before it is renamed
-    std::string aside, moveError;
-    if (!moveAside(path, aside, moveError)) {
+    Result<std::string> aside = moveAside(path);
+    if (!aside) {
       logMemoryFallback(log::concat("the preferences file ", path, " is damaged (", reason,
-                                    ") and cannot be moved aside: ", moveError));
+                                    ") and cannot be moved aside: ", aside.error().message));
       return store;
     }
-    log::error("prefs: the preferences file ", path, " is damaged (", reason, "); moved it aside to ", aside,
+    log::error("prefs: the preferences file ", path, " is damaged (", reason, "); moved it aside to ", aside.value(),
                " and starting from defaults");
     db = std::make_unique<Db>();
     verdict = db->open(path, reason);

@@ -50,7 +50,7 @@ std::string idText(const std::vector<std::uint8_t>& id) {
   return out;
 }
 
-std::unique_ptr<enet::OuterLink> relayLink(const RelayServerData& d, std::string& error) {
+Result<std::unique_ptr<enet::OuterLink>> relayLink(const RelayServerData& d) {
   services::RelayConnectionData c;
   c.host = d.host;
   c.port = d.port;
@@ -59,10 +59,7 @@ std::unique_ptr<enet::OuterLink> relayLink(const RelayServerData& d, std::string
   c.isHost = d.isHost;
   c.connectionType = d.connectionType;
   auto socket = std::make_unique<relay::RelayDatagramClient>();
-  if (!socket->connect(c, std::chrono::seconds(10))) {
-    error = socket->error();
-    return nullptr;
-  }
+  if (Result<Done> connected = socket->connect(c, std::chrono::seconds(10)); !connected) return connected.error();
   return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
 }
 
