@@ -18,7 +18,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
-LOCKED, LIMITED, FREE = 0, 1, 2
+LOCKED, LIMITED, FREE = "locked", "limited", "free"  # joint motions
 IGNORE_RAYCAST_LAYER = 2
 
 

@@ -15,6 +15,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 #include "core/reflect/LoadScope.h"
 #include "core/reflect/TemplateRef.h"
@@ -112,20 +113,45 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   }
 };
 
+// Enumerations are written by name (core/reflect/EnumNames.h); flag sets as a list of names.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(NamedEnum<T> || FlagEnum<T>,
+                "a described enumeration needs its names: describeEnum() or describeFlags() beside it");
+
   static bool read(const Json& j, T& v, const FieldContext& c) {
-    using U = std::underlying_type_t<T>;
-    U raw{};
-    if (!j.is_number_integer()) {
-      c.error("expects an enumeration value (a whole number), got " + describeJson(j));
-      return false;
+    if constexpr (FlagEnum<T>) {
+      std::vector<std::string> names;
+      bool texts = j.is_array();
+      for (std::size_t i = 0; texts && i < j.size(); ++i) {
+        texts = j[i].is_string();
+        if (texts) names.push_back(j[i].get<std::string>());
+      }
+      if (auto flags = texts ? flagsFromNames<T>(names) : std::nullopt) {
+        v = *flags;
+        return true;
+      }
+      c.error("expects a list of " + enumNameList<T>() + ", got " + describeJson(j));
+    } else {
+      if (auto named = j.is_string() ? enumFromName<T>(j.get<std::string>()) : std::nullopt) {
+        v = *named;
+        return true;
+      }
+      c.error("expects one of " + enumNameList<T>() + ", got " + describeJson(j));
     }
-    if (!FieldCodec<U>::read(j, raw, c)) return false;
-    v = static_cast<T>(raw);
-    return true;
+    return false;
   }
-  static Json write(const T& v, const FieldContext&) { return static_cast<std::underlying_type_t<T>>(v); }
+  static Json write(const T& v, const FieldContext&) {
+    if constexpr (FlagEnum<T>) {
+      Json out = Json::array();
+      for (std::string_view name : flagNames(v)) out.push_back(std::string(name));
+      return out;
+    } else {
+      // A number cast into the enumeration has no name; null reads back as an error, not as another value.
+      std::string_view name = enumName(v);
+      return name.empty() ? Json() : Json(std::string(name));
+    }
+  }
 };
 
 template <>
