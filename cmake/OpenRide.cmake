@@ -44,6 +44,18 @@ function(openride_add_subdirs dir)
   endforeach()
 endfunction()
 
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# in name order, but those named in the arguments.
+function(openride_add_children)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(NOT child IN_LIST ARGN AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # openride_library(NAME SOURCES ... DEPS ...)
 # A static library of our own code with the project's include root and warnings.
 function(openride_library name)
