@@ -4,16 +4,10 @@
 
 #include "app/DesktopPlatform.h"
 #include "app/ServicesConnection.h"
-#include "core/anim/AnimComponents.h"
 #include "core/anim/AnimationSystem.h"
 #include "core/audio/AudioClip.h"
-#include "core/audio/AudioComponents.h"
-#include "core/physics/PhysicsComponents.h"
-#include "game/bike/BikeComponents.h"
-#include "game/cameras/CameraComponents.h"
-#include "game/controls/ControlsComponents.h"
+#include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
-#include "core/gui/GuiComponents.h"
 #include "core/log/Log.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
@@ -22,7 +16,6 @@
 #include "core/reflect/SceneFiles.h"
 #include "core/reflect/Settings.h"
 #include "core/render/Mesh.h"
-#include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
 #include "core/services/CloudServices.h"
 #include "core/services/TransportRelayData.h"
@@ -134,17 +127,7 @@ std::unique_ptr<Platform> Platform::install(Engine& engine, const Options& optio
 }
 
 void registerAllComponents() {
-  physics::registerPhysicsComponents();
-  registerAnimComponents();
-  registerBikeComponents();
-  registerControlsComponents();
-  registerCameraComponents();
-  registerRenderComponents();
-  registerAudioComponents();
-  registerGuiComponents();
-  registerComponent<net::NetManager>();
-  registerComponent<net::NetObject>();
-  registerComponent<net::NetTransform>();
+  registerGameComponents();
   registerComponent<enet::EnetTransport>();
 }
 

@@ -44,6 +44,18 @@ function(openride_add_subdirs dir)
   endforeach()
 endfunction()
 
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# in name order, but those named in the arguments.
+function(openride_add_children)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(NOT child IN_LIST ARGN AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # openride_library(NAME SOURCES ... DEPS ...)
 # A static library of our own code with the project's include root and warnings.
 function(openride_library name)
@@ -53,19 +65,40 @@ function(openride_library name)
                         PRIVATE openride_warnings)
 endfunction()
 
-# openride_test(NAME LABEL label SOURCES ... DEPS ... [TIMEOUT s])
-# One GoogleTest program registered with ctest under the given label.
-function(openride_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE openride_includes openride_warnings
-                        ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+# Tests are named and labelled after the folder of tests/ they are in, which
+# mirrors what they test: tests/core/physics holds test_core_physics and
+# test_core_physics_<what>, labelled `core` and `physics` (its top folder and,
+# below core/, platform/, game/ and app/, its subsystem), so `ctest -L core`
+# runs every test of core/ and `ctest -L physics` those of core/physics.
+
+# openride_test_setup(NAME [LABEL extra ...] [TIMEOUT s]): checks a ctest
+# test's name against its folder and gives it the folder's labels.
+function(openride_test_setup name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABEL" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "test_${folder}")
+  if(NOT name STREQUAL prefix AND NOT name MATCHES "^${prefix}_")
+    message(FATAL_ERROR "test `${name}` in tests/${folder}: name it `${prefix}` or `${prefix}_<what>`")
+  endif()
+  string(REPLACE "/" ";" labels "${folder}")
+  list(APPEND labels ${ARG_LABEL})
+  list(REMOVE_DUPLICATES labels)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# openride_test(NAME SOURCES ... DEPS ... [LABEL extra ...] [TIMEOUT s])
+# One GoogleTest program registered with ctest under its folder's labels.
+function(openride_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABEL" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE openride_includes openride_warnings
+                        ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  openride_test_setup(${name} LABEL ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # openride_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program under bench/.

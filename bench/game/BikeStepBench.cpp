@@ -8,17 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/gui/GuiComponents.h"
-#include "core/net/NetObject.h"
-#include "core/net/NetTransform.h"
 #include "core/physics/BoxCollider.h"
-#include "core/physics/PhysicsComponents.h"
-#include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
-#include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Template.h"
-#include "game/bike/BikeComponents.h"
+#include "game/GameComponents.h"
 #include "game/bike/SuspensaodaBIKES.h"
 #include "game/bike/fisicaBIKES.h"
 #include "platform/bullet/BulletPhysics.h"
@@ -39,12 +33,7 @@ struct Fleet {
 
   explicit Fleet(int count) {
     engine.makeCurrent();
-    physics::registerPhysicsComponents();
-    registerRenderComponents();
-    registerGuiComponents();
-    registerComponent<net::NetObject>();
-    registerComponent<net::NetTransform>();
-    registerBikeComponents();
+    registerGameComponents();
     Content::setRoot(OPENRIDE_CONTENT_DIR);
     physics = bullet::BulletPhysics::install(engine);
     SceneObject& ground = engine.createObject("Ground");

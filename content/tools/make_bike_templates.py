@@ -9,16 +9,20 @@ physics wheel hangs off a swingarm that swings on an angular spring (the rear
 suspension). The drawn wheels ride on the physics parts. The numbers below are
 the tuning: change them here and run this script again.
 
-    python3 content/tools/make_bike_templates.py
+    python3 content/tools/make_bike_templates.py [--check]
+
+--check compares the generated files with the committed ones and fails if they differ.
 """
+import argparse
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
-LOCKED, LIMITED, FREE = 0, 1, 2
+LOCKED, LIMITED, FREE = "locked", "limited", "free"  # joint motions
 IGNORE_RAYCAST_LAYER = 2
 
 
@@ -392,19 +396,26 @@ NAMEPLATE = {
 }
 
 
-def write(name, doc):
-    path = os.path.join(TEMPLATES, name + ".json")
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
-    print("wrote", os.path.relpath(path))
-
-
 def main():
-    os.makedirs(TEMPLATES, exist_ok=True)
-    write("moto", bike(MOTO))
-    write("bicycle", bike(BICYCLE))
-    write("nameplate", NAMEPLATE)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
+    args = ap.parse_args()
+    docs = {"moto": bike(MOTO), "bicycle": bike(BICYCLE), "nameplate": NAMEPLATE}
+    stale = []
+    for name, doc in docs.items():
+        path = os.path.join(TEMPLATES, name + ".json")
+        text = json.dumps(doc, indent=2) + "\n"
+        if args.check:
+            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+            if current != text:
+                stale.append(os.path.relpath(path))
+        else:
+            os.makedirs(TEMPLATES, exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            print("wrote", os.path.relpath(path))
+    if stale:
+        sys.exit("out of date (run content/tools/make_bike_templates.py): " + ", ".join(stale))
 
 
 if __name__ == "__main__":

@@ -352,7 +352,7 @@ def rider():
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
         "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Head"),
                               "sourceObjects": [{"object": rig + "/headIK/HeadTarget", "weight": 1}],
-                              "aimAxis": 4, "upAxis": 2, "worldUpType": 0, "maintainOffset": True}})],
+                              "aimAxis": "z", "upAxis": "y", "worldUpType": "none", "maintainOffset": True}})],
         children=[target("HeadTarget", add(head_pos, (0, -0.1, 3)))]))
     for side, sx in (("Left", -1), ("Right", 1)):
         reach_check(side + "UpLeg", pegs[side], side + " foot peg")
@@ -375,15 +375,15 @@ def rider():
                                     add(elbow, (sx * 0.4, 0, -0.3))))
 
     animator = component("Animator", {
-        "parameters": [{"name": "speed", "type": 0}],
+        "parameters": [{"name": "speed", "type": "float"}],
         "defaultState": "Idle",
         "states": [
             {"name": "Idle", "clipFile": clip_file("rider_idle", keyed_clip("Idle", IDLE_BREATH, 3.0, IDLE)),
              "transitions": [{"to": "Riding", "duration": 0.4,
-                              "conditions": [{"parameter": "speed", "mode": 2, "threshold": 1}]}]},
+                              "conditions": [{"parameter": "speed", "mode": "greater", "threshold": 1}]}]},
             {"name": "Riding", "clipFile": clip_file("rider_riding", held_clip("Riding", RIDING)),
              "transitions": [{"to": "Idle", "duration": 0.4,
-                              "conditions": [{"parameter": "speed", "mode": 3, "threshold": 0.5}]}]},
+                              "conditions": [{"parameter": "speed", "mode": "less", "threshold": 0.5}]}]},
         ],
     })
     helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere", HELMET)])
@@ -431,7 +431,7 @@ JOINT_LIMITS = {
     "Arm": (-90, 90, 85, 85),
     "ForeArm": (-20, 20, 85, 20),
 }
-LOCKED, LIMITED = 0, 1  # joint motion values
+LOCKED, LIMITED = "locked", "limited"  # joint motions
 LIMB_MASS = 5  # kg; the ragdoll set-up gives every part its own configured mass
 
 

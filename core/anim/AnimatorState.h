@@ -5,10 +5,17 @@
 #include <vector>
 
 #include "core/anim/AnimationClip.h"
+#include "core/reflect/EnumNames.h"
 
 namespace openride {
 
 enum class AnimatorParameterType { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
+constexpr EnumNames<AnimatorParameterType, 4> describeEnum(AnimatorParameterType) {
+  return {{{AnimatorParameterType::Float, "float"},
+           {AnimatorParameterType::Int, "int"},
+           {AnimatorParameterType::Bool, "bool"},
+           {AnimatorParameterType::Trigger, "trigger"}}};
+}
 
 /// A named value game code sets and transitions test.
 struct AnimatorParameter {
@@ -34,6 +41,14 @@ enum class ConditionMode {
   Equals = 4,    // int equal to the threshold
   NotEqual = 5,  // int different from the threshold
 };
+constexpr EnumNames<ConditionMode, 6> describeEnum(ConditionMode) {
+  return {{{ConditionMode::If, "if"},
+           {ConditionMode::IfNot, "ifNot"},
+           {ConditionMode::Greater, "greater"},
+           {ConditionMode::Less, "less"},
+           {ConditionMode::Equals, "equals"},
+           {ConditionMode::NotEqual, "notEqual"}}};
+}
 
 struct AnimatorCondition {
   std::string parameter;

@@ -8,11 +8,20 @@
 #include "core/anim/WeightedSource.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
+#include "core/reflect/EnumNames.h"
 
 namespace openride {
 
 /// An axis of the constrained object's own frame.
 enum class RigAxis { X = 0, NegativeX = 1, Y = 2, NegativeY = 3, Z = 4, NegativeZ = 5 };
+constexpr EnumNames<RigAxis, 6> describeEnum(RigAxis) {
+  return {{{RigAxis::X, "x"},
+           {RigAxis::NegativeX, "negativeX"},
+           {RigAxis::Y, "y"},
+           {RigAxis::NegativeY, "negativeY"},
+           {RigAxis::Z, "z"},
+           {RigAxis::NegativeZ, "negativeZ"}}};
+}
 
 /// Which way the up axis is kept.
 enum class AimUp {
@@ -21,6 +30,12 @@ enum class AimUp {
   ObjectUp = 2,     // towards `worldUpObject`'s rotation applied to `worldUpVector`
   Vector = 3,       // towards `worldUpVector` in world space
 };
+constexpr EnumNames<AimUp, 4> describeEnum(AimUp) {
+  return {{{AimUp::None, "none"},
+           {AimUp::SceneUp, "sceneUp"},
+           {AimUp::ObjectUp, "objectUp"},
+           {AimUp::Vector, "vector"}}};
+}
 
 Vec3 rigAxisVector(RigAxis axis);
 

@@ -6,6 +6,7 @@
 #include "core/gui/GuiElement.h"
 #include "core/gui/Picture.h"
 #include "core/math/Color.h"
+#include "core/reflect/EnumNames.h"
 
 namespace openride {
 
@@ -53,5 +54,11 @@ class Image : public GuiElement {
  private:
   PicturePtr picture_;
 };
+
+constexpr EnumNames<Image::FillShape, 3> describeEnum(Image::FillShape) {
+  return {{{Image::FillShape::Horizontal, "horizontal"},
+           {Image::FillShape::Vertical, "vertical"},
+           {Image::FillShape::Radial, "radial"}}};
+}
 
 }  // namespace openride

@@ -2,6 +2,7 @@
 // A value between a minimum and a maximum set by pressing or dragging along the bar.
 #include "core/gui/GuiElement.h"
 #include "core/math/Color.h"
+#include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 
 namespace openride {
@@ -59,5 +60,12 @@ class Slider : public GuiElement {
   bool horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
   bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
 };
+
+constexpr EnumNames<Slider::Direction, 4> describeEnum(Slider::Direction) {
+  return {{{Slider::Direction::LeftToRight, "leftToRight"},
+           {Slider::Direction::RightToLeft, "rightToLeft"},
+           {Slider::Direction::BottomToTop, "bottomToTop"},
+           {Slider::Direction::TopToBottom, "topToBottom"}}};
+}
 
 }  // namespace openride

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/reflect/EnumNames.h"
 
 namespace openride {
 
@@ -8,5 +9,16 @@ enum class TextAlign {
   Left, Center, Right,
   BottomLeft, Bottom, BottomRight,
 };
+constexpr EnumNames<TextAlign, 9> describeEnum(TextAlign) {
+  return {{{TextAlign::TopLeft, "topLeft"},
+           {TextAlign::Top, "top"},
+           {TextAlign::TopRight, "topRight"},
+           {TextAlign::Left, "left"},
+           {TextAlign::Center, "center"},
+           {TextAlign::Right, "right"},
+           {TextAlign::BottomLeft, "bottomLeft"},
+           {TextAlign::Bottom, "bottom"},
+           {TextAlign::BottomRight, "bottomRight"}}};
+}
 
 }  // namespace openride

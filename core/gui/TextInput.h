@@ -7,6 +7,7 @@
 #include "core/gui/GuiElement.h"
 #include "core/gui/Text.h"
 #include "core/math/Color.h"
+#include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 
 namespace openride {
@@ -72,5 +73,11 @@ class TextInput : public GuiElement {
   void refreshLabel();
   bool focused_ = false;
 };
+
+constexpr EnumNames<TextInput::Accepts, 3> describeEnum(TextInput::Accepts) {
+  return {{{TextInput::Accepts::AnyText, "anyText"},
+           {TextInput::Accepts::WholeNumber, "wholeNumber"},
+           {TextInput::Accepts::Decimal, "decimal"}}};
+}
 
 }  // namespace openride

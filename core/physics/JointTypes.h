@@ -1,17 +1,28 @@
 #pragma once
 // Value types of the configurable joint's settings.
 #include "core/math/MathUtil.h"
+#include "core/reflect/EnumNames.h"
 
 namespace openride::physics {
 
 /// Freedom of one joint axis.
 enum class JointMotion { Locked, Limited, Free };
+constexpr EnumNames<JointMotion, 3> describeEnum(JointMotion) {
+  return {{{JointMotion::Locked, "locked"}, {JointMotion::Limited, "limited"}, {JointMotion::Free, "free"}}};
+}
 
 /// How the angular drives act: per axis (x, then y and z together) or as one slerp drive.
 enum class RotationDriveMode { XYAndZ, Slerp };
+constexpr EnumNames<RotationDriveMode, 2> describeEnum(RotationDriveMode) {
+  return {{{RotationDriveMode::XYAndZ, "xyAndZ"}, {RotationDriveMode::Slerp, "slerp"}}};
+}
 
 /// Whether the joint snaps a body back when the solver lets it drift too far.
 enum class JointProjectionMode { None, PositionAndRotation };
+constexpr EnumNames<JointProjectionMode, 2> describeEnum(JointProjectionMode) {
+  return {{{JointProjectionMode::None, "none"},
+           {JointProjectionMode::PositionAndRotation, "positionAndRotation"}}};
+}
 
 /// A spring-damper pulling an axis towards its target position and velocity.
 struct JointDrive {

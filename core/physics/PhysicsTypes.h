@@ -1,5 +1,7 @@
 #pragma once
 // Small enumerations shared by bodies, colliders and queries.
+#include "core/reflect/EnumNames.h"
+
 namespace openride::physics {
 
 /// How a force or torque passed to a RigidBody is applied.
@@ -29,13 +31,31 @@ constexpr RigidBodyConstraints operator|(RigidBodyConstraints a, RigidBodyConstr
 constexpr bool hasFlag(RigidBodyConstraints set, RigidBodyConstraints flag) {
   return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
+/// Written as the list of the single flags a set holds: ["freezeRotationX", "freezeRotationZ"].
+constexpr EnumNames<RigidBodyConstraints, 6> describeFlags(RigidBodyConstraints) {
+  return {{{RigidBodyConstraints::FreezePositionX, "freezePositionX"},
+           {RigidBodyConstraints::FreezePositionY, "freezePositionY"},
+           {RigidBodyConstraints::FreezePositionZ, "freezePositionZ"},
+           {RigidBodyConstraints::FreezeRotationX, "freezeRotationX"},
+           {RigidBodyConstraints::FreezeRotationY, "freezeRotationY"},
+           {RigidBodyConstraints::FreezeRotationZ, "freezeRotationZ"}}};
+}
 
 /// Discrete tests overlaps at the end of each step; Continuous also sweeps fast bodies
 /// so that they cannot tunnel through thin walls.
 enum class CollisionDetection { Discrete, Continuous };
+constexpr EnumNames<CollisionDetection, 2> describeEnum(CollisionDetection) {
+  return {{{CollisionDetection::Discrete, "discrete"}, {CollisionDetection::Continuous, "continuous"}}};
+}
 
 /// How the values of two friction materials in contact are combined.
 enum class CombineMode { Average, Minimum, Multiply, Maximum };
+constexpr EnumNames<CombineMode, 4> describeEnum(CombineMode) {
+  return {{{CombineMode::Average, "average"},
+           {CombineMode::Minimum, "minimum"},
+           {CombineMode::Multiply, "multiply"},
+           {CombineMode::Maximum, "maximum"}}};
+}
 
 /// Whether a ray reports trigger colliders. Rays skip them by default, so a trigger
 /// volume on a bike never hides the ground from the ground probes.

@@ -21,6 +21,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 #include "core/reflect/LoadScope.h"
 #include "core/reflect/TemplateRef.h"
@@ -119,22 +120,44 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   }
 };
 
+// Enumerations are written by name (core/reflect/EnumNames.h); flag sets as a list of names.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(NamedEnum<T> || FlagEnum<T>,
+                "a described enumeration needs its names: describeEnum() or describeFlags() beside it");
+
   static bool read(ValueView j, T& v, const FieldContext& c) {
-    using U = std::underlying_type_t<T>;
-    U raw{};
-    if (!j.isInteger()) {
-      c.error("expects an enumeration value (a whole number), got " + j.describe());
-      return false;
+    if constexpr (FlagEnum<T>) {
+      std::vector<std::string> names;
+      bool texts = j.isList();
+      for (std::size_t i = 0; texts && i < j.size(); ++i) {
+        texts = j[i].isText();
+        if (texts) names.push_back(j[i].text());
+      }
+      if (auto flags = texts ? flagsFromNames<T>(names) : std::nullopt) {
+        v = *flags;
+        return true;
+      }
+      c.error("expects a list of " + enumNameList<T>() + ", got " + j.describe());
+    } else {
+      if (auto named = j.isText() ? enumFromName<T>(j.text()) : std::nullopt) {
+        v = *named;
+        return true;
+      }
+      c.error("expects one of " + enumNameList<T>() + ", got " + j.describe());
     }
-    if (!FieldCodec<U>::read(j, raw, c)) return false;
-    v = static_cast<T>(raw);
-    return true;
+    return false;
   }
-  static void write(const T& v, ValueSlot out, const FieldContext& c) {
-    using U = std::underlying_type_t<T>;
-    FieldCodec<U>::write(static_cast<U>(v), out, c);
+  static void write(const T& v, ValueSlot out, const FieldContext&) {
+    if constexpr (FlagEnum<T>) {
+      out.makeList();
+      for (std::string_view name : flagNames(v)) out.append().set(std::string(name));
+    } else {
+      // A number cast into the enumeration has no name; null reads back as an error, not as another value.
+      std::string_view name = enumName(v);
+      if (name.empty()) out.setNull();
+      else out.set(std::string(name));
+    }
   }
 };
 

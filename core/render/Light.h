@@ -1,6 +1,7 @@
 #pragma once
 // A light: the sun (directional, along its object's +z) or a lamp (point).
 #include "core/math/Color.h"
+#include "core/reflect/EnumNames.h"
 #include "core/scene/Component.h"
 
 namespace openride {
@@ -30,5 +31,13 @@ class Light : public Component {
 
   void setShadows(Shadows s) { shadows = s; }
 };
+
+constexpr EnumNames<Light::Type, 2> describeEnum(Light::Type) {
+  return {{{Light::Type::Directional, "directional"}, {Light::Type::Point, "point"}}};
+}
+
+constexpr EnumNames<Light::Shadows, 3> describeEnum(Light::Shadows) {
+  return {{{Light::Shadows::None, "none"}, {Light::Shadows::Hard, "hard"}, {Light::Shadows::Soft, "soft"}}};
+}
 
 }  // namespace openride

@@ -12,19 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
-#include "core/audio/AudioComponents.h"
-#include "core/gui/GuiComponents.h"
-#include "core/physics/PhysicsComponents.h"
-#include "core/net/NetObject.h"
-#include "core/net/NetTransform.h"
 #include "core/prefs/Preferences.h"
-#include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
-#include "core/render/RenderComponents.h"
 #include "core/scene/Engine.h"
-#include "game/bike/BikeComponents.h"
-#include "game/cameras/CameraComponents.h"
-#include "game/controls/ControlsComponents.h"
+#include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -52,15 +43,7 @@ class TempFile {
 class ScenarioRideTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    registerGuiComponents();
-    registerRenderComponents();
-    registerAudioComponents();
-    physics::registerPhysicsComponents();
-    registerComponent<net::NetObject>();
-    registerComponent<net::NetTransform>();
-    registerBikeComponents();
-    registerControlsComponents();
-    registerCameraComponents();
+    registerGameComponents();
   }
   void SetUp() override {
     Preferences::install(nullptr);

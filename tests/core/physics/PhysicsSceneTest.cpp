@@ -12,6 +12,7 @@
 #include "core/physics/PhysicsComponents.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
+#include "core/log/Log.h"
 #include "core/reflect/SceneJson.h"
 #include "core/scene/Engine.h"
 #include "platform/bullet/BulletPhysics.h"
@@ -26,11 +27,11 @@ const char* kBikeScene = R"({
     { "name": "Ground", "position": [0, -0.5, 0],
       "components": [ { "type": "BoxCollider", "fields": { "size": [50, 1, 50], "material": "Tarmac" } } ] },
     { "name": "Tarmac", "components": [ { "type": "FrictionMaterial",
-        "fields": { "staticFriction": 0.9, "dynamicFriction": 0.7, "frictionCombine": 3 } } ] },
+        "fields": { "staticFriction": 0.9, "dynamicFriction": 0.7, "frictionCombine": "maximum" } } ] },
     { "name": "Bike", "position": [0, 1.5, 0],
       "components": [
         { "type": "RigidBody", "fields": { "mass": 150, "centerOfMass": [0, -0.2, 0], "angularDamping": 2,
-            "maxAngularVelocity": "Infinity", "constraints": 2, "collisionDetection": 1 } },
+            "maxAngularVelocity": "Infinity", "constraints": ["freezePositionX"], "collisionDetection": "continuous" } },
         { "type": "BoxCollider", "fields": { "center": [0, 0.1, 0], "size": [0.4, 0.5, 1.6] } } ],
       "children": [
         { "name": "Front", "position": [0, -0.6, 0.8],
@@ -38,7 +39,8 @@ const char* kBikeScene = R"({
             { "type": "RigidBody", "fields": { "mass": 15 } },
             { "type": "SphereCollider", "fields": { "radius": 0.35, "material": "Tarmac" } },
             { "type": "ConfigurableJoint", "fields": { "connectedBody": "Bike",
-                "xMotion": 0, "yMotion": 1, "zMotion": 0, "angularXMotion": 2, "angularYMotion": 0, "angularZMotion": 0,
+                "xMotion": "locked", "yMotion": "limited", "zMotion": "locked",
+                "angularXMotion": "free", "angularYMotion": "locked", "angularZMotion": "locked",
                 "linearLimit": { "limit": 0.1 }, "yDrive": { "positionSpring": 20000, "positionDamper": 800 } } } ] } ] }
   ]
 })";
@@ -78,6 +80,53 @@ TEST_F(PhysicsSceneTest, SceneFieldsReachTheComponents) {
   auto* ground = engine.findObject("Ground")->component<physics::BoxCollider>();
   ASSERT_TRUE(ground->material);
   EXPECT_EQ(ground->material->frictionCombine, physics::CombineMode::Maximum);
+}
+
+TEST_F(PhysicsSceneTest, DumpWritesEnumerationsByName) {
+  load(kBikeScene);
+  auto fieldsOf = [](const nlohmann::json& object, const std::string& type) {
+    for (const nlohmann::json& c : object["components"])
+      if (c["type"] == type) return c["fields"];
+    return nlohmann::json();
+  };
+  nlohmann::json bike = dumpObject(*engine.findObject("Bike"));
+  nlohmann::json body = fieldsOf(bike, "RigidBody");
+  EXPECT_EQ(body["constraints"], nlohmann::json::array({"freezePositionX"}));
+  EXPECT_EQ(body["collisionDetection"], "continuous");
+  nlohmann::json joint = fieldsOf(bike["children"][0], "ConfigurableJoint");
+  EXPECT_EQ(joint["yMotion"], "limited");
+  EXPECT_EQ(joint["angularXMotion"], "free");
+  EXPECT_EQ(joint["rotationDriveMode"], "xyAndZ");
+}
+
+TEST_F(PhysicsSceneTest, EnumerationsOtherThanTheirNamesAreRefusedWithTheNames) {
+  struct Case {
+    const char* component;
+    const char* fields;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ConfigurableJoint", R"({"xMotion": 3})",
+       R"(/A: ConfigurableJoint: field `xMotion` expects one of "locked", "limited", "free", got 3)"},
+      {"ConfigurableJoint", R"({"xMotion": 0})", R"(expects one of "locked", "limited", "free", got 0)"},
+      {"ConfigurableJoint", R"({"angularYMotion": "Locked"})",
+       R"(field `angularYMotion` expects one of "locked", "limited", "free", got "Locked")"},
+      {"RigidBody", R"({"collisionDetection": "sweep"})",
+       R"(field `collisionDetection` expects one of "discrete", "continuous", got "sweep")"},
+      {"RigidBody", R"({"constraints": "freezePositionX"})",
+       R"(field `constraints` expects a list of "freezePositionX", "freezePositionY", "freezePositionZ", )"
+       R"("freezeRotationX", "freezeRotationY", "freezeRotationZ", got "freezePositionX")"},
+      {"RigidBody", R"({"constraints": ["freezeRotationX", "freezeAll"]})",
+       R"(got ["freezeRotationX","freezeAll"])"},
+  };
+  for (const Case& c : cases) {
+    std::string scene = std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + c.component +
+                        R"(", "fields": )" + c.fields + "}]}]}";
+    log::Capture logs;
+    Engine::ConstructionBatch batch(engine);
+    EXPECT_FALSE(loadSceneJson(nlohmann::json::parse(scene), "bike-test.json", engine.activeScene())) << scene;
+    EXPECT_TRUE(logs.contains(c.expected, log::Level::Error)) << "expected `" << c.expected << "` for " << scene;
+  }
 }
 
 TEST_F(PhysicsSceneTest, LoadedBikeSettlesOnItsWheelsOnceBulletIsInstalled) {

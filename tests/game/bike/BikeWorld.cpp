@@ -2,30 +2,19 @@
 
 #include <stdexcept>
 
-#include "core/gui/GuiComponents.h"
-#include "core/net/NetObject.h"
-#include "core/net/NetTransform.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/SphereCollider.h"
-#include "core/physics/PhysicsComponents.h"
-#include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Template.h"
-#include "core/render/RenderComponents.h"
 #include "game/bike/AxisFollow.h"
-#include "game/bike/BikeComponents.h"
+#include "game/GameComponents.h"
 
 namespace openride::bike::test {
 
 BikeWorld::BikeWorld() {
   engine.makeCurrent();
-  physics::registerPhysicsComponents();
-  registerRenderComponents();
-  registerGuiComponents();
-  registerComponent<net::NetObject>();
-  registerComponent<net::NetTransform>();
-  registerBikeComponents();
+  registerGameComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
   physics = bullet::BulletPhysics::install(engine);
 }

@@ -1,0 +1,55 @@
+#include "game/GameComponents.h"
+
+#include "core/anim/AnimComponents.h"
+#include "core/audio/AudioComponents.h"
+#include "core/gui/GuiComponents.h"
+#include "core/net/NetManager.h"
+#include "core/net/NetObject.h"
+#include "core/net/NetTransform.h"
+#include "core/physics/PhysicsComponents.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "core/render/RenderComponents.h"
+#include "game/bike/BikeComponents.h"
+#include "game/cameras/CameraComponents.h"
+#include "game/controls/ControlsComponents.h"
+
+namespace openride {
+
+// Each subsystem's register function is called unqualified with the subsystem
+// namespaces open, so the list holds whether a subsystem declares its function
+// in openride or in its own namespace.
+namespace anim {}
+namespace audio {}
+namespace bike {}
+namespace cameras {}
+namespace controls {}
+namespace gui {}
+namespace net {}
+namespace physics {}
+namespace render {}
+
+void registerGameComponents() {
+  using namespace anim;
+  using namespace audio;
+  using namespace bike;
+  using namespace cameras;
+  using namespace controls;
+  using namespace gui;
+  using namespace net;
+  using namespace physics;
+  using namespace render;
+
+  registerPhysicsComponents();
+  registerAnimComponents();
+  registerBikeComponents();
+  registerControlsComponents();
+  registerCameraComponents();
+  registerRenderComponents();
+  registerAudioComponents();
+  registerGuiComponents();
+  registerComponent<NetManager>();
+  registerComponent<NetObject>();
+  registerComponent<NetTransform>();
+}
+
+}  // namespace openride
