@@ -13,13 +13,13 @@ void installPreferences(const Options& options) {
   bool memory = options.memoryPrefs || ((options.headless || !options.scenario.empty()) && options.dataDir.empty() &&
                                         !Settings::has("dataFolder"));
   if (memory) {
-    Preferences::install(std::make_unique<MemoryPreferenceStore>());
+    prefs::Preferences::install(std::make_unique<prefs::MemoryPreferenceStore>());
     log::debug("preferences kept in memory for this run");
     return;
   }
   std::string folder = !options.dataDir.empty() ? options.dataDir
                                                 : Settings::get("dataFolder", SqlitePreferenceStore::defaultDataFolder());
-  Preferences::install(SqlitePreferenceStore::open(folder));
+  prefs::Preferences::install(SqlitePreferenceStore::open(folder));
 }
 
 }  // namespace openride::app

@@ -103,9 +103,9 @@ class InputPlayer {
 void writePrefs(const Scenario& scenario) {
   for (const ScenarioPref& p : scenario.prefs) {
     switch (p.type) {
-      case ScenarioPref::Type::Int: Preferences::setInt(p.key, p.intValue); break;
-      case ScenarioPref::Type::Float: Preferences::setFloat(p.key, p.floatValue); break;
-      case ScenarioPref::Type::String: Preferences::setString(p.key, p.stringValue); break;
+      case ScenarioPref::Type::Int: prefs::Preferences::setInt(p.key, p.intValue); break;
+      case ScenarioPref::Type::Float: prefs::Preferences::setFloat(p.key, p.floatValue); break;
+      case ScenarioPref::Type::String: prefs::Preferences::setString(p.key, p.stringValue); break;
     }
   }
 }

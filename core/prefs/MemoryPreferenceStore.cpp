@@ -1,6 +1,6 @@
 #include "core/prefs/MemoryPreferenceStore.h"
 
-namespace openride {
+namespace openride::prefs {
 
 template <class T>
 T MemoryPreferenceStore::get(std::string_view key, T defaultValue) const {
@@ -59,4 +59,4 @@ std::size_t MemoryPreferenceStore::size() const {
   return values_.size();
 }
 
-}  // namespace openride
+}  // namespace openride::prefs

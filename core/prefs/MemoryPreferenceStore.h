@@ -10,7 +10,7 @@
 
 #include "core/prefs/PreferenceStore.h"
 
-namespace openride {
+namespace openride::prefs {
 
 class MemoryPreferenceStore final : public PreferenceStore {
  public:
@@ -39,4 +39,4 @@ class MemoryPreferenceStore final : public PreferenceStore {
   std::map<std::string, Value, std::less<>> values_;
 };
 
-}  // namespace openride
+}  // namespace openride::prefs

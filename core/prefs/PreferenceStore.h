@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace openride {
+namespace openride::prefs {
 
 /// A store of persistent preferences, the contract every implementation keeps:
 /// - Each key holds exactly one value of one type: int, float or string.
@@ -38,4 +38,4 @@ class PreferenceStore {
   virtual void deleteAll() = 0;
 };
 
-}  // namespace openride
+}  // namespace openride::prefs

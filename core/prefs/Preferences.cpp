@@ -6,7 +6,7 @@
 #include "core/log/Log.h"
 #include "core/prefs/MemoryPreferenceStore.h"
 
-namespace openride {
+namespace openride::prefs {
 namespace {
 
 struct Installed {
@@ -101,4 +101,4 @@ std::string Preferences::indexedKey(std::string_view base, int index) {
   return key;
 }
 
-}  // namespace openride
+}  // namespace openride::prefs

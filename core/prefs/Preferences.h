@@ -12,7 +12,7 @@
 
 #include "core/prefs/PreferenceStore.h"
 
-namespace openride {
+namespace openride::prefs {
 
 class Preferences {
  public:
@@ -57,4 +57,4 @@ class Preferences {
   static PreferenceStore& store();
 };
 
-}  // namespace openride
+}  // namespace openride::prefs

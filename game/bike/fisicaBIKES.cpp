@@ -73,7 +73,7 @@ void fisicaBIKES::onStart() {
   initialHandlesRotation = motoGeometry.handles->transform().localRotation();
 
   if (isOwner()) {
-    playerName = net::FixedString32(Preferences::getString("playername", "Guest"));
+    playerName = net::FixedString32(prefs::Preferences::getString("playername", "Guest"));
     Owner = Ref<fisicaBIKES>(this);
     dsMPIKH = Ref<Component>(findByTypeName(object(), "MotoProceduralIKHandler", true));
     return;

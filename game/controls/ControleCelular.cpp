@@ -61,7 +61,7 @@ void ControleCelular::onStart() {
   joystick = Engine::current().findFirst<FloatingJoystick>();
   if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) {
     if (auto* controls = owner->componentInSubtree<ControleCelular>(true)) {
-      controls->ChangeControllerMode(Preferences::getInt("jm", 1) == 1);
+      controls->ChangeControllerMode(prefs::Preferences::getInt("jm", 1) == 1);
     }
   }
 }
@@ -72,7 +72,7 @@ void ControleCelular::ChangeControllerMode(bool mode) {
   show(objectOf(left), !mode);
   show(objectOf(right), !mode);
   show(objectOf(wheelie), !mode);
-  Preferences::setInt("jm", mode ? 1 : 0);
+  prefs::Preferences::setInt("jm", mode ? 1 : 0);
 }
 
 float ControleCelular::MobileInput(int instruction, float& axis, float sensitivity, float gravity, bool isRaw) {

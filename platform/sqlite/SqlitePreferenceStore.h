@@ -23,7 +23,7 @@ struct sqlite3_stmt;
 
 namespace openride {
 
-class SqlitePreferenceStore final : public PreferenceStore {
+class SqlitePreferenceStore final : public prefs::PreferenceStore {
  public:
   static constexpr const char* kFileName = "preferences.sqlite";
 
@@ -64,7 +64,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   mutable std::mutex mutex_;
   std::unique_ptr<Db> db_;
   std::string path_;
-  MemoryPreferenceStore memory_;
+  prefs::MemoryPreferenceStore memory_;
 };
 
 }  // namespace openride

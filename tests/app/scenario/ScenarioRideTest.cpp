@@ -46,7 +46,7 @@ class ScenarioRideTest : public ::testing::Test {
     registerGameComponents();
   }
   void SetUp() override {
-    Preferences::install(nullptr);
+    prefs::Preferences::install(nullptr);
     Content::setRoot("content");
     physicsWorld = bullet::BulletPhysics::install(engine);
     platform = installHeadless(engine);
@@ -88,7 +88,7 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
   EXPECT_EQ(lines[0]["frame"], 30);
   EXPECT_NEAR(lines[0]["t"].get<double>(), 0.5, 1e-6);
   // The preference was written before the scene loaded: button mode.
-  EXPECT_EQ(Preferences::getInt("jm", -1), 0);
+  EXPECT_EQ(prefs::Preferences::getInt("jm", -1), 0);
   // Held throttle: the axis is up and the bike has gone forward along +z.
   const Json& held = lines[5];  // t = 3 s
   EXPECT_GT(held["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.9);
@@ -116,7 +116,7 @@ TEST_F(ScenarioRideTest, KeysAndTheJoystickReachTheBikeInJoystickMode) {
   ASSERT_EQ(rc, 0) << errors;
   EXPECT_EQ(errors, "");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(Preferences::getInt("jm", -1), 1);  // nothing stored: joystick mode, stored at set-up
+  EXPECT_EQ(prefs::Preferences::getInt("jm", -1), 1);  // nothing stored: joystick mode, stored at set-up
   const Json& w1 = lines[0]["watch"];  // t = 1 s: W held, stick fully right
   EXPECT_GT(w1["fisicaBIKES.customAccelerationAxis"].get<double>(), 0.9);
   EXPECT_GT(w1["fisicaBIKES.customSteerAxis"].get<double>(), 0.8);

@@ -13,12 +13,12 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(Memory, PreferenceStoreContract,
                          testing::Values(StoreMaker{"Memory",
                                                     [](const std::string&) {
-                                                      return std::make_unique<MemoryPreferenceStore>();
+                                                      return std::make_unique<prefs::MemoryPreferenceStore>();
                                                     }}),
                          makerName);
 
 TEST(MemoryPreferenceStore, SizeCountsKeysOfEveryType) {
-  MemoryPreferenceStore store;
+  prefs::MemoryPreferenceStore store;
   EXPECT_EQ(store.size(), 0u);
   store.setInt("a", 1);
   store.setFloat("b", 1.0f);
@@ -32,13 +32,13 @@ TEST(MemoryPreferenceStore, SizeCountsKeysOfEveryType) {
 }
 
 TEST(MemoryPreferenceStore, TwoStoresShareNothing) {
-  MemoryPreferenceStore first, second;
+  prefs::MemoryPreferenceStore first, second;
   first.setInt("money", 5);
   EXPECT_FALSE(second.hasKey("money"));
 }
 
 TEST(MemoryPreferenceStore, ConcurrentWritersLoseNoKey) {
-  MemoryPreferenceStore store;
+  prefs::MemoryPreferenceStore store;
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&store, t] {

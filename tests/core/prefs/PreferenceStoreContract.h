@@ -21,7 +21,7 @@ namespace openride::test {
 struct StoreMaker {
   std::string name;
   /// Opens the store kept in `folder` (a fresh folder per test; a memory store ignores it).
-  std::function<std::unique_ptr<PreferenceStore>(const std::string& folder)> open;
+  std::function<std::unique_ptr<prefs::PreferenceStore>(const std::string& folder)> open;
 };
 
 inline void PrintTo(const StoreMaker& maker, std::ostream* out) { *out << maker.name; }
@@ -31,7 +31,7 @@ class PreferenceStoreContract : public testing::TestWithParam<StoreMaker> {
  protected:
   void SetUp() override { store = GetParam().open(folder.path()); }
   TempFolder folder{"prefs"};
-  std::unique_ptr<PreferenceStore> store;
+  std::unique_ptr<prefs::PreferenceStore> store;
 };
 
 TEST_P(PreferenceStoreContract, MissingKeysReadAsTheGivenDefault) {

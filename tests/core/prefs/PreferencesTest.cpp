@@ -14,75 +14,75 @@ namespace {
 // Each test runs against its own memory store and puts the previous one back.
 class PreferencesTest : public testing::Test {
  protected:
-  void SetUp() override { previous_ = Preferences::install(std::make_unique<MemoryPreferenceStore>()); }
-  void TearDown() override { Preferences::install(std::move(previous_)); }
+  void SetUp() override { previous_ = prefs::Preferences::install(std::make_unique<prefs::MemoryPreferenceStore>()); }
+  void TearDown() override { prefs::Preferences::install(std::move(previous_)); }
 
  private:
-  std::unique_ptr<PreferenceStore> previous_;
+  std::unique_ptr<prefs::PreferenceStore> previous_;
 };
 
 TEST_F(PreferencesTest, CallsGoToTheInstalledStore) {
-  auto mine = std::make_unique<MemoryPreferenceStore>();
-  MemoryPreferenceStore* seen = mine.get();
-  auto replaced = Preferences::install(std::move(mine));
+  auto mine = std::make_unique<prefs::MemoryPreferenceStore>();
+  prefs::MemoryPreferenceStore* seen = mine.get();
+  auto replaced = prefs::Preferences::install(std::move(mine));
   ASSERT_NE(replaced, nullptr);
-  EXPECT_EQ(&Preferences::store(), seen);
+  EXPECT_EQ(&prefs::Preferences::store(), seen);
 
-  Preferences::setInt("money", 10);
-  Preferences::setFloat("Money", 2.5f);
-  Preferences::setString("playername", "Ana");
+  prefs::Preferences::setInt("money", 10);
+  prefs::Preferences::setFloat("Money", 2.5f);
+  prefs::Preferences::setString("playername", "Ana");
   EXPECT_EQ(seen->getInt("money", 0), 10);
   EXPECT_EQ(seen->getFloat("Money", 0.0f), 2.5f);
   EXPECT_EQ(seen->getString("playername", ""), "Ana");
   EXPECT_FALSE(replaced->hasKey("money"));
 
-  EXPECT_EQ(Preferences::getInt("money"), 10);
-  EXPECT_EQ(Preferences::getFloat("Money"), 2.5f);
-  EXPECT_EQ(Preferences::getString("playername", "Guest"), "Ana");
-  EXPECT_TRUE(Preferences::hasKey("money"));
-  Preferences::deleteKey("money");
+  EXPECT_EQ(prefs::Preferences::getInt("money"), 10);
+  EXPECT_EQ(prefs::Preferences::getFloat("Money"), 2.5f);
+  EXPECT_EQ(prefs::Preferences::getString("playername", "Guest"), "Ana");
+  EXPECT_TRUE(prefs::Preferences::hasKey("money"));
+  prefs::Preferences::deleteKey("money");
   EXPECT_FALSE(seen->hasKey("money"));
-  Preferences::save();
-  Preferences::deleteAll();
+  prefs::Preferences::save();
+  prefs::Preferences::deleteAll();
   EXPECT_EQ(seen->size(), 0u);
 }
 
 TEST_F(PreferencesTest, DefaultsMatchTheGamesUsualOnes) {
-  EXPECT_EQ(Preferences::getInt("Mode"), 0);
-  EXPECT_EQ(Preferences::getFloat("Money"), 0.0f);
-  EXPECT_EQ(Preferences::getString("ID"), "");
-  EXPECT_EQ(Preferences::getInt("jm", 1), 1);
+  EXPECT_EQ(prefs::Preferences::getInt("Mode"), 0);
+  EXPECT_EQ(prefs::Preferences::getFloat("Money"), 0.0f);
+  EXPECT_EQ(prefs::Preferences::getString("ID"), "");
+  EXPECT_EQ(prefs::Preferences::getInt("jm", 1), 1);
 }
 
 TEST_F(PreferencesTest, InstallingNullGivesAFreshMemoryStore) {
-  Preferences::setInt("money", 3);
-  Preferences::install(nullptr);
-  EXPECT_NE(dynamic_cast<MemoryPreferenceStore*>(&Preferences::store()), nullptr);
-  EXPECT_FALSE(Preferences::hasKey("money"));
-  Preferences::setInt("money", 4);
-  EXPECT_EQ(Preferences::getInt("money"), 4);
+  prefs::Preferences::setInt("money", 3);
+  prefs::Preferences::install(nullptr);
+  EXPECT_NE(dynamic_cast<prefs::MemoryPreferenceStore*>(&prefs::Preferences::store()), nullptr);
+  EXPECT_FALSE(prefs::Preferences::hasKey("money"));
+  prefs::Preferences::setInt("money", 4);
+  EXPECT_EQ(prefs::Preferences::getInt("money"), 4);
 }
 
 TEST_F(PreferencesTest, IntArraysRoundTrip) {
   const std::vector<std::vector<int>> cases{
       {}, {0}, {1}, {-1}, {3, 1, 2}, {-5, 0, 5}, {INT_MIN, INT_MAX}, {7, 7, 7}, std::vector<int>(500, -123456)};
   for (const auto& values : cases) {
-    Preferences::setIntArray("IDs_Fechados", values);
-    EXPECT_TRUE(Preferences::hasKey("IDs_Fechados"));
-    EXPECT_EQ(Preferences::getIntArray("IDs_Fechados"), values);
+    prefs::Preferences::setIntArray("IDs_Fechados", values);
+    EXPECT_TRUE(prefs::Preferences::hasKey("IDs_Fechados"));
+    EXPECT_EQ(prefs::Preferences::getIntArray("IDs_Fechados"), values);
   }
 }
 
 TEST_F(PreferencesTest, IntArrayStoredFormIsDecimalsSeparatedByCommas) {
-  Preferences::setIntArray("IDs_Fechados", std::vector<int>{3, -1, 12});
-  EXPECT_EQ(Preferences::getString("IDs_Fechados"), "3,-1,12");
-  Preferences::setIntArray("IDs_Fechados", std::vector<int>{});
-  EXPECT_EQ(Preferences::getString("IDs_Fechados", "<none>"), "");
+  prefs::Preferences::setIntArray("IDs_Fechados", std::vector<int>{3, -1, 12});
+  EXPECT_EQ(prefs::Preferences::getString("IDs_Fechados"), "3,-1,12");
+  prefs::Preferences::setIntArray("IDs_Fechados", std::vector<int>{});
+  EXPECT_EQ(prefs::Preferences::getString("IDs_Fechados", "<none>"), "");
 }
 
 TEST_F(PreferencesTest, MissingIntArrayIsEmptyWithoutAWarning) {
   log::Capture capture;
-  EXPECT_TRUE(Preferences::getIntArray("IDs_Fechados").empty());
+  EXPECT_TRUE(prefs::Preferences::getIntArray("IDs_Fechados").empty());
   EXPECT_FALSE(capture.contains("IDs_Fechados"));
 }
 
@@ -91,24 +91,24 @@ TEST_F(PreferencesTest, BadStoredIntArrayIsEmptyWithAWarning) {
                                      "-2147483649", "1.5", "0x10", "--1"};
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);
-    Preferences::setString("IDs_Fechados", text);
+    prefs::Preferences::setString("IDs_Fechados", text);
     log::Capture capture;
-    EXPECT_TRUE(Preferences::getIntArray("IDs_Fechados").empty());
+    EXPECT_TRUE(prefs::Preferences::getIntArray("IDs_Fechados").empty());
     EXPECT_TRUE(capture.contains("IDs_Fechados", log::Level::Warn));
-    EXPECT_EQ(Preferences::getString("IDs_Fechados"), text);  // left as it was
+    EXPECT_EQ(prefs::Preferences::getString("IDs_Fechados"), text);  // left as it was
   }
 }
 
 TEST_F(PreferencesTest, IntArrayUnderAKeyOfAnotherTypeIsEmptyWithAWarning) {
-  Preferences::setInt("IDs_Fechados", 4);
+  prefs::Preferences::setInt("IDs_Fechados", 4);
   {
     log::Capture capture;
-    EXPECT_TRUE(Preferences::getIntArray("IDs_Fechados").empty());
+    EXPECT_TRUE(prefs::Preferences::getIntArray("IDs_Fechados").empty());
     EXPECT_TRUE(capture.contains("\"IDs_Fechados\" holds an int or a float", log::Level::Warn));
   }
-  Preferences::setFloat("IDs_Fechados", 4.0f);
+  prefs::Preferences::setFloat("IDs_Fechados", 4.0f);
   log::Capture capture;
-  EXPECT_TRUE(Preferences::getIntArray("IDs_Fechados").empty());
+  EXPECT_TRUE(prefs::Preferences::getIntArray("IDs_Fechados").empty());
   EXPECT_TRUE(capture.contains("IDs_Fechados", log::Level::Warn));
 }
 
@@ -131,13 +131,13 @@ TEST(PreferencesIntArrayForm, DecodeTable) {
       {"-", std::nullopt},
       {"99999999999", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(Preferences::decodeIntArray(c.text), c.expected) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_EQ(prefs::Preferences::decodeIntArray(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(PreferencesKeys, IndexedKeyIsTextThenDecimalIndex) {
-  EXPECT_EQ(Preferences::indexedKey("bikeUnlocked", 3), "bikeUnlocked3");
-  EXPECT_EQ(Preferences::indexedKey("salvarcarros", 0), "salvarcarros0");
-  EXPECT_EQ(Preferences::indexedKey("skin", 12), "skin12");
+  EXPECT_EQ(prefs::Preferences::indexedKey("bikeUnlocked", 3), "bikeUnlocked3");
+  EXPECT_EQ(prefs::Preferences::indexedKey("salvarcarros", 0), "salvarcarros0");
+  EXPECT_EQ(prefs::Preferences::indexedKey("skin", 12), "skin12");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class BikeStep : public ::testing::Test {
  protected:
-  void SetUp() override { Preferences::install(nullptr); }
+  void SetUp() override { prefs::Preferences::install(nullptr); }
   BikeWorld w;
 };
 
@@ -241,7 +241,7 @@ TEST_F(BikeStep, ThePlayerNameComesFromThePreferencesCutTo29Bytes) {
   fisicaBIKES& guest = w.spawn();
   w.frame();
   EXPECT_EQ(guest.playerName.value().str(), "Guest");
-  Preferences::setString("playername", std::string(40, 'n'));
+  prefs::Preferences::setString("playername", std::string(40, 'n'));
   fisicaBIKES& named = w.spawn("moto", {5, 0, 0});
   w.frame();
   EXPECT_EQ(named.playerName.value().str(), std::string(29, 'n'));

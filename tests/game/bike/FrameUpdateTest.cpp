@@ -26,7 +26,7 @@ class Console : public Component {
 
 class FrameUpdate : public ::testing::Test {
  protected:
-  void SetUp() override { Preferences::install(nullptr); }
+  void SetUp() override { prefs::Preferences::install(nullptr); }
 
   /// A bike held still (every body kinematic) above whatever ground the test made.
   fisicaBIKES& heldBike() {

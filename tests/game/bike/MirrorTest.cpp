@@ -47,8 +47,8 @@ bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double second
 }
 
 TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
-  Preferences::install(nullptr);
-  Preferences::setString("playername", "Rider One");
+  prefs::Preferences::install(nullptr);
+  prefs::Preferences::setString("playername", "Rider One");
   Peer host;
   Peer client;
   host.world.engine.makeCurrent();

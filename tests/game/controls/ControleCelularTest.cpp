@@ -23,7 +23,7 @@ class StoredModeTest : public ControlsFixture, public ::testing::WithParamInterf
 
 TEST_P(StoredModeTest, IsAppliedAtSetUp) {
   const StoredMode& c = GetParam();
-  if (c.stored) Preferences::setInt("jm", c.jm);
+  if (c.stored) prefs::Preferences::setInt("jm", c.jm);
   ControleCelular& cc = startControls();
   EXPECT_EQ(cc.isJoystick, c.joystickMode);
   EXPECT_EQ(stickObject->isActiveOwn(), c.joystickMode);
@@ -34,7 +34,7 @@ TEST_P(StoredModeTest, IsAppliedAtSetUp) {
   EXPECT_TRUE(throttle->object().isActiveOwn());
   EXPECT_TRUE(brake->object().isActiveOwn());
   EXPECT_TRUE(throttle2->object().isActiveOwn());
-  EXPECT_EQ(Preferences::getInt("jm", -1), c.joystickMode ? 1 : 0);
+  EXPECT_EQ(prefs::Preferences::getInt("jm", -1), c.joystickMode ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, StoredModeTest,
@@ -48,15 +48,15 @@ TEST_F(ControlModeTest, ChangingTheModeFromTheOptionsStoresIt) {
   cc.ChangeControllerMode(false);
   EXPECT_FALSE(stickObject->isActiveOwn());
   EXPECT_TRUE(left->object().isActiveOwn());
-  EXPECT_EQ(Preferences::getInt("jm", -1), 0);
+  EXPECT_EQ(prefs::Preferences::getInt("jm", -1), 0);
   cc.ChangeControllerMode(true);
   EXPECT_TRUE(stickObject->isActiveOwn());
   EXPECT_FALSE(wheelie->object().isActiveOwn());
-  EXPECT_EQ(Preferences::getInt("jm", -1), 1);
+  EXPECT_EQ(prefs::Preferences::getInt("jm", -1), 1);
 }
 
 TEST_F(ControlModeTest, WithoutTheLocalRidersBikeAtSetUpTheSceneIsLeftAsItIs) {
-  Preferences::setInt("jm", 1);
+  prefs::Preferences::setInt("jm", 1);
   ControleCelular& cc = startControls(/*owner=*/false);
   EXPECT_FALSE(cc.isJoystick);  // button axes
   EXPECT_TRUE(stickObject->isActiveOwn());
@@ -73,7 +73,7 @@ class ButtonModeTest : public ControlsFixture {
  protected:
   void SetUp() override {
     ControlsFixture::SetUp();
-    Preferences::setInt("jm", 0);
+    prefs::Preferences::setInt("jm", 0);
     startControls();
   }
 };

@@ -21,7 +21,7 @@ constexpr float kFrame = 1.0f / 60;
 class ControlsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Preferences::install(nullptr);
+    prefs::Preferences::install(nullptr);
     engine.setService<InputState>(&input);
     canvas = &engine.createObject("Canvas");
     throttle = &button("Throttle", 1, Key::W, "Untagged");

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, PreferenceStoreContract,
                                                     [](const std::string& folder) {
                                                       auto store = SqlitePreferenceStore::open(folder);
                                                       EXPECT_TRUE(store->isPersistent());
-                                                      return std::unique_ptr<PreferenceStore>(std::move(store));
+                                                      return std::unique_ptr<prefs::PreferenceStore>(std::move(store));
                                                     }}),
                          makerName);
 
@@ -142,14 +142,14 @@ TEST_F(SqlitePreferenceStoreTest, UnusualKeysAndStringsSurviveReopen) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, IntArraySurvivesReopenThroughTheFacade) {
-  auto previous = Preferences::install(open());
-  Preferences::setIntArray("IDs_Fechados", std::vector<int>{4, -2, 0, 2147483647});
-  Preferences::setIntArray("empty", std::vector<int>{});
-  Preferences::install(open());  // closes the first store
-  EXPECT_EQ(Preferences::getIntArray("IDs_Fechados"), (std::vector<int>{4, -2, 0, 2147483647}));
-  EXPECT_TRUE(Preferences::hasKey("empty"));
-  EXPECT_TRUE(Preferences::getIntArray("empty").empty());
-  Preferences::install(std::move(previous));
+  auto previous = prefs::Preferences::install(open());
+  prefs::Preferences::setIntArray("IDs_Fechados", std::vector<int>{4, -2, 0, 2147483647});
+  prefs::Preferences::setIntArray("empty", std::vector<int>{});
+  prefs::Preferences::install(open());  // closes the first store
+  EXPECT_EQ(prefs::Preferences::getIntArray("IDs_Fechados"), (std::vector<int>{4, -2, 0, 2147483647}));
+  EXPECT_TRUE(prefs::Preferences::hasKey("empty"));
+  EXPECT_TRUE(prefs::Preferences::getIntArray("empty").empty());
+  prefs::Preferences::install(std::move(previous));
 }
 
 TEST_F(SqlitePreferenceStoreTest, CreatesAMissingFolder) {
