@@ -32,7 +32,7 @@ class DesktopPlatform {
   /// Draws every frame (true) or only when asked (false: screenshot and benchmark runs).
   void setPresenting(bool on) { presenting_ = on; }
   gl::GlRenderer& renderer() { return *renderer_; }
-  InputState& input() { return input_; }
+  input::InputState& input() { return input_; }
   int drawableWidth() const { return window_->drawableWidth(); }
   int drawableHeight() const { return window_->drawableHeight(); }
 
@@ -43,7 +43,7 @@ class DesktopPlatform {
   Engine& engine_;
   WindowOptions options_;
   std::unique_ptr<SdlWindow> window_;
-  InputState input_;
+  input::InputState input_;
   PosixShell shell_;
   DrawSettings render_;
   GuiSystem gui_;

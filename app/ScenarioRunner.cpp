@@ -41,8 +41,8 @@ class InputPlayer {
   void play(const ScenarioInput& in, double at) {
     ScriptedInput& script = platform_.script();
     switch (in.kind) {
-      case ScenarioInput::Kind::KeyDown: script.keyDown(at, keyFromName(in.name)); break;
-      case ScenarioInput::Kind::KeyUp: script.keyUp(at, keyFromName(in.name)); break;
+      case ScenarioInput::Kind::KeyDown: script.keyDown(at, input::keyFromName(in.name)); break;
+      case ScenarioInput::Kind::KeyUp: script.keyUp(at, input::keyFromName(in.name)); break;
       case ScenarioInput::Kind::Press:
       case ScenarioInput::Kind::Release: {
         SceneObject* element = engine_.findObject(in.name);
@@ -115,7 +115,7 @@ void writePrefs(const Scenario& scenario) {
 int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& scenarioPath,
                 const std::string& sceneName, std::ostream& out) {
   ScenarioNames names;
-  names.isKey = [](const std::string& k) { return keyFromName(k) != Key::Unknown; };
+  names.isKey = [](const std::string& k) { return input::keyFromName(k) != input::Key::Unknown; };
   names.isComponent = [](const std::string& c) { return ComponentRegistry::instance().find(c) != nullptr; };
   std::string error;
   auto scenario = loadScenario(scenarioPath, names, error);
@@ -154,7 +154,7 @@ int runScenario(Engine& engine, const std::string& scenarioPath, const std::stri
   HeadlessPlatform* platform = engine.service<HeadlessPlatform>();
   if (!platform) {
     // A second platform beside an installed one would route every press twice.
-    if (engine.service<InputState>()) {
+    if (engine.service<input::InputState>()) {
       std::cerr << "openride: a scenario needs the headless platform; register it with "
                    "engine.setService<HeadlessPlatform>() or install no other platform\n";
       return 1;

@@ -24,7 +24,7 @@ GuiSystem* GuiSystem::find() { return Engine::hasCurrent() ? Engine::current().s
 bool GuiSystem::live(const GuiElement* e) { return e && !e->destroyRequested() && e->isLive(); }
 
 Vec2 GuiSystem::screenSize() const {
-  if (const InputState* in = engine_.service<InputState>()) {
+  if (const input::InputState* in = engine_.service<input::InputState>()) {
     return {static_cast<float>(in->screenWidth()), static_cast<float>(in->screenHeight())};
   }
   return {1280, 720};
@@ -122,9 +122,9 @@ PointerData GuiSystem::dataFor(const Capture& c, GuiElement& target, Vec2 positi
   return d;
 }
 
-void GuiSystem::handlePointer(const PointerEvent& ev) {
+void GuiSystem::handlePointer(const input::PointerEvent& ev) {
   switch (ev.kind) {
-    case PointerEvent::Kind::Press: {
+    case input::PointerEvent::Kind::Press: {
       captures_.erase(ev.id);
       GuiElement* pop = popup_.get();
       if (live(pop) && !pop->popupContains(ev.position)) {
@@ -151,7 +151,7 @@ void GuiSystem::handlePointer(const PointerEvent& ev) {
       target->pointerDown(d);
       return;
     }
-    case PointerEvent::Kind::Move: {
+    case input::PointerEvent::Kind::Move: {
       auto it = captures_.find(ev.id);
       if (it == captures_.end()) return;
       Capture& c = it->second;
@@ -196,7 +196,7 @@ void GuiSystem::handlePointer(const PointerEvent& ev) {
       c.lastPosition = ev.position;
       return;
     }
-    case PointerEvent::Kind::Release: {
+    case input::PointerEvent::Kind::Release: {
       auto it = captures_.find(ev.id);
       if (it == captures_.end()) return;
       Capture c = it->second;
@@ -219,13 +219,13 @@ void GuiSystem::handlePointer(const PointerEvent& ev) {
 
 void GuiSystem::update() {
   layout();
-  const InputState* in = engine_.service<InputState>();
+  const input::InputState* in = engine_.service<input::InputState>();
   if (!in) return;
-  for (const PointerEvent& ev : in->pointerEvents()) handlePointer(ev);
+  for (const input::PointerEvent& ev : in->pointerEvents()) handlePointer(ev);
   if (GuiElement* f = focus_.get(); live(f)) {
     if (!in->typedText().empty()) f->receiveText(in->typedText());
-    if (in->keyDown(Key::Backspace)) f->receiveBackspace();
-    if (in->keyDown(Key::Enter)) f->receiveSubmit();
+    if (in->keyDown(input::Key::Backspace)) f->receiveBackspace();
+    if (in->keyDown(input::Key::Enter)) f->receiveSubmit();
   }
 }
 

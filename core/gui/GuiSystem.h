@@ -32,7 +32,7 @@ class GuiSystem {
   /// Lays out, then routes this frame's pointer events and typing from the engine's InputState.
   void update();
   /// Routes one pointer event (what update() does for each).
-  void handlePointer(const PointerEvent& event);
+  void handlePointer(const input::PointerEvent& event);
   /// Lays out and draws every canvas, then the open pop-up.
   const GuiDrawList& draw();
   /// Computes every element's rectangle for the current screen size.

@@ -11,7 +11,7 @@
 #define OPENRIDE_VERSION "0.0.0"
 #endif
 
-namespace openride {
+namespace openride::input {
 
 namespace {
 std::atomic<int> gTargetFrameRate{-1};
@@ -66,4 +66,4 @@ std::string Application::platformName() {
 
 double Application::secondsSinceStart() { return Time::realNow(); }
 
-}  // namespace openride
+}  // namespace openride::input

@@ -3,7 +3,7 @@
 // the system browser, network reachability.
 #include <string>
 
-namespace openride {
+namespace openride::input {
 
 enum class NetworkReachability { NotReachable, Reachable };
 
@@ -26,4 +26,4 @@ class Application {
   static double secondsSinceStart();
 };
 
-}  // namespace openride
+}  // namespace openride::input

@@ -2,7 +2,7 @@
 
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::input {
 
 const InputState* Input::state() {
   if (!Engine::hasCurrent()) return nullptr;
@@ -47,4 +47,4 @@ int Screen::height() {
   return s ? s->screenHeight() : 720;
 }
 
-}  // namespace openride
+}  // namespace openride::input

@@ -7,7 +7,7 @@
 
 #include "core/input/InputState.h"
 
-namespace openride {
+namespace openride::input {
 
 class Input {
  public:
@@ -32,4 +32,4 @@ class Screen {
   static int height();
 };
 
-}  // namespace openride
+}  // namespace openride::input

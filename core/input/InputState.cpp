@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace openride {
+namespace openride::input {
 
 void InputState::beginFrame() {
   down_.fill(false);
@@ -78,4 +78,4 @@ float InputState::axisRaw(const std::string& name) const {
   return 0;
 }
 
-}  // namespace openride
+}  // namespace openride::input

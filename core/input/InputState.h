@@ -10,7 +10,7 @@
 #include "core/input/Key.h"
 #include "core/math/Vec2.h"
 
-namespace openride {
+namespace openride::input {
 
 enum class FingerPhase { Down, Moving, Still, Up };
 
@@ -82,4 +82,4 @@ class InputState {
   int height_ = 720;
 };
 
-}  // namespace openride
+}  // namespace openride::input

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-namespace openride {
+namespace openride::input {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string keyName(Key key) {
   return "Unknown";
 }
 
-}  // namespace openride
+}  // namespace openride::input

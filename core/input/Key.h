@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace openride {
+namespace openride::input {
 
 enum class Key {
   Unknown,
@@ -21,4 +21,4 @@ Key keyFromName(std::string_view name);
 /// The canonical name: keyFromName(keyName(k)) == k.
 std::string keyName(Key key);
 
-}  // namespace openride
+}  // namespace openride::input

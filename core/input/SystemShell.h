@@ -3,7 +3,7 @@
 // network. The platform installs an implementation as an engine service.
 #include <string>
 
-namespace openride {
+namespace openride::input {
 
 class SystemShell {
  public:
@@ -14,4 +14,4 @@ class SystemShell {
   virtual bool networkReachable() const = 0;
 };
 
-}  // namespace openride
+}  // namespace openride::input

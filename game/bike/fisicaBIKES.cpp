@@ -125,7 +125,7 @@ void fisicaBIKES::setUpBodies() {
 }
 
 float fisicaBIKES::CustomInput(const std::string& name, float& axis, float sensitivity, float gravity, bool isRaw) {
-  axis = followAxis(Input::axisRaw(name), axis, sensitivity, gravity, Time::unscaledDelta(), isRaw);
+  axis = followAxis(input::Input::axisRaw(name), axis, sensitivity, gravity, Time::unscaledDelta(), isRaw);
   return axis;
 }
 

@@ -4,13 +4,13 @@
 
 namespace openride::cameras {
 
-Vec2 readLookAxes() { return {Input::axisRaw("Mouse X"), Input::axisRaw("Mouse Y")}; }
+Vec2 readLookAxes() { return {input::Input::axisRaw("Mouse X"), input::Input::axisRaw("Mouse Y")}; }
 
 std::optional<float> firstTouchX() {
-  if (Input::touchCount() == 0) return std::nullopt;
-  return Input::touch(0).position.x;
+  if (input::Input::touchCount() == 0) return std::nullopt;
+  return input::Input::touch(0).position.x;
 }
 
-int screenWidth() { return Screen::width(); }
+int screenWidth() { return input::Screen::width(); }
 
 }  // namespace openride::cameras

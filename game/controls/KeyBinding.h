@@ -10,17 +10,17 @@
 namespace openride::controls {
 
 struct KeyBinding {
-  Key key = Key::Unknown;
+  input::Key key = input::Key::Unknown;
   /// Held this frame; an unset binding never is.
-  bool held() const { return key != Key::Unknown && Input::key(key); }
+  bool held() const { return key != input::Key::Unknown && input::Input::key(key); }
   bool operator==(const KeyBinding&) const = default;
 
   // Written in files as the key's name; an unset binding as nothing.
   static constexpr const char* kTextForm = "a key name such as \"W\", \"Space\" or \"Left\"";
-  std::string toText() const { return key == Key::Unknown ? std::string() : keyName(key); }
+  std::string toText() const { return key == input::Key::Unknown ? std::string() : input::keyName(key); }
   static Result<KeyBinding> fromText(const std::string& name) {
-    Key k = keyFromName(name);
-    if (k == Key::Unknown) return Result<KeyBinding>::failure("content", std::string("expects ") + kTextForm);
+    input::Key k = input::keyFromName(name);
+    if (k == input::Key::Unknown) return Result<KeyBinding>::failure("content", std::string("expects ") + kTextForm);
     return KeyBinding{k};
   }
 };

@@ -11,7 +11,7 @@ void MobileController::onCreate() { defineOperation("DefinirSensibilidade", &Mob
 
 void MobileController::onStart() {
   Controladordamoto = component<bike::fisicaBIKES>();
-  Application::setTargetFrameRate(kTargetFrameRate);
+  input::Application::setTargetFrameRate(kTargetFrameRate);
 }
 
 float MobileController::MobileInput(int instruction, float& axis, float sensitivity, float gravity, bool isRaw) {

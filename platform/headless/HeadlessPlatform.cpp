@@ -15,8 +15,8 @@ bool HeadlessPlatform::RecordingShell::openInBrowser(const std::string& address)
 HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& options)
     : engine_(engine), audio_(engine, nullptr), gui_(engine) {
   input_.setScreenSize(options.screenWidth, options.screenHeight);
-  engine_.setService<InputState>(&input_);
-  engine_.setService<SystemShell>(&shell_);
+  engine_.setService<input::InputState>(&input_);
+  engine_.setService<input::SystemShell>(&shell_);
   engine_.setService<DrawSettings>(&render_);
   hook_ = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
@@ -27,8 +27,8 @@ HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& option
 
 HeadlessPlatform::~HeadlessPlatform() {
   engine_.removeHook(hook_);
-  if (engine_.service<InputState>() == &input_) engine_.setService<InputState>(nullptr);
-  if (engine_.service<SystemShell>() == &shell_) engine_.setService<SystemShell>(nullptr);
+  if (engine_.service<input::InputState>() == &input_) engine_.setService<input::InputState>(nullptr);
+  if (engine_.service<input::SystemShell>() == &shell_) engine_.setService<input::SystemShell>(nullptr);
   if (engine_.service<DrawSettings>() == &render_) engine_.setService<DrawSettings>(nullptr);
 }
 

@@ -31,7 +31,7 @@ class HeadlessPlatform {
   HeadlessPlatform(const HeadlessPlatform&) = delete;
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
-  InputState& input() { return input_; }
+  input::InputState& input() { return input_; }
   GuiSystem& gui() { return gui_; }
   ScriptedInput& script() { return script_; }
   DrawSettings& render() { return render_; }
@@ -46,7 +46,7 @@ class HeadlessPlatform {
   };
 
   Engine& engine_;
-  InputState input_;
+  input::InputState input_;
   RecordingShell shell_;
   DrawSettings render_;
   AudioSystem audio_;

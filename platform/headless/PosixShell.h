@@ -8,7 +8,7 @@
 
 namespace openride {
 
-class PosixShell : public SystemShell {
+class PosixShell : public input::SystemShell {
  public:
   /// `opener` is the program handed the address (found on PATH).
   explicit PosixShell(std::string opener = "xdg-open") : opener_(std::move(opener)) {}

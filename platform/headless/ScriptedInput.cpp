@@ -43,7 +43,7 @@ bool ScriptedInput::elementCentre(Engine& engine, const std::string& path, Vec2&
   return false;
 }
 
-void ScriptedInput::apply(double now, Engine& engine, InputState& input) {
+void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) {
   // One press or release per pointer per frame, so that a click is two frames
   // apart as it is for a finger; everything else due is played at once.
   std::vector<int> touched;
@@ -65,7 +65,7 @@ void ScriptedInput::apply(double now, Engine& engine, InputState& input) {
         break;
       case Kind::ReleaseElement: {
         // Release where the finger is; an element that moved or vanished does not move the finger.
-        Touch t;
+        input::Touch t;
         for (int i = 0; i < input.touchCount(); ++i) {
           if (input.touch(i).id == s.id) t = input.touch(i);
         }

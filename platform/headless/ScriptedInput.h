@@ -16,26 +16,26 @@ class GuiSystem;
 
 class ScriptedInput {
  public:
-  void keyDown(double at, Key key) { add({at, Kind::KeyDown, key}); }
-  void keyUp(double at, Key key) { add({at, Kind::KeyUp, key}); }
-  void pointerPress(double at, int id, Vec2 position) { add({at, Kind::Press, Key::Unknown, id, position}); }
-  void pointerDrag(double at, int id, Vec2 position) { add({at, Kind::Move, Key::Unknown, id, position}); }
-  void pointerRelease(double at, int id, Vec2 position) { add({at, Kind::Release, Key::Unknown, id, position}); }
+  void keyDown(double at, input::Key key) { add({at, Kind::KeyDown, key}); }
+  void keyUp(double at, input::Key key) { add({at, Kind::KeyUp, key}); }
+  void pointerPress(double at, int id, Vec2 position) { add({at, Kind::Press, input::Key::Unknown, id, position}); }
+  void pointerDrag(double at, int id, Vec2 position) { add({at, Kind::Move, input::Key::Unknown, id, position}); }
+  void pointerRelease(double at, int id, Vec2 position) { add({at, Kind::Release, input::Key::Unknown, id, position}); }
   /// Presses (or releases) the centre of the element on the object at `path` ("Canvas/Menu/Play").
   void pressElement(double at, const std::string& path, int id = 0) {
-    add({at, Kind::PressElement, Key::Unknown, id, {}, path});
+    add({at, Kind::PressElement, input::Key::Unknown, id, {}, path});
   }
   void releaseElement(double at, const std::string& path, int id = 0) {
-    add({at, Kind::ReleaseElement, Key::Unknown, id, {}, path});
+    add({at, Kind::ReleaseElement, input::Key::Unknown, id, {}, path});
   }
   /// Press and release on the same frame-pair: a click.
   void clickElement(double at, const std::string& path, int id = 0);
-  void typeText(double at, const std::string& utf8) { add({at, Kind::Type, Key::Unknown, 0, {}, utf8}); }
+  void typeText(double at, const std::string& utf8) { add({at, Kind::Type, input::Key::Unknown, 0, {}, utf8}); }
   /// The window gains (true) or loses (false) focus: components' onFocus.
   void focus(double at, bool hasFocus) { add({at, hasFocus ? Kind::FocusGained : Kind::FocusLost}); }
 
   /// Feeds everything due by `now` into `input`, in time order (ties in the order added).
-  void apply(double now, Engine& engine, InputState& input);
+  void apply(double now, Engine& engine, input::InputState& input);
   bool finished() const { return next_ >= steps_.size(); }
   /// Steps that could not be played (an element that is missing or hidden).
   const std::vector<std::string>& errors() const { return errors_; }
@@ -45,7 +45,7 @@ class ScriptedInput {
   struct Step {
     double at = 0;
     Kind kind = Kind::Press;
-    Key key = Key::Unknown;
+    input::Key key = input::Key::Unknown;
     int id = 0;
     Vec2 position;
     std::string text;  // element path or typed text

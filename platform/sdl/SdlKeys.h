@@ -6,6 +6,6 @@
 namespace openride {
 
 /// Our key for an SDL key code; Unknown for keys the game has no name for.
-Key keyFromSdl(SDL_Keycode code);
+input::Key keyFromSdl(SDL_Keycode code);
 
 }  // namespace openride

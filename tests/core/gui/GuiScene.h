@@ -69,7 +69,7 @@ class GuiScene : public ::testing::Test {
     platform->script().typeText(0, text);
     frame();
   }
-  void key(Key k) {
+  void key(input::Key k) {
     platform->script().keyDown(0, k);
     frame();
     platform->script().keyUp(0, k);

@@ -147,7 +147,7 @@ TEST_F(PointerRouting, EachFingerIsRoutedOnItsOwn) {
   press(2, {100, 100});
   EXPECT_TRUE(throttle.pressed());
   EXPECT_TRUE(brake.pressed());
-  EXPECT_EQ(engine->service<InputState>()->touchCount(), 2);
+  EXPECT_EQ(engine->service<input::InputState>()->touchCount(), 2);
   release(1, {700, 100});
   EXPECT_FALSE(throttle.pressed());
   EXPECT_TRUE(brake.pressed()) << "lifting one finger must not release the other button";

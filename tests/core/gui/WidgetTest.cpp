@@ -103,9 +103,9 @@ TEST_F(Widgets, TextInputEditsAndEndsItsShownTextWithTheZeroWidthSpace) {
   EXPECT_EQ(in.text, "Sala \xC3\xA1");
   EXPECT_EQ(label.text, "Sala \xC3\xA1" + marker);
   EXPECT_EQ(in.shownText(), in.text + marker);
-  key(Key::Backspace);
+  key(input::Key::Backspace);
   EXPECT_EQ(in.text, "Sala ") << "backspace removes the whole last character";
-  key(Key::Enter);
+  key(input::Key::Enter);
   EXPECT_FALSE(in.focused());
   EXPECT_THAT(ended, ::testing::ElementsAre("Sala "));
 

@@ -21,7 +21,7 @@ constexpr float kFrame = 1.0f / 60;
 class ChaseCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.setService<InputState>(&input);
+    engine.setService<input::InputState>(&input);
     bike = &engine.createObject("Bike");
     cameraObject = &engine.createObject("Camera");
     camera = &cameraObject->addComponent<MotoCamera>();
@@ -37,7 +37,7 @@ class ChaseCameraTest : public ::testing::Test {
     return math::wrapAngle(std::atan2(d.x, d.z) * math::kRad2Deg);
   }
 
-  InputState input;
+  input::InputState input;
   Engine engine;
   SceneObject* bike = nullptr;
   SceneObject* cameraObject = nullptr;

@@ -120,18 +120,18 @@ TEST(SoundAndDisableScriptButton, RepeatsItsClipWhileHeldAndStopsOnRelease) {
 
 TEST(MobileController, TakesTheBikeAndAsksForSixtyFrames) {
   Engine engine;
-  Application::setTargetFrameRate(-1);
+  input::Application::setTargetFrameRate(-1);
   SceneObject& bikeObject = engine.createObject("Bike");
   auto& bike = bikeObject.addComponent<bike::fisicaBIKES>();
   bike.setEnabled(false);
   auto& mc = bikeObject.addComponent<MobileController>();
   engine.runFrame(kFrame);
   EXPECT_EQ(mc.Controladordamoto.get(), &bike);
-  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_EQ(input::Application::targetFrameRate(), 60);
   EXPECT_FLOAT_EQ(mc.steerSpeed, 1);
   mc.DefinirSensibilidade(2.5f);
   EXPECT_FLOAT_EQ(mc.steerSpeed, 2.5f);
-  Application::setTargetFrameRate(-1);
+  input::Application::setTargetFrameRate(-1);
 }
 
 }  // namespace

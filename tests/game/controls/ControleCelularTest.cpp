@@ -147,17 +147,17 @@ TEST_F(ButtonModeTest, SteeringAndLeanFollowTheBikesSteeringSensitivity) {
 }
 
 TEST_F(ButtonModeTest, AKeyHoldsItsButtonUntilAFingerTakesIt) {
-  input.setKey(Key::W, true);
+  input.setKey(input::Key::W, true);
   engine.runFrame(kFrame);
   EXPECT_EQ(throttle->buttonPressed, 1);
   press(*throttle);
-  input.setKey(Key::W, false);  // the key is not polled while the finger holds the button
+  input.setKey(input::Key::W, false);  // the key is not polled while the finger holds the button
   engine.runFrames(3, kFrame);
   EXPECT_EQ(throttle->buttonPressed, 1);
   EXPECT_TRUE(throttle->stop);
   lift(*throttle);
   EXPECT_EQ(throttle->buttonPressed, 0);
-  input.setKey(Key::S, true);  // the brake's key, while the throttle's finger is gone
+  input.setKey(input::Key::S, true);  // the brake's key, while the throttle's finger is gone
   engine.runFrame(kFrame);
   EXPECT_EQ(throttle->buttonPressed, 0);
   EXPECT_EQ(brake->buttonPressed, -1);
@@ -165,11 +165,11 @@ TEST_F(ButtonModeTest, AKeyHoldsItsButtonUntilAFingerTakesIt) {
 }
 
 TEST_F(ButtonModeTest, AnAlternateKeyHoldsTheSameButton) {
-  throttle->alternateButtonPress.key = Key::Up;
-  input.setKey(Key::Up, true);
+  throttle->alternateButtonPress.key = input::Key::Up;
+  input.setKey(input::Key::Up, true);
   engine.runFrame(kFrame);
   EXPECT_EQ(throttle->buttonPressed, 1);
-  input.setKey(Key::Up, false);
+  input.setKey(input::Key::Up, false);
   engine.runFrame(kFrame);
   EXPECT_EQ(throttle->buttonPressed, 0);
 }

@@ -22,14 +22,14 @@ class ControlsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     prefs::Preferences::install(nullptr);
-    engine.setService<InputState>(&input);
+    engine.setService<input::InputState>(&input);
     canvas = &engine.createObject("Canvas");
-    throttle = &button("Throttle", 1, Key::W, "Untagged");
-    brake = &button("Brake", -1, Key::S, "Backward");
-    left = &button("Left", -1, Key::A, "Left");
-    right = &button("Right", 1, Key::D, "Right");
-    wheelie = &button("Wheelie", 1, Key::Space, "Untagged");
-    throttle2 = &button("Throttle2", 1, Key::Unknown, "Untagged");
+    throttle = &button("Throttle", 1, input::Key::W, "Untagged");
+    brake = &button("Brake", -1, input::Key::S, "Backward");
+    left = &button("Left", -1, input::Key::A, "Left");
+    right = &button("Right", 1, input::Key::D, "Right");
+    wheelie = &button("Wheelie", 1, input::Key::Space, "Untagged");
+    throttle2 = &button("Throttle2", 1, input::Key::Unknown, "Untagged");
     stickObject = &engine.createObject("Joystick", &canvas->transform());
     stick = &stickObject->addComponent<FloatingJoystick>();
     bikeObject = &engine.createObject("Bike");
@@ -47,7 +47,7 @@ class ControlsFixture : public ::testing::Test {
     return *controls;
   }
 
-  MobileButtonHandler& button(const char* name, int direction, Key key, const char* tag) {
+  MobileButtonHandler& button(const char* name, int direction, input::Key key, const char* tag) {
     SceneObject& o = engine.createObject(name, &canvas->transform());
     o.setTag(tag);
     o.addComponent<Button>();
@@ -70,7 +70,7 @@ class ControlsFixture : public ::testing::Test {
     stick->pointerDrag(p);
   }
 
-  InputState input;
+  input::InputState input;
   Engine engine;
   SceneObject* canvas = nullptr;
   MobileButtonHandler* throttle = nullptr;

@@ -20,54 +20,54 @@ namespace {
 TEST(InputFacade, KeysAreHeldAndWentDownOnlyOnTheirFirstFrame) {
   Engine engine;
   auto p = installHeadless(engine);
-  EXPECT_FALSE(Input::key(Key::W));
-  p->script().keyDown(0.06, keyFromName("w"));
-  p->script().keyUp(0.1 - 1e-6, Key::W);
+  EXPECT_FALSE(input::Input::key(input::Key::W));
+  p->script().keyDown(0.06, input::keyFromName("w"));
+  p->script().keyUp(0.1 - 1e-6, input::Key::W);
   engine.runFrame(1.f / 60);
-  EXPECT_FALSE(Input::key("W"));
+  EXPECT_FALSE(input::Input::key("W"));
   engine.runFrames(3, 1.f / 60);  // t = 0.067: pressed on this frame
-  EXPECT_TRUE(Input::key("W"));
-  EXPECT_TRUE(Input::keyDown("W"));
+  EXPECT_TRUE(input::Input::key("W"));
+  EXPECT_TRUE(input::Input::keyDown("W"));
   engine.runFrame(1.f / 60);
-  EXPECT_TRUE(Input::key(Key::W));
-  EXPECT_FALSE(Input::keyDown(Key::W)) << "went down only once";
+  EXPECT_TRUE(input::Input::key(input::Key::W));
+  EXPECT_FALSE(input::Input::keyDown(input::Key::W)) << "went down only once";
   engine.runFrame(1.f / 60);  // t = 0.1
-  EXPECT_FALSE(Input::key(Key::W));
-  EXPECT_TRUE(Input::keyUp(Key::W));
+  EXPECT_FALSE(input::Input::key(input::Key::W));
+  EXPECT_TRUE(input::Input::keyUp(input::Key::W));
 
   struct Name {
     const char* name;
-    Key key;
+    input::Key key;
   };
-  for (Name n : {Name{"Space", Key::Space}, Name{"left", Key::Left}, Name{"Escape", Key::Escape},
-                 Name{"R", Key::R}, Name{"5", Key::Digit5}, Name{"Return", Key::Enter}, Name{"Nope", Key::Unknown}}) {
-    EXPECT_EQ(keyFromName(n.name), n.key) << n.name;
-    if (n.key != Key::Unknown) {
-      EXPECT_EQ(keyFromName(keyName(n.key)), n.key);
+  for (Name n : {Name{"Space", input::Key::Space}, Name{"left", input::Key::Left}, Name{"Escape", input::Key::Escape},
+                 Name{"R", input::Key::R}, Name{"5", input::Key::Digit5}, Name{"Return", input::Key::Enter}, Name{"Nope", input::Key::Unknown}}) {
+    EXPECT_EQ(input::keyFromName(n.name), n.key) << n.name;
+    if (n.key != input::Key::Unknown) {
+      EXPECT_EQ(input::keyFromName(input::keyName(n.key)), n.key);
     }
   }
 }
 
 TEST(InputFacade, TouchesAndScreenComeFromTheInstalledPlatform) {
   Engine engine;
-  EXPECT_EQ(Input::touchCount(), 0) << "no platform: nothing touches";
+  EXPECT_EQ(input::Input::touchCount(), 0) << "no platform: nothing touches";
   auto p = installHeadless(engine, {640, 480});
-  EXPECT_EQ(Screen::width(), 640);
-  EXPECT_EQ(Screen::height(), 480);
+  EXPECT_EQ(input::Screen::width(), 640);
+  EXPECT_EQ(input::Screen::height(), 480);
   p->script().pointerPress(0, 4, {100, 200});
   engine.runFrame(0.016f);
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::touch(0).id, 4);
-  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Down);
+  ASSERT_EQ(input::Input::touchCount(), 1);
+  EXPECT_EQ(input::Input::touch(0).id, 4);
+  EXPECT_EQ(input::Input::touch(0).phase, input::FingerPhase::Down);
   p->script().pointerDrag(0, 4, {130, 200});
   engine.runFrame(0.016f);
-  EXPECT_EQ(Input::touch(0).delta, Vec2(30, 0));
-  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Moving);
+  EXPECT_EQ(input::Input::touch(0).delta, Vec2(30, 0));
+  EXPECT_EQ(input::Input::touch(0).phase, input::FingerPhase::Moving);
   p->script().pointerRelease(0, 4, {130, 200});
   engine.runFrame(0.016f);
-  EXPECT_EQ(Input::touch(0).phase, FingerPhase::Up);
+  EXPECT_EQ(input::Input::touch(0).phase, input::FingerPhase::Up);
   engine.runFrame(0.016f);
-  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(input::Input::touchCount(), 0);
 }
 
 struct FocusWatcher : Component {
@@ -88,22 +88,22 @@ TEST(InputFacade, ScriptedFocusChangesReachTheComponents) {
   EXPECT_EQ(w.seen, (std::vector<bool>{false, true}));
 }
 
-TEST(ApplicationTest, VersionIsTheProjectVersion) { EXPECT_EQ(Application::version(), "0.1.0"); }
+TEST(ApplicationTest, VersionIsTheProjectVersion) { EXPECT_EQ(input::Application::version(), "0.1.0"); }
 
 TEST(ApplicationTest, HeadlessRunsRecordAddressesAndRefuseNonWebOnes) {
   Engine engine;
   auto p = installHeadless(engine);
-  EXPECT_TRUE(Application::openInBrowser("https://example.org/privacy?a=1&b=2"));
-  EXPECT_FALSE(Application::openInBrowser("--help"));
-  EXPECT_FALSE(Application::openInBrowser("/etc/passwd"));
-  EXPECT_FALSE(Application::openInBrowser("file:///etc/passwd"));
+  EXPECT_TRUE(input::Application::openInBrowser("https://example.org/privacy?a=1&b=2"));
+  EXPECT_FALSE(input::Application::openInBrowser("--help"));
+  EXPECT_FALSE(input::Application::openInBrowser("/etc/passwd"));
+  EXPECT_FALSE(input::Application::openInBrowser("file:///etc/passwd"));
   EXPECT_THAT(p->openedUrls(), ::testing::ElementsAre("https://example.org/privacy?a=1&b=2"));
-  Application::quit();
+  input::Application::quit();
   EXPECT_TRUE(engine.quitRequested());
-  Application::setTargetFrameRate(60);
-  EXPECT_EQ(Application::targetFrameRate(), 60);
-  Application::setTargetFrameRate(0);
-  EXPECT_EQ(Application::targetFrameRate(), -1);
+  input::Application::setTargetFrameRate(60);
+  EXPECT_EQ(input::Application::targetFrameRate(), 60);
+  input::Application::setTargetFrameRate(0);
+  EXPECT_EQ(input::Application::targetFrameRate(), -1);
 }
 
 TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetween) {

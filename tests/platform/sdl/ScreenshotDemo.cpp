@@ -26,7 +26,7 @@ namespace {
 struct QuitAfter : Component {
   int frames = 0;
   void onUpdate() override {
-    if (--frames <= 0) Application::quit();
+    if (--frames <= 0) input::Application::quit();
   }
 };
 }  // namespace
