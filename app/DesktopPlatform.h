@@ -48,7 +48,7 @@ class DesktopPlatform {
   DrawSettings render_;
   GuiSystem gui_;
   std::unique_ptr<OpenAlBackend> sound_;
-  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<gl::GlRenderer> renderer_;
   int hooks_[2] = {0, 0};
   bool presenting_ = true;

@@ -47,7 +47,7 @@ class WiredPlatform : public Platform {
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
     startServices(engine, options);
-    AudioClips::instance().setContentRoot(Content::root());
+    audio::AudioClips::instance().setContentRoot(Content::root());
     MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
       headless_ = installHeadless(engine);

@@ -4,7 +4,7 @@
 #include "core/audio/AudioClip.h"
 #include "core/math/Vec3.h"
 
-namespace openride {
+namespace openride::audio {
 
 struct VoiceParams {
   float gain = 1;         // linear, mixer included
@@ -30,4 +30,4 @@ class AudioBackend {
   virtual void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) = 0;
 };
 
-}  // namespace openride
+}  // namespace openride::audio

@@ -6,7 +6,7 @@
 
 #include "core/log/Log.h"
 
-namespace openride {
+namespace openride::audio {
 
 namespace {
 std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
@@ -102,4 +102,4 @@ AudioClipPtr AudioClips::get(const std::string& path) {
   return clip;
 }
 
-}  // namespace openride
+}  // namespace openride::audio

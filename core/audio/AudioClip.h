@@ -8,7 +8,7 @@
 
 #include "core/time/Result.h"
 
-namespace openride {
+namespace openride::audio {
 
 struct AudioClip {
   std::string name;
@@ -43,4 +43,4 @@ class AudioClips {
   std::string root_ = "content";
 };
 
-}  // namespace openride
+}  // namespace openride::audio

@@ -5,7 +5,7 @@
 #include "core/audio/AudioSource.h"
 #include "core/reflect/ComponentRegistry.h"
 
-namespace openride {
+namespace openride::audio {
 
 void registerAudioComponents() {
   registerComponent<AudioSource>();
@@ -13,4 +13,4 @@ void registerAudioComponents() {
   registerComponent<AudioMixer>();
 }
 
-}  // namespace openride
+}  // namespace openride::audio

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace openride {
+namespace openride::audio {
 
 /// Makes the sound component types (sources, listener, mixer) known to scene files.
 void registerAudioComponents();
 
-}  // namespace openride
+}  // namespace openride::audio

@@ -5,7 +5,7 @@
 #include "core/log/Log.h"
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::audio {
 
 float AudioMixer::decibelsToGain(float db) { return db <= kMinDb ? 0.f : std::pow(10.f, db / 20.f); }
 
@@ -49,4 +49,4 @@ float AudioMixer::gain(const std::string& group) const {
   return out;
 }
 
-}  // namespace openride
+}  // namespace openride::audio

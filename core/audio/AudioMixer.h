@@ -7,7 +7,7 @@
 
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::audio {
 
 struct MixerGroup {
   std::string name;
@@ -54,4 +54,4 @@ class AudioMixer : public Component {
   const MixerGroup* find(const std::string& name) const;
 };
 
-}  // namespace openride
+}  // namespace openride::audio

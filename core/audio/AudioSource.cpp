@@ -5,7 +5,7 @@
 #include "core/audio/AudioSystem.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::audio {
 
 const AudioClipPtr& AudioSource::clip() const {
   if (!clipLoaded_) {
@@ -102,4 +102,4 @@ VoiceParams AudioSource::params() const {
   return p;
 }
 
-}  // namespace openride
+}  // namespace openride::audio

@@ -8,7 +8,7 @@
 #include "core/audio/AudioClip.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::audio {
 
 class AudioSource : public Component {
  public:
@@ -87,4 +87,4 @@ class AudioSource : public Component {
   AudioBackend* backend_ = nullptr;  // the device the voice lives on
 };
 
-}  // namespace openride
+}  // namespace openride::audio

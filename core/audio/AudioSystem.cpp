@@ -5,7 +5,7 @@
 #include "core/audio/AudioSource.h"
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::audio {
 
 AudioSystem::AudioSystem(Engine& engine, AudioBackend* backend) : engine_(engine), backend_(backend) {
   engine_.setService<AudioSystem>(this);
@@ -41,4 +41,4 @@ void AudioSystem::step(double dt) {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::audio

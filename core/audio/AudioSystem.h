@@ -5,8 +5,11 @@
 #include "core/audio/AudioBackend.h"
 
 namespace openride {
-
 class Engine;
+}  // namespace openride
+
+namespace openride::audio {
+
 class AudioSource;
 
 class AudioSystem {
@@ -31,4 +34,4 @@ class AudioSystem {
   int hook_ = 0;
 };
 
-}  // namespace openride
+}  // namespace openride::audio

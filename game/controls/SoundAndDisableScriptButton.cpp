@@ -14,9 +14,9 @@ void SoundAndDisableScriptButton::onStart() {
 }
 
 void SoundAndDisableScriptButton::onUpdate() {
-  AudioSource* source = &*audioSource;
+  audio::AudioSource* source = &*audioSource;
   if (isPressed && !source->isPlaying()) {
-    source->setClip(AudioClips::instance().get(audioClip));
+    source->setClip(audio::AudioClips::instance().get(audioClip));
     source->play();
   } else if (!isPressed && source->isPlaying()) {
     source->stop();

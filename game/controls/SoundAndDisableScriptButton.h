@@ -17,7 +17,7 @@ class SoundAndDisableScriptButton : public Component {
   /// The button it sits with; kept for the scene files, presses come through the pointer.
   Ref<Button> button;
   /// The source that plays the sound.
-  Ref<AudioSource> audioSource;
+  Ref<audio::AudioSource> audioSource;
   /// WAV file (under the content folder) played while held.
   std::string audioClip;
   /// A finger holds the button.

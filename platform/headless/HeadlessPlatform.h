@@ -35,7 +35,7 @@ class HeadlessPlatform {
   GuiSystem& gui() { return gui_; }
   ScriptedInput& script() { return script_; }
   DrawSettings& render() { return render_; }
-  AudioSystem& audio() { return audio_; }
+  audio::AudioSystem& audio() { return audio_; }
   /// Addresses the game asked to open in the browser, in order.
   const std::vector<std::string>& openedUrls() const { return shell_.opened; }
 
@@ -49,7 +49,7 @@ class HeadlessPlatform {
   input::InputState input_;
   RecordingShell shell_;
   DrawSettings render_;
-  AudioSystem audio_;
+  audio::AudioSystem audio_;
   GuiSystem gui_;
   ScriptedInput script_;
   int hook_ = 0;

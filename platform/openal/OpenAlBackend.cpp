@@ -44,7 +44,7 @@ OpenAlBackend::~OpenAlBackend() {
   alcCloseDevice(device_);
 }
 
-ALuint OpenAlBackend::buffer(const AudioClipPtr& clip) {
+ALuint OpenAlBackend::buffer(const audio::AudioClipPtr& clip) {
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) return it->second.id;
   ALuint b = 0;
@@ -55,7 +55,7 @@ ALuint OpenAlBackend::buffer(const AudioClipPtr& clip) {
   return b;
 }
 
-AudioBackend::VoiceId OpenAlBackend::createVoice() {
+audio::AudioBackend::VoiceId OpenAlBackend::createVoice() {
   ALuint s = 0;
   alGenSources(1, &s);
   VoiceId id = nextVoice_++;
@@ -71,7 +71,7 @@ void OpenAlBackend::destroyVoice(VoiceId voice) {
   voices_.erase(it);
 }
 
-void OpenAlBackend::start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) {
+void OpenAlBackend::start(VoiceId voice, const audio::AudioClipPtr& clip, bool loop, double offset) {
   auto it = voices_.find(voice);
   if (it == voices_.end() || !clip) return;
   ALuint s = it->second;
@@ -87,7 +87,7 @@ void OpenAlBackend::stop(VoiceId voice) {
   if (it != voices_.end()) alSourceStop(it->second);
 }
 
-void OpenAlBackend::apply(ALuint s, const VoiceParams& p) {
+void OpenAlBackend::apply(ALuint s, const audio::VoiceParams& p) {
   alSourcef(s, AL_GAIN, std::max(0.f, p.gain));
   alSourcef(s, AL_PITCH, std::clamp(p.pitch, 0.05f, 8.f));  // OpenAL refuses a zero or negative pitch
   alSourcei(s, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
@@ -99,7 +99,7 @@ void OpenAlBackend::apply(ALuint s, const VoiceParams& p) {
   alSourcef(s, AL_ROLLOFF_FACTOR, p.spatial ? 1.f : 0.f);
 }
 
-void OpenAlBackend::setParams(VoiceId voice, const VoiceParams& params) {
+void OpenAlBackend::setParams(VoiceId voice, const audio::VoiceParams& params) {
   auto it = voices_.find(voice);
   if (it != voices_.end()) apply(it->second, params);
 }
@@ -115,7 +115,7 @@ std::size_t OpenAlBackend::oneShotsPlaying() {
   return oneShots_.size();
 }
 
-void OpenAlBackend::playOnce(const AudioClipPtr& clip, const VoiceParams& params) {
+void OpenAlBackend::playOnce(const audio::AudioClipPtr& clip, const audio::VoiceParams& params) {
   if (!clip) return;
   if (oneShotsPlaying() >= kMaxOneShots) {
     alSourceStop(oneShots_.front());

@@ -12,7 +12,7 @@
 
 namespace openride {
 
-class OpenAlBackend : public AudioBackend {
+class OpenAlBackend : public audio::AudioBackend {
  public:
   /// Opens the default device; null (logged) when there is none.
   static std::unique_ptr<OpenAlBackend> open();
@@ -22,10 +22,10 @@ class OpenAlBackend : public AudioBackend {
 
   VoiceId createVoice() override;
   void destroyVoice(VoiceId voice) override;
-  void start(VoiceId voice, const AudioClipPtr& clip, bool loop, double offset) override;
+  void start(VoiceId voice, const audio::AudioClipPtr& clip, bool loop, double offset) override;
   void stop(VoiceId voice) override;
-  void setParams(VoiceId voice, const VoiceParams& params) override;
-  void playOnce(const AudioClipPtr& clip, const VoiceParams& params) override;
+  void setParams(VoiceId voice, const audio::VoiceParams& params) override;
+  void playOnce(const audio::AudioClipPtr& clip, const audio::VoiceParams& params) override;
   void setListener(const Vec3& position, const Vec3& forward, const Vec3& up) override;
   /// Sources of one-shots still sounding.
   std::size_t oneShotsPlaying();
@@ -36,16 +36,16 @@ class OpenAlBackend : public AudioBackend {
 
  private:
   OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
-  ALuint buffer(const AudioClipPtr& clip);
-  static void apply(ALuint source, const VoiceParams& p);
+  ALuint buffer(const audio::AudioClipPtr& clip);
+  static void apply(ALuint source, const audio::VoiceParams& p);
 
   ALCdevice* device_;
   ALCcontext* context_;
   struct Buffer {
-    AudioClipPtr clip;  // keeps the samples' owner alive while AL holds the buffer
+    audio::AudioClipPtr clip;  // keeps the samples' owner alive while AL holds the buffer
     ALuint id = 0;
   };
-  std::map<const AudioClip*, Buffer> buffers_;
+  std::map<const audio::AudioClip*, Buffer> buffers_;
   std::map<VoiceId, ALuint> voices_;
   std::vector<ALuint> oneShots_;
   VoiceId nextVoice_ = 1;

@@ -90,11 +90,11 @@ class ShortClip {
 
 TEST(SoundAndDisableScriptButton, RepeatsItsClipWhileHeldAndStopsOnRelease) {
   Engine engine;
-  AudioSystem audio(engine, nullptr);
+  audio::AudioSystem audio(engine, nullptr);
   ShortClip clip(0.05);
   SceneObject& b = engine.createObject("Horn");
   b.addComponent<Button>();
-  auto& source = b.addComponent<AudioSource>();
+  auto& source = b.addComponent<audio::AudioSource>();
   source.playOnStart = false;
   auto& horn = b.addComponent<SoundAndDisableScriptButton>();
   horn.audioSource = &source;

@@ -37,8 +37,8 @@ std::vector<std::uint8_t> wav(int format, int channels, int rate, int bits, cons
   return out;
 }
 
-AudioClipPtr silence(double seconds, int rate = 8000) {
-  auto c = std::make_shared<AudioClip>();
+audio::AudioClipPtr silence(double seconds, int rate = 8000) {
+  auto c = std::make_shared<audio::AudioClip>();
   c->name = "silence";
   c->sampleRate = rate;
   c->samples.assign(static_cast<std::size_t>(seconds * rate), 0);
@@ -50,12 +50,12 @@ TEST(AudioMixerTest, DecibelsToGain) {
     float db, gain;
   };
   const Case cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {20, 10}, {-80, 0}, {-200, 0}};
-  for (const Case& c : cases) EXPECT_NEAR(AudioMixer::decibelsToGain(c.db), c.gain, 1e-4) << c.db << " dB";
+  for (const Case& c : cases) EXPECT_NEAR(audio::AudioMixer::decibelsToGain(c.db), c.gain, 1e-4) << c.db << " dB";
 }
 
 TEST(AudioMixerTest, ExposedParametersSetTheirGroupClampedAndNestedGroupsMultiply) {
   Engine engine;
-  AudioMixer& m = engine.createObject("Mixer").addComponent<AudioMixer>();
+  audio::AudioMixer& m = engine.createObject("Mixer").addComponent<audio::AudioMixer>();
   m.groups = {{"Master", "", 0, "Volume"}, {"Engine", "Master", -6.0206f, ""}, {"Horn", "Engine", 0, "HornVolume"}};
   EXPECT_TRUE(m.setFloat("Volume", -20));
   float db = 0;
@@ -84,7 +84,7 @@ TEST(AudioMixerTest, ExposedParametersSetTheirGroupClampedAndNestedGroupsMultipl
 TEST(AudioSourceTest, PlayStateFollowsRealTimeWithoutADevice) {
   Engine engine;
   auto platform = installHeadless(engine);
-  AudioSource& s = engine.createObject("Horn").addComponent<AudioSource>();
+  audio::AudioSource& s = engine.createObject("Horn").addComponent<audio::AudioSource>();
   s.playOnStart = false;
   s.setClip(silence(0.5));
   engine.runFrame(0.1f);
@@ -142,13 +142,13 @@ TEST(AudioClipTest, ReadsTheCommonEncodings) {
       {"32-bit float, clamped", 3, 1, 32, std::vector<std::uint8_t>(f, f + 8), {16383, -32767}},
   };
   for (const Case& c : cases) {
-    auto r = AudioClip::fromWav(wav(c.format, c.channels, 22050, c.bits, c.data), c.what);
+    auto r = audio::AudioClip::fromWav(wav(c.format, c.channels, 22050, c.bits, c.data), c.what);
     ASSERT_TRUE(r.ok()) << c.what << ": " << r.error().message;
     EXPECT_EQ(r.value().channels, c.channels);
     EXPECT_EQ(r.value().sampleRate, 22050);
     EXPECT_EQ(r.value().samples, c.expected) << c.what;
   }
-  auto one = AudioClip::fromWav(wav(1, 1, 8000, 16, std::vector<std::uint8_t>(16000, 0)), "1s");
+  auto one = audio::AudioClip::fromWav(wav(1, 1, 8000, 16, std::vector<std::uint8_t>(16000, 0)), "1s");
   ASSERT_TRUE(one.ok());
   EXPECT_DOUBLE_EQ(one.value().length(), 1.0);
 }
@@ -172,7 +172,7 @@ TEST(AudioClipTest, RefusesBrokenFilesWithAReason) {
       {hugeChunk, "cut short"},
   };
   for (const Case& c : cases) {
-    auto r = AudioClip::fromWav(c.bytes, "bad.wav");
+    auto r = audio::AudioClip::fromWav(c.bytes, "bad.wav");
     ASSERT_FALSE(r.ok()) << c.reason;
     EXPECT_THAT(r.error().message, ::testing::HasSubstr(c.reason));
     EXPECT_THAT(r.error().message, ::testing::StartsWith("bad.wav: "));
@@ -185,16 +185,16 @@ TEST(AudioClipTest, SourceLoadsItsClipFromTheContentFolder) {
   auto bytes = wav(1, 1, 8000, 16, std::vector<std::uint8_t>(8000, 0));  // half a second
   std::ofstream(dir / "sounds" / "horn.wav", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  AudioClips::instance().setContentRoot(dir.string());
+  audio::AudioClips::instance().setContentRoot(dir.string());
   Engine engine;
   auto platform = installHeadless(engine);
-  AudioSource& s = engine.createObject("Horn").addComponent<AudioSource>();
+  audio::AudioSource& s = engine.createObject("Horn").addComponent<audio::AudioSource>();
   s.clipPath = "sounds/horn.wav";
   engine.runFrame(0.1f);  // plays on start
   ASSERT_TRUE(s.clip());
   EXPECT_DOUBLE_EQ(s.clip()->length(), 0.5);
   EXPECT_TRUE(s.isPlaying());
-  AudioClips::instance().setContentRoot("content");
+  audio::AudioClips::instance().setContentRoot("content");
   std::filesystem::remove_all(dir);
 }
 

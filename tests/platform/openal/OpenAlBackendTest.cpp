@@ -14,8 +14,8 @@
 namespace openride {
 namespace {
 
-AudioClipPtr tone(double seconds) {
-  auto c = std::make_shared<AudioClip>();
+audio::AudioClipPtr tone(double seconds) {
+  auto c = std::make_shared<audio::AudioClip>();
   c->name = "tone";
   c->sampleRate = 22050;
   c->samples.resize(static_cast<std::size_t>(seconds * c->sampleRate));
@@ -36,10 +36,10 @@ class OpenAlTest : public ::testing::Test {
 
 TEST_F(OpenAlTest, SourcesPlayWithTheMixerGainAndEnd) {
   Engine engine;
-  AudioSystem audio(engine, backend.get());
-  AudioMixer& mixer = engine.createObject("Mixer").addComponent<AudioMixer>();
+  audio::AudioSystem audio(engine, backend.get());
+  audio::AudioMixer& mixer = engine.createObject("Mixer").addComponent<audio::AudioMixer>();
   mixer.setFloat("Volume", -20);
-  AudioSource& s = engine.createObject("Engine").addComponent<AudioSource>();
+  audio::AudioSource& s = engine.createObject("Engine").addComponent<audio::AudioSource>();
   s.playOnStart = false;
   s.setClip(tone(0.3));
   s.volume = 0.5f;
@@ -63,10 +63,10 @@ TEST_F(OpenAlTest, SourcesPlayWithTheMixerGainAndEnd) {
 TEST_F(OpenAlTest, SourcesOutliveTheDeviceSafely) {
   // The window (audio system and device) closes before the engine ends.
   Engine engine;
-  AudioSource* s = nullptr;
+  audio::AudioSource* s = nullptr;
   {
-    AudioSystem audio(engine, backend.get());
-    s = &engine.createObject("Horn").addComponent<AudioSource>();
+    audio::AudioSystem audio(engine, backend.get());
+    s = &engine.createObject("Horn").addComponent<audio::AudioSource>();
     s->setClip(tone(1));
     s->play();
     ASSERT_GE(s->voice(), 0);
