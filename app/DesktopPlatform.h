@@ -45,7 +45,7 @@ class DesktopPlatform {
   std::unique_ptr<SdlWindow> window_;
   input::InputState input_;
   PosixShell shell_;
-  DrawSettings render_;
+  render::DrawSettings render_;
   GuiSystem gui_;
   std::unique_ptr<OpenAlBackend> sound_;
   std::unique_ptr<audio::AudioSystem> audio_;

@@ -48,7 +48,7 @@ class WiredPlatform : public Platform {
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
     startServices(engine, options);
     audio::AudioClips::instance().setContentRoot(Content::root());
-    MeshLibrary::instance().setContentRoot(Content::root());
+    render::MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
       headless_ = installHeadless(engine);
       engine.setService<HeadlessPlatform>(headless_.get());

@@ -30,20 +30,20 @@ constexpr float kDelta = 1.f / 60.f;
 void buildScene(Engine& engine) {
   SceneObject& cam = engine.createObject("Main Camera");
   cam.setTag("MainCamera");
-  cam.addComponent<Camera>();
+  cam.addComponent<render::Camera>();
   cam.transform().setPosition({0, 25, -60});
   cam.transform().lookAt(Vec3{0, 0, 20});
   SceneObject& sun = engine.createObject("Sun");
-  sun.addComponent<Light>();
+  sun.addComponent<render::Light>();
   sun.transform().setEuler({50, 30, 0});
-  MeshRenderer& ground = engine.createObject("Ground").addComponent<MeshRenderer>();
+  render::MeshRenderer& ground = engine.createObject("Ground").addComponent<render::MeshRenderer>();
   ground.mesh = "plane";
   ground.transform().setLocalScale({20, 1, 20});
   for (int i = 0; i < kBoxes; ++i) {
     SceneObject& b = engine.createObject("Box" + std::to_string(i));
     b.transform().setPosition({static_cast<float>(i % 50) * 2.f - 50.f, 0.5f, static_cast<float>(i / 50) * 2.f});
     b.transform().setEuler({0, static_cast<float>(i * 7 % 360), 0});
-    MeshRenderer& r = b.addComponent<MeshRenderer>();
+    render::MeshRenderer& r = b.addComponent<render::MeshRenderer>();
     r.firstMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
   }
   SceneObject& canvas = engine.createObject("Canvas");

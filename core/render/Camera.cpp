@@ -2,7 +2,7 @@
 
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::render {
 
 Camera* Camera::main() {
   if (!Engine::hasCurrent()) return nullptr;
@@ -15,4 +15,4 @@ Camera* Camera::main() {
   return best;
 }
 
-}  // namespace openride
+}  // namespace openride::render

@@ -3,7 +3,7 @@
 #include "core/math/Color.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::render {
 
 class Camera : public Component {
  public:
@@ -37,4 +37,4 @@ class Camera : public Component {
   void setFarClip(float metres) { farClip = metres; }
 };
 
-}  // namespace openride
+}  // namespace openride::render

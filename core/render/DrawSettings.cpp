@@ -3,7 +3,7 @@
 #include "core/math/MathUtil.h"
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::render {
 
 DrawSettings::DrawSettings() : sky_(std::make_shared<Material>("Sky")) {
   sky_->setColorProperty("_SkyTint", Color{0.32f, 0.52f, 0.85f, 1});
@@ -43,4 +43,4 @@ std::vector<std::string> QualitySettings::names() {
   return out;
 }
 
-}  // namespace openride
+}  // namespace openride::render

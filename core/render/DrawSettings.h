@@ -8,7 +8,7 @@
 #include "core/math/Color.h"
 #include "core/render/Material.h"
 
-namespace openride {
+namespace openride::render {
 
 /// One entry of the quality list.
 struct QualityLevel {
@@ -56,4 +56,4 @@ class QualitySettings {
   static std::vector<std::string> names();
 };
 
-}  // namespace openride
+}  // namespace openride::render

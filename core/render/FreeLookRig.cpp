@@ -5,7 +5,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Quat.h"
 
-namespace openride {
+namespace openride::render {
 
 RigOrbit FreeLookRig::currentOrbit() const {
   float v = math::clamp01(verticalAxis);
@@ -39,4 +39,4 @@ void FreeLookRig::onLateUpdate() {
   cam->lookAt(look->position());
 }
 
-}  // namespace openride
+}  // namespace openride::render

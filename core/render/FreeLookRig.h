@@ -11,7 +11,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::render {
 
 struct RigOrbit {
   /// Height above the target (metres).
@@ -65,4 +65,4 @@ class FreeLookRig : public Component {
   void onLateUpdate() override;
 };
 
-}  // namespace openride
+}  // namespace openride::render

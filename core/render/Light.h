@@ -4,7 +4,7 @@
 #include "core/reflect/EnumNames.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::render {
 
 class Light : public Component {
  public:
@@ -40,4 +40,4 @@ constexpr EnumNames<Light::Shadows, 3> describeEnum(Light::Shadows) {
   return {{{Light::Shadows::None, "none"}, {Light::Shadows::Hard, "hard"}, {Light::Shadows::Soft, "soft"}}};
 }
 
-}  // namespace openride
+}  // namespace openride::render

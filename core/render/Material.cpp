@@ -1,6 +1,6 @@
 #include "core/render/Material.h"
 
-namespace openride {
+namespace openride::render {
 
 Color Material::colorProperty(const std::string& property) const {
   auto it = colors_.find(property);
@@ -18,4 +18,4 @@ Color Material::emission() const {
   return colorProperty("_EmissionColor");
 }
 
-}  // namespace openride
+}  // namespace openride::render

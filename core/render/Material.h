@@ -9,7 +9,7 @@
 
 #include "core/math/Color.h"
 
-namespace openride {
+namespace openride::render {
 
 class Material {
  public:
@@ -65,4 +65,4 @@ class Material {
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-}  // namespace openride
+}  // namespace openride::render

@@ -1,6 +1,6 @@
 #include "core/render/MaterialDescription.h"
 
-namespace openride {
+namespace openride::render {
 
 MaterialPtr MaterialDescription::build() const {
   auto m = std::make_shared<Material>(name);
@@ -31,4 +31,4 @@ MaterialPtr MaterialLibrary::get(const MaterialDescription& description) {
   return materials_.back();
 }
 
-}  // namespace openride
+}  // namespace openride::render

@@ -8,7 +8,7 @@
 #include "core/math/Color.h"
 #include "core/render/Material.h"
 
-namespace openride {
+namespace openride::render {
 
 struct MaterialFloat {
   std::string name;
@@ -56,4 +56,4 @@ class MaterialLibrary {
   std::vector<MaterialPtr> materials_;
 };
 
-}  // namespace openride
+}  // namespace openride::render

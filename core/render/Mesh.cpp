@@ -7,7 +7,7 @@
 #include "core/log/Log.h"
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::render {
 
 void Mesh::computeBounds() {
   if (vertices.empty()) {
@@ -260,4 +260,4 @@ MeshPtr MeshLibrary::get(const std::string& name) {
   return mesh;
 }
 
-}  // namespace openride
+}  // namespace openride::render

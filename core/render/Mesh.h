@@ -11,7 +11,7 @@
 #include "core/math/Vec3.h"
 #include "core/time/Result.h"
 
-namespace openride {
+namespace openride::render {
 
 struct MeshVertex {
   Vec3 position;
@@ -71,4 +71,4 @@ class MeshLibrary {
   std::string root_ = "content";
 };
 
-}  // namespace openride
+}  // namespace openride::render

@@ -1,6 +1,6 @@
 #include "core/render/MeshRenderer.h"
 
-namespace openride {
+namespace openride::render {
 
 void MeshRenderer::onCreate() {
   if (!materials_.empty()) return;  // code set them before creation
@@ -22,4 +22,4 @@ MeshPtr MeshRenderer::meshData() const {
   return mesh_;
 }
 
-}  // namespace openride
+}  // namespace openride::render

@@ -9,7 +9,7 @@
 #include "core/render/Mesh.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::render {
 
 class MeshRenderer : public Component {
  public:
@@ -48,4 +48,4 @@ class MeshRenderer : public Component {
   mutable std::string meshName_;
 };
 
-}  // namespace openride
+}  // namespace openride::render

@@ -6,7 +6,7 @@
 #include "core/scene/Transform.h"
 #include "core/time/Time.h"
 
-namespace openride {
+namespace openride::render {
 
 void ParticleSystem::onStart() {
   seed_ ^= static_cast<std::uint32_t>(instanceId());
@@ -82,4 +82,4 @@ float ParticleSystem::sizeOf(const Particle& p) const {
   return p.size * math::lerpUnclamped(1.f, endSizeFactor, t);
 }
 
-}  // namespace openride
+}  // namespace openride::render

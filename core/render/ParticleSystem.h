@@ -9,7 +9,7 @@
 #include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::render {
 
 struct Particle {
   Vec3 position;  // world, metres
@@ -96,4 +96,4 @@ class ParticleSystem : public Component {
   std::uint32_t seed_ = 0x9E3779B9u;
 };
 
-}  // namespace openride
+}  // namespace openride::render

@@ -8,7 +8,7 @@
 #include "core/render/ParticleSystem.h"
 #include "core/render/Sky.h"
 
-namespace openride {
+namespace openride::render {
 
 void registerRenderComponents() {
   registerComponent<MeshRenderer>();
@@ -19,4 +19,4 @@ void registerRenderComponents() {
   registerComponent<FreeLookRig>();
 }
 
-}  // namespace openride
+}  // namespace openride::render

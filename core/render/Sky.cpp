@@ -2,7 +2,7 @@
 
 #include "core/render/DrawSettings.h"
 
-namespace openride {
+namespace openride::render {
 
 void Sky::onCreate() {
   DrawSettings& s = DrawSettings::current();
@@ -15,4 +15,4 @@ void Sky::onCreate() {
   s.ambient = ambient;
 }
 
-}  // namespace openride
+}  // namespace openride::render

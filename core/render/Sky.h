@@ -3,7 +3,7 @@
 #include "core/math/Color.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::render {
 
 class Sky : public Component {
  public:
@@ -32,4 +32,4 @@ class Sky : public Component {
   void onCreate() override;
 };
 
-}  // namespace openride
+}  // namespace openride::render

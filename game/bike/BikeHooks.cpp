@@ -14,7 +14,7 @@ void pointFollowCameraAt(Transform& target) {
   // The main camera's follow camera; a scene whose main camera has none may
   // still carry one elsewhere.
   cameras::MotoCamera* follow = nullptr;
-  if (Camera* main = Camera::main()) follow = main->object().component<cameras::MotoCamera>();
+  if (render::Camera* main = render::Camera::main()) follow = main->object().component<cameras::MotoCamera>();
   if (!follow && Engine::hasCurrent()) follow = Engine::current().findFirst<cameras::MotoCamera>();
   if (follow) follow->target = Ref<Transform>(&target);
 }

@@ -64,7 +64,7 @@ void GlRenderer::ensure(Target& t, int w, int h) {
 
 void GlRenderer::renderFrame(int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
-  float scale = std::clamp(DrawSettings::current().quality().resolutionScale, 0.25f, 1.f);
+  float scale = std::clamp(render::DrawSettings::current().quality().resolutionScale, 0.25f, 1.f);
   int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
   ensure(sceneTarget_, sw, sh);
@@ -72,7 +72,7 @@ void GlRenderer::renderFrame(int width, int height) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.fbo);
   stats_ = {};
-  if (Camera* cam = Camera::main()) {
+  if (render::Camera* cam = render::Camera::main()) {
     stats_ = scene_.draw(engine_, *cam, sw, sh);
   } else {
     glViewport(0, 0, sw, sh);

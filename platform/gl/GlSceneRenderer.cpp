@@ -63,7 +63,7 @@ Result<Done> GlSceneRenderer::init() {
   return Result<Done>::success();
 }
 
-const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const Mesh& mesh) {
+const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const render::Mesh& mesh) {
   auto it = meshes_.find(&mesh);
   if (it != meshes_.end()) return it->second;
   GpuMesh g;
@@ -72,18 +72,18 @@ const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const Mesh& mesh) {
   glGenBuffers(1, &g.ebo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(render::MeshVertex)),
                mesh.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  const auto stride = static_cast<GLsizei>(sizeof(render::MeshVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, uv)));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(mesh.indices.size());
   return meshes_[&mesh] = g;
@@ -107,24 +107,24 @@ void GlSceneRenderer::ensureShadowMap(int size) {
   shadowSize_ = size;
 }
 
-SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int height) {
+SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int width, int height) {
   SceneStats stats;
-  DrawSettings& settings = DrawSettings::current();
-  const QualityLevel& quality = settings.quality();
+  render::DrawSettings& settings = render::DrawSettings::current();
+  const render::QualityLevel& quality = settings.quality();
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 
   // Gather what is visible this frame.
-  std::vector<MeshRenderer*> renderers;
-  for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
+  std::vector<render::MeshRenderer*> renderers;
+  for (render::MeshRenderer* r : engine.findAll<render::MeshRenderer>()) {
     if (r->isLive() && r->meshData()) renderers.push_back(r);
   }
-  Light* sun = nullptr;
-  std::vector<Light*> lamps;
-  for (Light* l : engine.findAll<Light>()) {
+  render::Light* sun = nullptr;
+  std::vector<render::Light*> lamps;
+  for (render::Light* l : engine.findAll<render::Light>()) {
     if (!l->isLive()) continue;
-    if (l->type == Light::Type::Directional && !sun) sun = l;
-    else if (l->type == Light::Type::Point && static_cast<int>(lamps.size()) < kMaxPointLights) lamps.push_back(l);
+    if (l->type == render::Light::Type::Directional && !sun) sun = l;
+    else if (l->type == render::Light::Type::Point && static_cast<int>(lamps.size()) < kMaxPointLights) lamps.push_back(l);
   }
   Vec3 sunDir = sun ? sun->transform().forward() : Vec3{0.3f, -1, 0.4f}.normalized();
   int shadowMode = sun && quality.shadows ? static_cast<int>(sun->shadows) : 0;
@@ -150,7 +150,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
-    for (MeshRenderer* r : renderers) {
+    for (render::MeshRenderer* r : renderers) {
       if (!r->castShadows) continue;
       const Transform& t = r->transform();
       Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
@@ -196,21 +196,21 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
   Vec3 eye = ct.position();
   glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
   glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
-  const MaterialPtr& skyMat = settings.skybox();
+  const render::MaterialPtr& skyMat = settings.skybox();
   setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
-  for (MeshRenderer* r : renderers) {
+  for (render::MeshRenderer* r : renderers) {
     const Transform& t = r->transform();
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
     glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
     glUniform1i(lit_.uniform("uReceiveShadows"), r->receiveShadows ? 1 : 0);
-    const Mesh& mesh = *r->meshData();
+    const render::Mesh& mesh = *r->meshData();
     const GpuMesh& g = gpu(mesh);
     glBindVertexArray(g.vao);
-    const std::vector<MaterialPtr>& materials = r->materials();
-    std::vector<SubMesh> parts = mesh.parts();
+    const std::vector<render::MaterialPtr>& materials = r->materials();
+    std::vector<render::SubMesh> parts = mesh.parts();
     for (std::size_t i = 0; i < parts.size(); ++i) {
       // Part i takes material i; parts beyond the list take the last material.
-      MaterialPtr m = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
+      render::MaterialPtr m = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
       Color c = m ? m->color() : Color::white();
       glUniform4f(lit_.uniform("uColor"), c.r, c.g, c.b, c.a);
       Color e = m ? m->emission() : Color{};
@@ -229,9 +229,9 @@ SceneStats GlSceneRenderer::draw(Engine& engine, Camera& camera, int width, int 
   return stats;
 }
 
-void GlSceneRenderer::drawSky(Camera& camera, float aspect, const Vec3& sunDir) {
+void GlSceneRenderer::drawSky(render::Camera& camera, float aspect, const Vec3& sunDir) {
   const Transform& ct = camera.transform();
-  const MaterialPtr& m = DrawSettings::current().skybox();
+  const render::MaterialPtr& m = render::DrawSettings::current().skybox();
   glDisable(GL_DEPTH_TEST);
   sky_.use();
   Vec3 r = ct.right(), u = ct.up(), f = ct.forward();
@@ -254,8 +254,8 @@ void GlSceneRenderer::drawSky(Camera& camera, float aspect, const Vec3& sunDir) 
 void GlSceneRenderer::drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation,
                                     SceneStats& stats) {
   std::vector<BillboardVertex> verts;
-  for (ParticleSystem* ps : engine.findAll<ParticleSystem>()) {
-    for (const Particle& p : ps->particles()) {
+  for (render::ParticleSystem* ps : engine.findAll<render::ParticleSystem>()) {
+    for (const render::Particle& p : ps->particles()) {
       Color c = ps->colorOf(p);
       float s = ps->sizeOf(p);
       const Vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};

@@ -13,8 +13,10 @@
 
 namespace openride {
 class Engine;
-class Camera;
 }  // namespace openride
+namespace openride::render {
+class Camera;
+}  // namespace openride::render
 
 namespace openride::gl {
 
@@ -31,21 +33,21 @@ class GlSceneRenderer {
   ~GlSceneRenderer();
   Result<Done> init();
   /// Draws into the bound framebuffer, `width` x `height` pixels.
-  SceneStats draw(Engine& engine, Camera& camera, int width, int height);
+  SceneStats draw(Engine& engine, render::Camera& camera, int width, int height);
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
   };
-  const GpuMesh& gpu(const Mesh& mesh);
+  const GpuMesh& gpu(const render::Mesh& mesh);
   void ensureShadowMap(int size);
-  void drawSky(Camera& camera, float aspect, const Vec3& sunDir);
+  void drawSky(render::Camera& camera, float aspect, const Vec3& sunDir);
   void drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation, SceneStats& stats);
 
   GlTextures& textures_;
   GlProgram lit_, depth_, sky_, billboard_;
-  std::map<const Mesh*, GpuMesh> meshes_;
+  std::map<const render::Mesh*, GpuMesh> meshes_;
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;

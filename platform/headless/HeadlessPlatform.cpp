@@ -17,7 +17,7 @@ HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& option
   input_.setScreenSize(options.screenWidth, options.screenHeight);
   engine_.setService<input::InputState>(&input_);
   engine_.setService<input::SystemShell>(&shell_);
-  engine_.setService<DrawSettings>(&render_);
+  engine_.setService<render::DrawSettings>(&render_);
   hook_ = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
     script_.apply(engine_.time().realNow(), engine_, input_);
@@ -29,7 +29,7 @@ HeadlessPlatform::~HeadlessPlatform() {
   engine_.removeHook(hook_);
   if (engine_.service<input::InputState>() == &input_) engine_.setService<input::InputState>(nullptr);
   if (engine_.service<input::SystemShell>() == &shell_) engine_.setService<input::SystemShell>(nullptr);
-  if (engine_.service<DrawSettings>() == &render_) engine_.setService<DrawSettings>(nullptr);
+  if (engine_.service<render::DrawSettings>() == &render_) engine_.setService<render::DrawSettings>(nullptr);
 }
 
 std::unique_ptr<HeadlessPlatform> installHeadless(Engine& engine, const HeadlessOptions& options) {

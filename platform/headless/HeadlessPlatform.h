@@ -34,7 +34,7 @@ class HeadlessPlatform {
   input::InputState& input() { return input_; }
   GuiSystem& gui() { return gui_; }
   ScriptedInput& script() { return script_; }
-  DrawSettings& render() { return render_; }
+  render::DrawSettings& render() { return render_; }
   audio::AudioSystem& audio() { return audio_; }
   /// Addresses the game asked to open in the browser, in order.
   const std::vector<std::string>& openedUrls() const { return shell_.opened; }
@@ -48,7 +48,7 @@ class HeadlessPlatform {
   Engine& engine_;
   input::InputState input_;
   RecordingShell shell_;
-  DrawSettings render_;
+  render::DrawSettings render_;
   audio::AudioSystem audio_;
   GuiSystem gui_;
   ScriptedInput script_;

@@ -56,7 +56,7 @@ class RiderTemplatesTest : public testing::Test {
   RiderTemplatesTest() {
     registerAnimComponents();
 #if OPENRIDE_TEST_WITH_RENDER
-    registerRenderComponents();
+    render::registerRenderComponents();
 #endif
 #if OPENRIDE_TEST_WITH_PHYSICS
     physics::registerPhysicsComponents();
@@ -111,7 +111,7 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
 #if OPENRIDE_TEST_WITH_RENDER
   Transform* helmet = hips.findDeep("Helmet");
   ASSERT_NE(helmet, nullptr);
-  auto* shell = helmet->object().component<MeshRenderer>();
+  auto* shell = helmet->object().component<render::MeshRenderer>();
   ASSERT_NE(shell, nullptr);
   EXPECT_NE(shell->meshData(), nullptr);
   EXPECT_EQ(shell->materials().size(), 1u);

@@ -18,8 +18,8 @@ namespace openride {
 namespace {
 
 TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
-  registerRenderComponents();
-  MaterialLibrary::instance().clear();
+  render::registerRenderComponents();
+  render::MaterialLibrary::instance().clear();
   Engine engine;
   auto doc = nlohmann::json::parse(R"({"objects": [
     {"name": "Bike1", "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "materials": [
@@ -30,9 +30,9 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
     Engine::ConstructionBatch batch(engine);
     ASSERT_TRUE(loadSceneJson(doc, "bikes.json", engine.activeScene()));
   }
-  auto* r1 = engine.findObject("Bike1")->component<MeshRenderer>();
-  auto* r2 = engine.findObject("Bike2")->component<MeshRenderer>();
-  auto* rock = engine.findObject("Rock")->component<MeshRenderer>();
+  auto* r1 = engine.findObject("Bike1")->component<render::MeshRenderer>();
+  auto* r2 = engine.findObject("Bike2")->component<render::MeshRenderer>();
+  auto* rock = engine.findObject("Rock")->component<render::MeshRenderer>();
   ASSERT_EQ(r1->materials().size(), 2u);
   EXPECT_EQ(r1->materials()[0], r2->materials()[0]) << "the same name is the same material";
   EXPECT_EQ(r2->materials()[0]->color(), Color::red()) << "the first description made it";
@@ -41,7 +41,7 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
   EXPECT_EQ(r2->firstMaterial()->color(), Color::blue());
 
   // The brake light: the emission keyword switches the glow on and off.
-  MaterialPtr brake = r1->materials()[1];
+  render::MaterialPtr brake = r1->materials()[1];
   EXPECT_EQ(brake->emission(), (Color{0, 0, 0, 0}));
   brake->setKeyword("_EMISSION", true);
   EXPECT_EQ(brake->emission(), Color::red());
@@ -50,12 +50,12 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
   EXPECT_FALSE(brake->hasKeyword("_EMISSION"));
 
   // Read the list, replace one entry, write it back.
-  std::vector<MaterialPtr> list = r1->materials();
+  std::vector<render::MaterialPtr> list = r1->materials();
   list[1] = rock->firstMaterial();
   r1->setMaterials(list);
   EXPECT_EQ(r1->materials()[1], rock->firstMaterial());
 
-  MaterialPtr own = r2->ownMaterial(0);
+  render::MaterialPtr own = r2->ownMaterial(0);
   own->setColor(Color::green());
   EXPECT_EQ(r1->materials()[0]->color(), Color::blue()) << "an instance leaves the shared one alone";
   EXPECT_EQ(own->floatProperty("_Glossiness", 0.5f), 0.5f);
@@ -63,15 +63,15 @@ TEST(MaterialTest, SharedMaterialsChangeEveryRendererAndInstancesOnlyTheirOwn) {
 
 TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardNormals) {
   struct Case {
-    Mesh mesh;
+    render::Mesh mesh;
     Vec3 min, max;
   };
   const Case cases[] = {
-      {Mesh::box(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-      {Mesh::plane(), {-5, 0, -5}, {5, 0, 5}},
-      {Mesh::sphere(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-      {Mesh::cylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {Mesh::capsule(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {render::Mesh::box(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {render::Mesh::plane(), {-5, 0, -5}, {5, 0, 5}},
+      {render::Mesh::sphere(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {render::Mesh::cylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {render::Mesh::capsule(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh.name);
@@ -95,21 +95,21 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardNormals) {
 }
 
 TEST(MeshTest, ObjFilesGivePolygonsAsTrianglesAndClearErrors) {
-  auto quad = Mesh::fromObj("# a ramp\nv 0 0 0\nv 1 0 0\nv 1 1 1\nv 0 1 1\nvt 0 0\nf 1/1 2/1 3/1 -1/1\n", "ramp.obj");
+  auto quad = render::Mesh::fromObj("# a ramp\nv 0 0 0\nv 1 0 0\nv 1 1 1\nv 0 1 1\nvt 0 0\nf 1/1 2/1 3/1 -1/1\n", "ramp.obj");
   ASSERT_TRUE(quad.ok()) << quad.error().message;
   EXPECT_EQ(quad.value().triangleCount(), 2u);
   EXPECT_NEAR(quad.value().vertices[0].normal.length(), 1, 1e-4) << "missing normals come from the face";
   EXPECT_EQ(quad.value().vertices[3].position, (Vec3{0, 1, 1})) << "-1 is the last position";
 
   // Each `usemtl` starts the part the renderer's next material paints (the lamp lens, the body).
-  auto lamp = Mesh::fromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl body\nf 1 2 3\nf 1 2 3\nusemtl lens\nusemtl glass\nf 3 2 1\n",
+  auto lamp = render::Mesh::fromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl body\nf 1 2 3\nf 1 2 3\nusemtl lens\nusemtl glass\nf 3 2 1\n",
                             "lamp.obj");
   ASSERT_TRUE(lamp.ok());
   ASSERT_EQ(lamp.value().parts().size(), 2u);
   EXPECT_EQ(lamp.value().parts()[0].indexCount, 6u);
   EXPECT_EQ(lamp.value().parts()[1].firstIndex, 6u);
   EXPECT_EQ(lamp.value().parts()[1].indexCount, 3u);
-  EXPECT_EQ(Mesh::box().parts().size(), 1u);
+  EXPECT_EQ(render::Mesh::box().parts().size(), 1u);
 
   struct Bad {
     const char* text;
@@ -123,59 +123,59 @@ TEST(MeshTest, ObjFilesGivePolygonsAsTrianglesAndClearErrors) {
       {"o nothing\n", "ramp.obj: no faces"},
   };
   for (const Bad& b : bad) {
-    auto r = Mesh::fromObj(b.text, "ramp.obj");
+    auto r = render::Mesh::fromObj(b.text, "ramp.obj");
     ASSERT_FALSE(r.ok()) << b.text;
     EXPECT_EQ(r.error().message, b.message);
   }
   log::Capture logs;
-  EXPECT_EQ(MeshLibrary::instance().get("meshes/does-not-exist.obj"), nullptr);
+  EXPECT_EQ(render::MeshLibrary::instance().get("meshes/does-not-exist.obj"), nullptr);
   EXPECT_TRUE(logs.contains("does-not-exist.obj", log::Level::Error));
 }
 
 TEST(CameraTest, MainIsTheTaggedActiveCameraElseTheDeepest) {
   Engine engine;
-  EXPECT_EQ(Camera::main(), nullptr);
-  Camera& a = engine.createObject("A").addComponent<Camera>();
-  Camera& b = engine.createObject("B").addComponent<Camera>();
+  EXPECT_EQ(render::Camera::main(), nullptr);
+  render::Camera& a = engine.createObject("A").addComponent<render::Camera>();
+  render::Camera& b = engine.createObject("B").addComponent<render::Camera>();
   b.depth = 2;
-  EXPECT_EQ(Camera::main(), &b);
+  EXPECT_EQ(render::Camera::main(), &b);
   a.object().setTag("MainCamera");
-  EXPECT_EQ(Camera::main(), &a);
+  EXPECT_EQ(render::Camera::main(), &a);
   a.object().setActive(false);  // switching cameras by hiding them
-  EXPECT_EQ(Camera::main(), &b);
+  EXPECT_EQ(render::Camera::main(), &b);
   b.setEnabled(false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(render::Camera::main(), nullptr);
 }
 
 TEST(QualityTest, LevelsAreNamedAndTheIndexIsClamped) {
   Engine engine;
-  DrawSettings settings;
-  engine.setService<DrawSettings>(&settings);
-  std::vector<std::string> names = QualitySettings::names();
+  render::DrawSettings settings;
+  engine.setService<render::DrawSettings>(&settings);
+  std::vector<std::string> names = render::QualitySettings::names();
   ASSERT_EQ(names.size(), 6u);
   EXPECT_EQ(names.front(), "Very Low");
-  QualitySettings::setLevel(0);
+  render::QualitySettings::setLevel(0);
   EXPECT_FALSE(settings.quality().shadows);
-  QualitySettings::setLevel(99);
-  EXPECT_EQ(QualitySettings::level(), 5);
-  QualitySettings::setLevel(-3);
-  EXPECT_EQ(QualitySettings::level(), 0);
+  render::QualitySettings::setLevel(99);
+  EXPECT_EQ(render::QualitySettings::level(), 5);
+  render::QualitySettings::setLevel(-3);
+  EXPECT_EQ(render::QualitySettings::level(), 0);
   settings.setQualityLevels({});
-  EXPECT_EQ(QualitySettings::names().size(), 6u) << "an empty list is refused";
+  EXPECT_EQ(render::QualitySettings::names().size(), 6u) << "an empty list is refused";
   settings.setQualityLevels({{"Only", true, 1024, 50, 1}});
-  EXPECT_EQ(QualitySettings::level(), 0);
+  EXPECT_EQ(render::QualitySettings::level(), 0);
 
   SceneObject& o = engine.createObject("Sky");
-  Sky& sky = o.addComponent<Sky>();
+  render::Sky& sky = o.addComponent<render::Sky>();
   (void)sky;
   settings.skybox()->setFloatProperty("_Rotation", 90);
-  EXPECT_EQ(DrawSettings::current().skybox()->floatProperty("_Rotation"), 90);
-  engine.setService<DrawSettings>(nullptr);
+  EXPECT_EQ(render::DrawSettings::current().skybox()->floatProperty("_Rotation"), 90);
+  engine.setService<render::DrawSettings>(nullptr);
 }
 
 TEST(ParticleTest, EmitsAtItsRateStopsAndLetsTheLastOnesLiveOut) {
   Engine engine;
-  ParticleSystem& p = engine.createObject("Exhaust").addComponent<ParticleSystem>();
+  render::ParticleSystem& p = engine.createObject("Exhaust").addComponent<render::ParticleSystem>();
   p.playOnStart = false;
   p.emissionRate = 20;
   p.lifetime = 1;
@@ -206,7 +206,7 @@ TEST(FreeLookRigTest, CirclesItsTargetOnTheOrbitsAndTheHorizontalAxisTurnsIt) {
   SceneObject& bike = engine.createObject("Bike");
   bike.transform().setPosition({10, 0, 5});
   SceneObject& cam = engine.createObject("Rig");
-  FreeLookRig& rig = cam.addComponent<FreeLookRig>();
+  render::FreeLookRig& rig = cam.addComponent<render::FreeLookRig>();
   rig.follow = Ref<Transform>(bike.transform());
   rig.middleOrbit() = {2, 4};
   engine.runFrame(0.02f);

@@ -25,7 +25,7 @@ TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
   Engine engine;
   physics::registerPhysicsComponents();
   registerAnimComponents();
-  registerRenderComponents();
+  render::registerRenderComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
   auto world = bullet::BulletPhysics::install(engine);
   AnimationSystem::install(engine);

@@ -43,30 +43,30 @@ int main(int argc, char** argv) {
 
   SceneObject& cam = engine.createObject("Main Camera");
   cam.setTag("MainCamera");
-  Camera& c = cam.addComponent<Camera>();
+  render::Camera& c = cam.addComponent<render::Camera>();
   c.drawSky = std::getenv("OPENRIDE_DEMO_SKY") != nullptr;  // off: one flat clear colour the test compares against
   c.background = {0.1f, 0.2f, 0.3f, 1};
   cam.transform().setPosition({0, 2, -5});
   cam.transform().lookAt(Vec3{0, 0.5f, 0});
 
   SceneObject& sun = engine.createObject("Sun");
-  sun.addComponent<Light>().intensity = 1.2f;
+  sun.addComponent<render::Light>().intensity = 1.2f;
   sun.transform().setEuler({50, 30, 0});
 
   SceneObject& ground = engine.createObject("Ground");
-  MeshRenderer& gr = ground.addComponent<MeshRenderer>();
+  render::MeshRenderer& gr = ground.addComponent<render::MeshRenderer>();
   gr.mesh = "plane";
   gr.firstMaterial()->setColor({0.5f, 0.5f, 0.5f, 1});
 
   SceneObject& box = engine.createObject("Box");
   box.transform().setPosition({0, 0.5f, 0});
   box.transform().setEuler({0, 30, 0});
-  box.addComponent<MeshRenderer>().firstMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
+  box.addComponent<render::MeshRenderer>().firstMaterial()->setColor({0.9f, 0.15f, 0.1f, 1});
 
   SceneObject& smoke = engine.createObject("Smoke");
   smoke.transform().setPosition({1.5f, 0.2f, 0});
   smoke.transform().setEuler({-90, 0, 0});
-  smoke.addComponent<ParticleSystem>().emissionRate = 30;
+  smoke.addComponent<render::ParticleSystem>().emissionRate = 30;
 
   SceneObject& canvas = engine.createObject("Canvas");
   canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
