@@ -42,7 +42,7 @@ class WiredPlatform : public Platform {
  public:
   WiredPlatform(Engine& engine, const Options& options) {
     physics_ = bullet::BulletPhysics::install(engine);
-    AnimationSystem::install(engine);
+    anim::AnimationSystem::install(engine);
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);

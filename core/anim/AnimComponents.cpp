@@ -7,7 +7,7 @@
 #include "core/anim/TwoBoneIKConstraint.h"
 #include "core/reflect/ComponentRegistry.h"
 
-namespace openride {
+namespace openride::anim {
 
 void registerAnimComponents() {
   registerComponent<Animator>();
@@ -17,4 +17,4 @@ void registerAnimComponents() {
   registerComponent<MultiAimConstraint>();
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace openride {
+namespace openride::anim {
 
 /// Makes the animation and rig component types known to scene and template files.
 void registerAnimComponents();
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 // Index of the last key at or before `time` (keys are kept sorted by time).
@@ -87,4 +87,4 @@ AnimationClip& AnimationClip::scaleKey(const std::string& path, float time, cons
   return *this;
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -10,7 +10,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 
-namespace openride {
+namespace openride::anim {
 
 /// One key of a three-component channel; rotations hold Euler degrees (pitch, yaw, roll).
 struct Vec3Key {
@@ -68,4 +68,4 @@ struct AnimationClip {
   AnimationClip& scaleKey(const std::string& path, float time, const Vec3& value);
 };
 
-}  // namespace openride
+}  // namespace openride::anim

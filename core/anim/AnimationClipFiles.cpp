@@ -4,7 +4,7 @@
 
 #include "core/reflect/SceneFiles.h"
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 std::map<std::string, std::shared_ptr<const AnimationClip>>& cache() {
@@ -39,4 +39,4 @@ Result<std::shared_ptr<const AnimationClip>> AnimationClipFiles::load(const std:
 
 void AnimationClipFiles::clearCache() { cache().clear(); }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -8,7 +8,7 @@
 #include "core/anim/AnimationClip.h"
 #include "core/time/Result.h"
 
-namespace openride {
+namespace openride::anim {
 
 class AnimationClipFiles {
  public:
@@ -18,4 +18,4 @@ class AnimationClipFiles {
   static void clearCache();
 };
 
-}  // namespace openride
+}  // namespace openride::anim

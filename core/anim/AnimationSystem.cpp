@@ -4,7 +4,7 @@
 #include "core/anim/Rig.h"
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 // The engine's service table marks where the stage is installed; the system keeps no state.
@@ -33,4 +33,4 @@ void AnimationSystem::runStage(Engine& engine, float deltaSeconds) {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::anim

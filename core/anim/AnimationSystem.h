@@ -3,8 +3,10 @@
 // Animator moves on and writes its bones, then every running Rig solves, in
 // creation order, all before onLateUpdate sees the pose.
 namespace openride {
-
 class Engine;
+}  // namespace openride
+
+namespace openride::anim {
 
 class AnimationSystem {
  public:
@@ -15,4 +17,4 @@ class AnimationSystem {
   static void runStage(Engine& engine, float deltaSeconds);
 };
 
-}  // namespace openride
+}  // namespace openride::anim

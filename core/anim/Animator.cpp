@@ -6,7 +6,7 @@
 #include "core/log/Log.h"
 #include "core/scene/SceneObject.h"
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 const char* typeLabel(AnimatorParameterType t) {
@@ -304,4 +304,4 @@ void Animator::writePose() {
   lastPose_ = std::move(written);
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -13,7 +13,7 @@
 #include "core/scene/Handle.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::anim {
 
 class Animator : public Component {
  public:
@@ -99,4 +99,4 @@ class Animator : public Component {
   mutable std::set<std::string> warned_;  // one warning per unknown name, not one per frame
 };
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -7,7 +7,7 @@
 #include "core/anim/AnimationClip.h"
 #include "core/reflect/EnumNames.h"
 
-namespace openride {
+namespace openride::anim {
 
 enum class AnimatorParameterType { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
 constexpr EnumNames<AnimatorParameterType, 4> describeEnum(AnimatorParameterType) {
@@ -93,4 +93,4 @@ struct AnimatorState {
   }
 };
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -5,7 +5,7 @@
 #include "core/anim/RigMath.h"
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::anim {
 
 Vec3 rigAxisVector(RigAxis axis) {
   switch (axis) {
@@ -84,4 +84,4 @@ void MultiAimConstraint::drivenTransforms(std::vector<Transform*>& out) const {
   if (Transform* t = data.constrainedObject.get()) out.push_back(t);
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -10,7 +10,7 @@
 #include "core/math/Vec3.h"
 #include "core/reflect/EnumNames.h"
 
-namespace openride {
+namespace openride::anim {
 
 /// An axis of the constrained object's own frame.
 enum class RigAxis { X = 0, NegativeX = 1, Y = 2, NegativeY = 3, Z = 4, NegativeZ = 5 };
@@ -87,4 +87,4 @@ class MultiAimConstraint : public RigConstraint {
   Quat offset_;
 };
 
-}  // namespace openride
+}  // namespace openride::anim

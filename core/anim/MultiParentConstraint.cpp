@@ -5,7 +5,7 @@
 #include "core/anim/RigMath.h"
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::anim {
 
 void MultiParentConstraint::takeOffsets(const Transform& object) {
   offsets_.assign(data.sourceObjects.size(), Offset{});
@@ -57,4 +57,4 @@ void MultiParentConstraint::drivenTransforms(std::vector<Transform*>& out) const
   if (Transform* t = data.constrainedObject.get()) out.push_back(t);
 }
 
-}  // namespace openride
+}  // namespace openride::anim

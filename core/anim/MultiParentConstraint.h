@@ -8,7 +8,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 
-namespace openride {
+namespace openride::anim {
 
 struct MultiParentData {
   Ref<Transform> constrainedObject;
@@ -53,4 +53,4 @@ class MultiParentConstraint : public RigConstraint {
   bool offsetsTaken_ = false;
 };
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -4,7 +4,7 @@
 #include "core/math/MathUtil.h"
 #include "core/scene/SceneObject.h"
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 void collect(const Transform& t, bool isRigRoot, bool includeInactive, std::vector<RigConstraint*>& out) {
@@ -75,4 +75,4 @@ void Rig::onDisable() {
   driven_.clear();
 }
 
-}  // namespace openride
+}  // namespace openride::anim

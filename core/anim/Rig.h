@@ -17,7 +17,7 @@
 #include "core/scene/Handle.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::anim {
 
 class RigConstraint;
 
@@ -51,4 +51,4 @@ class Rig : public Component {
   std::unordered_map<std::uint64_t, DrivenPose> driven_;
 };
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -2,10 +2,10 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::anim {
 
 float RigConstraint::effectiveWeight(float rigWeight) const {
   return math::clamp01(weight) * math::clamp01(rigWeight);
 }
 
-}  // namespace openride
+}  // namespace openride::anim

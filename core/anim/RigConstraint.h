@@ -6,9 +6,7 @@
 
 #include "core/scene/Component.h"
 
-namespace openride {
-
-class Transform;
+namespace openride::anim {
 
 class RigConstraint : public Component {
  public:
@@ -24,4 +22,4 @@ class RigConstraint : public Component {
   float effectiveWeight(float rigWeight) const;
 };
 
-}  // namespace openride
+}  // namespace openride::anim

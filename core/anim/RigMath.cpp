@@ -4,7 +4,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride::rigmath {
+namespace openride::anim::rigmath {
 
 Quat rotationBetween(const Vec3& from, const Vec3& to) {
   Vec3 a = from.normalized();
@@ -41,4 +41,4 @@ Quat RotationAverage::result(const Quat& fallback) const {
   return l > 1e-8f ? Quat{sum_.x / l, sum_.y / l, sum_.z / l, sum_.w / l} : fallback;
 }
 
-}  // namespace openride::rigmath
+}  // namespace openride::anim::rigmath

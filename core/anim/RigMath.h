@@ -4,7 +4,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 
-namespace openride::rigmath {
+namespace openride::anim::rigmath {
 
 /// Shortest rotation turning direction `from` onto `to`, with no dead zone near zero.
 Quat rotationBetween(const Vec3& from, const Vec3& to);
@@ -27,4 +27,4 @@ class RotationAverage {
   float total_ = 0;
 };
 
-}  // namespace openride::rigmath
+}  // namespace openride::anim::rigmath

@@ -5,7 +5,7 @@
 #include "core/math/MathUtil.h"
 #include "core/scene/SceneObject.h"
 
-namespace openride {
+namespace openride::anim {
 
 bool TwoBoneIKConstraint::chainIsValid(Transform& root, Transform& mid, Transform& tip) {
   if (&mid != &root && mid.isChildOf(root) && &tip != &mid && tip.isChildOf(mid)) return true;
@@ -58,4 +58,4 @@ void TwoBoneIKConstraint::drivenTransforms(std::vector<Transform*>& out) const {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -10,7 +10,7 @@
 #include "core/scene/Handle.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::anim {
 
 struct TwoBoneIKData {
   Ref<Transform> root;
@@ -61,4 +61,4 @@ class TwoBoneIKConstraint : public RigConstraint {
   bool warned_ = false;
 };
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -6,7 +6,7 @@
 #include "core/anim/RigMath.h"
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::anim {
 namespace {
 
 // Interior angle (radians) facing side `opposite` of a triangle with sides a, b and `opposite`.
@@ -94,4 +94,4 @@ TwoBoneChain solveTwoBone(const TwoBoneChain& chain, const TwoBoneGoal& goal) {
   return c;
 }
 
-}  // namespace openride
+}  // namespace openride::anim

@@ -5,7 +5,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 
-namespace openride {
+namespace openride::anim {
 
 /// World positions and rotations of the three joints of a chain.
 struct TwoBoneChain {
@@ -28,4 +28,4 @@ struct TwoBoneGoal {
 /// as far as it goes.
 TwoBoneChain solveTwoBone(const TwoBoneChain& chain, const TwoBoneGoal& goal);
 
-}  // namespace openride
+}  // namespace openride::anim

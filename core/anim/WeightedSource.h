@@ -3,7 +3,7 @@
 #include "core/scene/Handle.h"
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::anim {
 
 struct WeightedSource {
   Ref<Transform> object;
@@ -15,4 +15,4 @@ struct WeightedSource {
   }
 };
 
-}  // namespace openride
+}  // namespace openride::anim

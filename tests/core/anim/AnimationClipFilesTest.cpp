@@ -21,11 +21,11 @@ class AnimationClipFilesTest : public RigFixture {
   AnimationClipFilesTest() {
     std::filesystem::create_directories(root_ / "animations");
     Content::setRoot(root_.string());
-    AnimationClipFiles::clearCache();
+    anim::AnimationClipFiles::clearCache();
   }
   ~AnimationClipFilesTest() override {
     Content::setRoot("content");
-    AnimationClipFiles::clearCache();
+    anim::AnimationClipFiles::clearCache();
   }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(root_ / "animations" / (name + ".json")) << text;
@@ -39,13 +39,13 @@ TEST_F(AnimationClipFilesTest, AStateNamingAClipFilePlaysIt) {
   // Keys out of order in the file: they are put in time order.
   write("kick", R"({"length": 1, "loop": false, "tracks": [
       {"path": "Hips/Thigh", "euler": [{"time": 1, "value": [60, 0, 0]}, {"time": 0, "value": [0, 0, 0]}]}]})");
-  auto clip = AnimationClipFiles::load("kick");
+  auto clip = anim::AnimationClipFiles::load("kick");
   ASSERT_TRUE(clip) << clip.error().message;
   EXPECT_EQ(clip.value()->name, "kick");
   EXPECT_EQ(clip.value()->tracks.at(0).euler.front().time, 0.0f);
 
-  auto& animator = rider->addComponent<Animator>();
-  AnimatorState kick;
+  auto& animator = rider->addComponent<anim::Animator>();
+  anim::AnimatorState kick;
   kick.name = "Kick";
   kick.clipFile = "kick";
   animator.addState(kick);
@@ -69,15 +69,15 @@ TEST_F(AnimationClipFilesTest, BadFilesAndNamesAreRefusedWithTheReason) {
       {"/etc/passwd", "not a name under animations/"},
   };
   for (const Case& c : cases) {
-    auto clip = AnimationClipFiles::load(c.name);
+    auto clip = anim::AnimationClipFiles::load(c.name);
     ASSERT_FALSE(clip) << c.name;
     EXPECT_NE(clip.error().message.find(c.fragment), std::string::npos) << c.name << ": " << clip.error().message;
   }
 
   // An animator whose clip file can't be read says so and plays the state's own clip.
   log::Capture capture;
-  auto& animator = rider->addComponent<Animator>();
-  AnimatorState s;
+  auto& animator = rider->addComponent<anim::Animator>();
+  anim::AnimatorState s;
   s.name = "Idle";
   s.clipFile = "missing";
   s.clip.eulerKey("Hips", 0, {0, 90, 0});

@@ -11,8 +11,8 @@ namespace openride::test {
 namespace {
 
 // States that pose the thigh at one pitch (degrees) each, held for their whole clip.
-AnimatorState pose(const std::string& name, float thighPitch, float length = 1) {
-  AnimatorState s;
+anim::AnimatorState pose(const std::string& name, float thighPitch, float length = 1) {
+  anim::AnimatorState s;
   s.name = name;
   s.clip.name = name;
   s.clip.length = length;
@@ -22,7 +22,7 @@ AnimatorState pose(const std::string& name, float thighPitch, float length = 1) 
 
 class AnimatorTest : public RigFixture {
  protected:
-  AnimatorTest() { animator = &rider->addComponent<Animator>(); }
+  AnimatorTest() { animator = &rider->addComponent<anim::Animator>(); }
 
   // Frames of exactly `dt` seconds; the first frame shows a state at its start.
   void run(int frames, float dt = 0.05f) { engine.runFrames(frames, dt); }
@@ -31,11 +31,11 @@ class AnimatorTest : public RigFixture {
     return p > 180 ? p - 360 : p;
   }
 
-  Animator* animator = nullptr;
+  anim::Animator* animator = nullptr;
 };
 
 TEST_F(AnimatorTest, AClipPlaysItsKeysLoopsAndHolds) {
-  AnimatorState swing;
+  anim::AnimatorState swing;
   swing.name = "Swing";
   swing.clip.length = 1;
   swing.clip.eulerKey("Hips/Thigh", 0, {0, 0, 0}).eulerKey("Hips/Thigh", 1, {80, 0, 0});
@@ -57,7 +57,7 @@ TEST_F(AnimatorTest, AClipPlaysItsKeysLoopsAndHolds) {
 }
 
 TEST_F(AnimatorTest, RotationKeysTakeTheShortWayRoundAndUnkeyedChannelsAreLeftAlone) {
-  AnimatorState turn;
+  anim::AnimatorState turn;
   turn.name = "Turn";
   turn.clip.eulerKey("Hips", 0, {0, 350, 0}).eulerKey("Hips", 1, {0, 10, 0});
   animator->addState(turn);
@@ -102,14 +102,14 @@ TEST_F(AnimatorTest, AFadeCutShortCarriesOnFromThePoseItReached) {
 }
 
 TEST_F(AnimatorTest, TransitionsFollowParametersAndTriggersAreUsedUp) {
-  animator->parameters = {{"speed", AnimatorParameterType::Float, 0, 0, false},
-                          {"hop", AnimatorParameterType::Trigger, 0, 0, false}};
-  AnimatorState idle = pose("Idle", 60);
-  idle.transitions.push_back({"Riding", 0.1f, false, 1, {{"speed", ConditionMode::Greater, 5}}});
-  idle.transitions.push_back({"Hop", 0, false, 1, {{"hop", ConditionMode::If, 0}}});
-  AnimatorState riding = pose("Riding", 0);
-  riding.transitions.push_back({"Idle", 0.1f, false, 1, {{"speed", ConditionMode::Less, 1}}});
-  AnimatorState hop = pose("Hop", 20, 0.5f);
+  animator->parameters = {{"speed", anim::AnimatorParameterType::Float, 0, 0, false},
+                          {"hop", anim::AnimatorParameterType::Trigger, 0, 0, false}};
+  anim::AnimatorState idle = pose("Idle", 60);
+  idle.transitions.push_back({"Riding", 0.1f, false, 1, {{"speed", anim::ConditionMode::Greater, 5}}});
+  idle.transitions.push_back({"Hop", 0, false, 1, {{"hop", anim::ConditionMode::If, 0}}});
+  anim::AnimatorState riding = pose("Riding", 0);
+  riding.transitions.push_back({"Idle", 0.1f, false, 1, {{"speed", anim::ConditionMode::Less, 1}}});
+  anim::AnimatorState hop = pose("Hop", 20, 0.5f);
   hop.transitions.push_back({"Idle", 0, true, 1, {}});  // back once the hop has played
   animator->addState(idle);
   animator->addState(riding);
@@ -139,7 +139,7 @@ TEST_F(AnimatorTest, TransitionsFollowParametersAndTriggersAreUsedUp) {
 }
 
 TEST_F(AnimatorTest, SpeedScalesPlaybackAndZeroHoldsThePose) {
-  AnimatorState swing;
+  anim::AnimatorState swing;
   swing.name = "Swing";
   swing.clip.loop = false;
   swing.clip.eulerKey("Hips/Thigh", 0, {0, 0, 0}).eulerKey("Hips/Thigh", 1, {80, 0, 0});
@@ -157,7 +157,7 @@ TEST_F(AnimatorTest, SpeedScalesPlaybackAndZeroHoldsThePose) {
 }
 
 TEST_F(AnimatorTest, InstallingTheStageTwiceStillAdvancesOnceAFrame) {
-  AnimationSystem::install(engine);
+  anim::AnimationSystem::install(engine);
   animator->addState(pose("Idle", 60, 10));
   run(11);
   EXPECT_NEAR(animator->normalizedTime() * 10, 0.5f, 1e-4f);
@@ -165,7 +165,7 @@ TEST_F(AnimatorTest, InstallingTheStageTwiceStillAdvancesOnceAFrame) {
 
 TEST_F(AnimatorTest, UnknownNamesAreReportedOnceAndChangeNothing) {
   log::Capture capture;
-  animator->parameters = {{"speed", AnimatorParameterType::Float, 0, 0, false}};
+  animator->parameters = {{"speed", anim::AnimatorParameterType::Float, 0, 0, false}};
   animator->addState(pose("Idle", 60));
   run(1);
   for (int i = 0; i < 3; ++i) {
@@ -189,7 +189,7 @@ TEST_F(AnimatorTest, TheRigSolvesOnTopOfTheAnimatedPoseEveryFrame) {
   Transform& twinThigh = bone("Thigh", twinHips, {0.1f, 0, 0});
   Transform& twinKnee = bone("Knee", twinThigh, {0, -0.5f, 0.02f});
   Transform& twinFoot = bone("Foot", twinKnee, {0, -0.5f, -0.02f});
-  AnimatorState swing;
+  anim::AnimatorState swing;
   swing.name = "Swing";
   for (const char* leg : {"Hips/Thigh", "TwinHips/Thigh"})
     swing.clip.eulerKey(leg, 0, {0, 0, 0}).eulerKey(leg, 1, {-60, 0, 0});
@@ -197,7 +197,7 @@ TEST_F(AnimatorTest, TheRigSolvesOnTopOfTheAnimatedPoseEveryFrame) {
 
   SceneObject& holder = rigChild("leftFootIK");
   Transform& target = rigChild("Peg", {0.1f, 0.5f, 0.4f}).transform();
-  auto& ik = holder.addComponent<TwoBoneIKConstraint>();
+  auto& ik = holder.addComponent<anim::TwoBoneIKConstraint>();
   ik.data = {thigh, knee, foot, &target};
   ik.weight = 0.5f;
   for (int i = 0; i < 15; ++i) {
@@ -208,12 +208,12 @@ TEST_F(AnimatorTest, TheRigSolvesOnTopOfTheAnimatedPoseEveryFrame) {
 }
 
 TEST_F(AnimatorTest, AConstraintMovingABoneWhoseRotationAloneIsAnimatedDoesNotCreep) {
-  AnimatorState sway;
+  anim::AnimatorState sway;
   sway.name = "Sway";
   sway.clip.eulerKey("Hips", 0, {0, 0, -10}).eulerKey("Hips", 1, {0, 0, 10});
   animator->addState(sway);
   Transform& seat = rigChild("Seat", {0, 1.4f, 0.4f}).transform();
-  auto& hipIK = rigChild("hipIK").addComponent<MultiParentConstraint>();
+  auto& hipIK = rigChild("hipIK").addComponent<anim::MultiParentConstraint>();
   hipIK.data.constrainedObject = hips;
   hipIK.data.sourceObjects = {{&seat, 1}};
   hipIK.weight = 0.5f;

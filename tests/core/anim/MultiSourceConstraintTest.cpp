@@ -13,7 +13,7 @@ TEST_F(MultiParentConstraintTest, HipsFollowTheirWeightedSources) {
   Transform& seat = rigChild("Seat", {0, 1.2f, 0.3f}).transform();
   seat.setRotation(Quat::euler(20, 0, 0));
   Transform& ground = rigChild("Ground", {0, 0.6f, -0.3f}).transform();
-  auto& hipIK = rigChild("hipIK").addComponent<MultiParentConstraint>();
+  auto& hipIK = rigChild("hipIK").addComponent<anim::MultiParentConstraint>();
   hipIK.data.constrainedObject = hips;
   hipIK.data.sourceObjects = {{&seat, 1}, {&ground, 0}};
 
@@ -46,7 +46,7 @@ TEST_F(MultiParentConstraintTest, HipsFollowTheirWeightedSources) {
 
 TEST_F(MultiParentConstraintTest, AKeptOffsetMovesTheObjectWithTheSourceAsIfParented) {
   Transform& handle = rigChild("Handle", {0, 1.5f, 0}).transform();
-  auto& grip = rigChild("gripIK").addComponent<MultiParentConstraint>();
+  auto& grip = rigChild("gripIK").addComponent<anim::MultiParentConstraint>();
   grip.data.constrainedObject = hips;
   grip.data.sourceObjects = {{&handle, 1}};
   grip.data.maintainPositionOffset = true;
@@ -65,26 +65,26 @@ using MultiAimConstraintTest = RigFixture;
 
 TEST_F(MultiAimConstraintTest, TheAimAxisTurnsToTheSource) {
   struct Case {
-    RigAxis axis;
+    anim::RigAxis axis;
     Vec3 source;
   };
   const Case cases[] = {
-      {RigAxis::Z, {0, 1, 5}},     // ahead: no turn needed
-      {RigAxis::Z, {5, 1, 0}},     // to the right
-      {RigAxis::Z, {-3, 3, -3}},   // up and behind
-      {RigAxis::X, {0, 1, 5}},
-      {RigAxis::NegativeY, {0, -4, 1}},
+      {anim::RigAxis::Z, {0, 1, 5}},     // ahead: no turn needed
+      {anim::RigAxis::Z, {5, 1, 0}},     // to the right
+      {anim::RigAxis::Z, {-3, 3, -3}},   // up and behind
+      {anim::RigAxis::X, {0, 1, 5}},
+      {anim::RigAxis::NegativeY, {0, -4, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "source " << c.source);
     SceneObject& holder = rigChild("headIK");
     Transform& lookAt = rigChild("HeadTarget", c.source).transform();
-    auto& aim = holder.addComponent<MultiAimConstraint>();
+    auto& aim = holder.addComponent<anim::MultiAimConstraint>();
     aim.data.constrainedObject = hips;
     aim.data.aimAxis = c.axis;
     aim.data.sourceObjects = {{&lookAt, 1}};
     frame();
-    Vec3 axisNow = hips->rotation() * rigAxisVector(c.axis);
+    Vec3 axisNow = hips->rotation() * anim::rigAxisVector(c.axis);
     Vec3 wanted = (c.source - hips->position()).normalized();
     EXPECT_GT(Vec3::dot(axisNow, wanted), 0.99999f) << axisNow;
     engine.destroy(holder);
@@ -95,7 +95,7 @@ TEST_F(MultiAimConstraintTest, TheAimAxisTurnsToTheSource) {
 
 TEST_F(MultiAimConstraintTest, WeightSceneUpAndTheTurnLimitShapeTheAim) {
   Transform& lookAt = rigChild("HeadTarget", {4, 1, 0}).transform();  // 90 degrees to the right
-  auto& aim = rigChild("headIK").addComponent<MultiAimConstraint>();
+  auto& aim = rigChild("headIK").addComponent<anim::MultiAimConstraint>();
   aim.data.constrainedObject = hips;
   aim.data.sourceObjects = {{&lookAt, 1}};
   auto forward = [&] { return hips->rotation() * Vec3::forward(); };
@@ -117,7 +117,7 @@ TEST_F(MultiAimConstraintTest, WeightSceneUpAndTheTurnLimitShapeTheAim) {
   aim.data.maxTurn = 180;
   lookAt.setPosition({0, 1, 4});
   hips->setLocalRotation(Quat::euler(0, 0, 40));
-  aim.data.worldUpType = AimUp::SceneUp;
+  aim.data.worldUpType = anim::AimUp::SceneUp;
   frame();
   EXPECT_GT(Vec3::dot(forward(), Vec3::forward()), 0.99999f);
   EXPECT_GT(Vec3::dot(hips->rotation() * Vec3::up(), Vec3::up()), 0.99999f);

@@ -54,14 +54,14 @@ void dropUnregisteredComponents(Json& objects, std::set<std::string>& dropped) {
 class RiderTemplatesTest : public testing::Test {
  protected:
   RiderTemplatesTest() {
-    registerAnimComponents();
+    anim::registerAnimComponents();
 #if OPENRIDE_TEST_WITH_RENDER
     render::registerRenderComponents();
 #endif
 #if OPENRIDE_TEST_WITH_PHYSICS
     physics::registerPhysicsComponents();
 #endif
-    AnimationSystem::install(engine);
+    anim::AnimationSystem::install(engine);
   }
 
   SceneObject* load(const std::string& name) {
@@ -98,7 +98,7 @@ class RiderTemplatesTest : public testing::Test {
 TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor) {
   SceneObject* rider = load("rider");
   ASSERT_NE(rider, nullptr);
-  ASSERT_NE(rider->component<Animator>(), nullptr);
+  ASSERT_NE(rider->component<anim::Animator>(), nullptr);
 #if OPENRIDE_TEST_WITH_PHYSICS
   // Switched off while the rider is thrown off, on again at the respawn.
   EXPECT_NE(rider->component<physics::CapsuleCollider>(), nullptr);
@@ -124,30 +124,30 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   }
 
   Transform& rigObject = at(*rider, "Rig");
-  ASSERT_NE(rigObject.object().component<Rig>(), nullptr);
+  ASSERT_NE(rigObject.object().component<anim::Rig>(), nullptr);
   for (const char* name : {"hipIK", "chestIK", "leftFootIK", "leftFootIdleIK", "headIK"}) {
     // The rider code takes the rig from the parent of hipIK, and the others beside it.
     Transform* holder = rigObject.find(name);
     ASSERT_NE(holder, nullptr) << name;
-    EXPECT_EQ(holder->parent()->object().component<Rig>(), rigObject.object().component<Rig>());
+    EXPECT_EQ(holder->parent()->object().component<anim::Rig>(), rigObject.object().component<anim::Rig>());
   }
-  auto* chest = rigObject.find("chestIK")->object().component<TwoBoneIKConstraint>();
+  auto* chest = rigObject.find("chestIK")->object().component<anim::TwoBoneIKConstraint>();
   ASSERT_NE(chest, nullptr);
   ASSERT_TRUE(chest->data.target);
   // The chest target swings on a sphere about the rider's origin: its parent frame must sit there.
   EXPECT_TRUE(approxEqual(chest->data.target->parent()->position(), rider->transform().position()));
   EXPECT_TRUE(approxEqual(chest->data.target->parent()->rotation(), rider->transform().rotation()));
-  auto* hip = rigObject.find("hipIK")->object().component<MultiParentConstraint>();
+  auto* hip = rigObject.find("hipIK")->object().component<anim::MultiParentConstraint>();
   ASSERT_NE(hip, nullptr);
   ASSERT_FALSE(hip->data.sourceObjects.empty());
   EXPECT_TRUE(hip->data.sourceObjects[0].object);
   EXPECT_EQ(hip->data.constrainedObject.get(), &hips);
-  auto* head = rigObject.find("headIK")->object().component<MultiAimConstraint>();
+  auto* head = rigObject.find("headIK")->object().component<anim::MultiAimConstraint>();
   ASSERT_NE(head, nullptr);
   ASSERT_FALSE(head->data.sourceObjects.empty());
   EXPECT_TRUE(head->data.sourceObjects[0].object);
   for (const char* name : {"leftFootIK", "leftFootIdleIK", "rightFootIK", "leftHandIK", "rightHandIK"}) {
-    auto* ik = rigObject.find(name)->object().component<TwoBoneIKConstraint>();
+    auto* ik = rigObject.find(name)->object().component<anim::TwoBoneIKConstraint>();
     ASSERT_NE(ik, nullptr) << name;
     EXPECT_TRUE(ik->data.root && ik->data.mid && ik->data.tip && ik->data.target && ik->data.hint) << name;
   }
@@ -159,15 +159,15 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
   log::Capture capture;
   SceneObject* rider = load("rider");
   ASSERT_NE(rider, nullptr);
-  auto* animator = rider->component<Animator>();
+  auto* animator = rider->component<anim::Animator>();
   Transform& rigObject = at(*rider, "Rig");
-  auto ik = [&](const char* name) { return rigObject.find(name)->object().component<TwoBoneIKConstraint>(); };
+  auto ik = [&](const char* name) { return rigObject.find(name)->object().component<anim::TwoBoneIKConstraint>(); };
   auto tipOnTarget = [&](const char* name) {
-    TwoBoneIKConstraint* c = ik(name);
+    anim::TwoBoneIKConstraint* c = ik(name);
     return (c->data.tip->position() - c->data.target->position()).length();
   };
 
-  for (const AnimatorState& state : animator->states) EXPECT_FALSE(state.clip.tracks.empty()) << state.name;
+  for (const anim::AnimatorState& state : animator->states) EXPECT_FALSE(state.clip.tracks.empty()) << state.name;
   engine.runFrames(10, 0.05f);
   EXPECT_EQ(animator->currentStateName(), "Idle");
   animator->setFloat("speed", 10);
@@ -176,7 +176,7 @@ TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBi
   EXPECT_FALSE(animator->isInTransition());
   for (const char* name : {"leftFootIK", "rightFootIK", "leftHandIK", "rightHandIK", "chestIK"}) {
     EXPECT_LT(tipOnTarget(name), 0.001f) << name;
-    TwoBoneIKConstraint* c = ik(name);
+    anim::TwoBoneIKConstraint* c = ik(name);
     EXPECT_LT(Quat::angle(c->data.tip->rotation(), c->data.target->rotation()), 0.1f) << name;
   }
 
@@ -203,7 +203,7 @@ TEST_F(RiderTemplatesTest, TheRagdollsLimbsMatchTheBonesOfTheAnimatedSkeletonIns
   Transform& body = *ragdoll->transform().child(0);
   EXPECT_EQ(body.object().name(), "mixamorig:Hips");
   Transform& skeleton = at(*ragdoll, "AnimatedSkeleton");
-  auto* animator = skeleton.object().component<Animator>();
+  auto* animator = skeleton.object().component<anim::Animator>();
   ASSERT_NE(animator, nullptr);
   Transform& animRoot = at(skeleton.object(), "mixamorig:Hips");
 

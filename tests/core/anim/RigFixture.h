@@ -13,14 +13,14 @@ namespace openride::test {
 class RigFixture : public testing::Test {
  protected:
   RigFixture() {
-    AnimationSystem::install(engine);
+    anim::AnimationSystem::install(engine);
     rider = &engine.createObject("Rider");
     hips = &bone("Hips", rider->transform(), {0, 1, 0});
     thigh = &bone("Thigh", *hips, {0.1f, 0, 0});
     knee = &bone("Knee", *thigh, {0, -0.5f, 0.02f});
     foot = &bone("Foot", *knee, {0, -0.5f, -0.02f});
     rigObject = &engine.createObject("Rig", &rider->transform());
-    rig = &rigObject->addComponent<Rig>();
+    rig = &rigObject->addComponent<anim::Rig>();
   }
 
   Transform& bone(const char* name, Transform& parent, const Vec3& localPosition) {
@@ -43,7 +43,7 @@ class RigFixture : public testing::Test {
   Transform* knee = nullptr;
   Transform* foot = nullptr;
   SceneObject* rigObject = nullptr;
-  Rig* rig = nullptr;
+  anim::Rig* rig = nullptr;
 };
 
 }  // namespace openride::test

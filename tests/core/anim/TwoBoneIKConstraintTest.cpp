@@ -16,7 +16,7 @@ class TwoBoneIKConstraintTest : public RigFixture {
     SceneObject& holder = rigChild("leftFootIK");
     target = &rigChild("LeftFootTarget", {0.1f, 0.4f, 0.35f}).transform();
     target->setParent(&holder.transform());
-    ik = &holder.addComponent<TwoBoneIKConstraint>();
+    ik = &holder.addComponent<anim::TwoBoneIKConstraint>();
     ik->data.root = thigh;
     ik->data.mid = knee;
     ik->data.tip = foot;
@@ -25,7 +25,7 @@ class TwoBoneIKConstraintTest : public RigFixture {
     startFoot = foot->position();
   }
 
-  TwoBoneIKConstraint* ik = nullptr;
+  anim::TwoBoneIKConstraint* ik = nullptr;
   Transform* target = nullptr;
   Vec3 startFoot;
 };

@@ -24,11 +24,11 @@ namespace {
 TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
   Engine engine;
   physics::registerPhysicsComponents();
-  registerAnimComponents();
+  anim::registerAnimComponents();
   render::registerRenderComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
   auto world = bullet::BulletPhysics::install(engine);
-  AnimationSystem::install(engine);
+  anim::AnimationSystem::install(engine);
 
   SceneObject& ground = engine.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
