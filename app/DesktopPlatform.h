@@ -46,7 +46,7 @@ class DesktopPlatform {
   input::InputState input_;
   PosixShell shell_;
   render::DrawSettings render_;
-  GuiSystem gui_;
+  gui::GuiSystem gui_;
   std::unique_ptr<OpenAlBackend> sound_;
   std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<gl::GlRenderer> renderer_;

@@ -62,12 +62,12 @@ class InputPlayer {
   // The stick reads a finger's offset from where it landed, so the finger
   // lands on the stick's area once and then moves to the asked-for offset.
   void moveJoystick(const ScenarioInput& in, double at) {
-    auto* stick = engine_.findFirst<FloatingJoystick>();
+    auto* stick = engine_.findFirst<gui::FloatingJoystick>();
     if (!stick) {
       skip(in, "the scene has no visible floating joystick");
       return;
     }
-    if (GuiSystem* gui = engine_.service<GuiSystem>()) gui->layout();
+    if (gui::GuiSystem* gui = engine_.service<gui::GuiSystem>()) gui->layout();
     ScriptedInput& script = platform_.script();
     if (!joystickDown_) {
       joystickCentre_ = stick->rect().center();

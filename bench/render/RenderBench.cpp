@@ -47,20 +47,20 @@ void buildScene(Engine& engine) {
     r.firstMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
   }
   SceneObject& canvas = engine.createObject("Canvas");
-  canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
+  canvas.addComponent<gui::Canvas>().referenceResolution = {1280, 720};
   for (int i = 0; i < kElements; ++i) {
     SceneObject& e = engine.createObject("E" + std::to_string(i), &canvas.transform());
-    RectLayout& r = e.addComponent<RectLayout>();
+    gui::RectLayout& r = e.addComponent<gui::RectLayout>();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
     r.anchoredPosition = {static_cast<float>(i % 10) * 125.f + 10, static_cast<float>(i / 10) * 70.f + 10};
     r.extraSize = {115, 60};
     if (i % 5 == 0) {
-      Text& t = e.addComponent<Text>();
+      gui::Text& t = e.addComponent<gui::Text>();
       t.text = "Entrega " + std::to_string(i);
       t.fontSize = 20;
     } else {
-      e.addComponent<Image>().color = {0.2f, 0.3f, 0.8f, 0.6f};
-      if (i % 5 == 1) e.addComponent<Button>();
+      e.addComponent<gui::Image>().color = {0.2f, 0.3f, 0.8f, 0.6f};
+      if (i % 5 == 1) e.addComponent<gui::Button>();
     }
   }
 }

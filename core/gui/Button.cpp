@@ -1,6 +1,6 @@
 #include "core/gui/Button.h"
 
-namespace openride {
+namespace openride::gui {
 
 void Button::pointerDown(const PointerData&) {
   ++pressCount_;
@@ -16,4 +16,4 @@ void Button::pointerClick(const PointerData&) {
   if (interactable) onClick.invoke();
 }
 
-}  // namespace openride
+}  // namespace openride::gui

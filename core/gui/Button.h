@@ -4,7 +4,7 @@
 #include "core/gui/GuiElement.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Button : public GuiElement {
  public:
@@ -38,4 +38,4 @@ class Button : public GuiElement {
   int pressCount_ = 0;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

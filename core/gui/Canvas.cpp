@@ -4,7 +4,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 float Canvas::scaleFactor(Vec2 screen) const {
   if (!scaleWithScreen || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
@@ -14,4 +14,4 @@ float Canvas::scaleFactor(Vec2 screen) const {
   return std::exp2(math::lerpUnclamped(logW, logH, math::clamp01(heightWeight)));
 }
 
-}  // namespace openride
+}  // namespace openride::gui

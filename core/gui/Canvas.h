@@ -5,7 +5,7 @@
 #include "core/math/Vec2.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Canvas : public Component {
  public:
@@ -32,4 +32,4 @@ class Canvas : public Component {
   float scaleFactor(Vec2 screenSize) const;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -2,7 +2,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 void ColorPicker::onCreate() {
   startingColor.toHSV(h_, s_, v_);
@@ -66,4 +66,4 @@ void ColorPicker::draw(GuiDrawList& list, const Rect& r, float scale) {
   list.addRect({strip.x, strip.y + strip.height * h_ - 2 * scale, strip.width, 4 * scale}, Color::white());
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -5,7 +5,7 @@
 #include "core/math/Color.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class ColorPicker : public GuiElement {
  public:
@@ -48,4 +48,4 @@ class ColorPicker : public GuiElement {
   bool draggingHue_ = false;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -2,7 +2,7 @@
 
 #include "core/gui/GuiSystem.h"
 
-namespace openride {
+namespace openride::gui {
 
 void Dropdown::removeOptions() {
   options.clear();
@@ -84,4 +84,4 @@ void Dropdown::drawPopup(GuiDrawList& list) {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -8,7 +8,7 @@
 #include "core/math/Color.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Dropdown : public GuiElement {
  public:
@@ -67,4 +67,4 @@ class Dropdown : public GuiElement {
   int pressedOption_ = -1;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -1,6 +1,6 @@
 #include "core/gui/FloatingJoystick.h"
 
-namespace openride {
+namespace openride::gui {
 
 void FloatingJoystick::pointerDown(const PointerData& p) {
   held_ = true;
@@ -25,4 +25,4 @@ void FloatingJoystick::draw(GuiDrawList& list, const Rect&, float scale) {
   list.addDisc(center_ + input_ * (radius * knobTravel), knobSize * 0.5f * scale, knobColor);
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -4,7 +4,7 @@
 #include "core/gui/GuiElement.h"
 #include "core/math/Color.h"
 
-namespace openride {
+namespace openride::gui {
 
 class FloatingJoystick : public GuiElement {
  public:
@@ -58,4 +58,4 @@ class FloatingJoystick : public GuiElement {
   bool held_ = false;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -14,7 +14,7 @@
 #include "core/gui/Toggle.h"
 #include "core/reflect/ComponentRegistry.h"
 
-namespace openride {
+namespace openride::gui {
 
 void registerGuiComponents() {
   registerComponent<Canvas>();
@@ -31,4 +31,4 @@ void registerGuiComponents() {
   registerComponent<ColorPicker>();
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace openride {
+namespace openride::gui {
 
 /// Makes the interface element types known to scene and template files.
 void registerGuiComponents();
 
-}  // namespace openride
+}  // namespace openride::gui

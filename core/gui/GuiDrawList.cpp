@@ -4,7 +4,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 GuiCommand& GuiDrawList::trianglesFor(const PicturePtr& picture, const std::string& path) {
   // Consecutive shapes with the same texture and clip share one batch: one draw call.
@@ -115,4 +115,4 @@ std::size_t GuiDrawList::triangleCount() const {
   return n;
 }
 
-}  // namespace openride
+}  // namespace openride::gui

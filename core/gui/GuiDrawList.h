@@ -10,7 +10,7 @@
 #include "core/gui/TextAlign.h"
 #include "core/math/Color.h"
 
-namespace openride {
+namespace openride::gui {
 
 struct GuiVertex {
   Vec2 position;  // pixels
@@ -65,4 +65,4 @@ class GuiDrawList {
   Rect clip_{-1e9f, -1e9f, 2e9f, 2e9f};
 };
 
-}  // namespace openride
+}  // namespace openride::gui

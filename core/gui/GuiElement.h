@@ -8,7 +8,7 @@
 #include "core/gui/GuiRect.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::gui {
 
 class GuiSystem;
 
@@ -63,4 +63,4 @@ class GuiElement : public Component {
   float scale_ = 1;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -4,7 +4,7 @@
 
 #include "core/math/Vec2.h"
 
-namespace openride {
+namespace openride::gui {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
@@ -29,4 +29,4 @@ struct Rect {
   bool operator==(const Rect& o) const = default;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -7,7 +7,7 @@
 #include "core/input/Key.h"
 #include "core/scene/Engine.h"
 
-namespace openride {
+namespace openride::gui {
 
 namespace {
 const Rect kNoClip{-1e9f, -1e9f, 2e9f, 2e9f};
@@ -245,4 +245,4 @@ void GuiSystem::setKeyboardFocus(GuiElement* element) {
   if (old) old->keyboardFocusLost();
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -15,8 +15,10 @@
 #include "core/input/InputState.h"
 
 namespace openride {
-
 class Engine;
+}  // namespace openride
+
+namespace openride::gui {
 
 class GuiSystem {
  public:
@@ -79,4 +81,4 @@ class GuiSystem {
   GuiDrawList list_;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

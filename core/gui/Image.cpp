@@ -2,7 +2,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 void Image::setFillAmount(float amount) { fillAmount = math::clamp01(amount); }
 
@@ -28,4 +28,4 @@ void Image::draw(GuiDrawList& list, const Rect& r, float) {
   list.addImage(shown, uv, color, picture_, path);
 }
 
-}  // namespace openride
+}  // namespace openride::gui

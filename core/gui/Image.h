@@ -8,7 +8,7 @@
 #include "core/math/Color.h"
 #include "core/reflect/EnumNames.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Image : public GuiElement {
  public:
@@ -61,4 +61,4 @@ constexpr EnumNames<Image::FillShape, 3> describeEnum(Image::FillShape) {
            {Image::FillShape::Radial, "radial"}}};
 }
 
-}  // namespace openride
+}  // namespace openride::gui

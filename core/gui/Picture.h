@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace openride {
+namespace openride::gui {
 
 struct Picture {
   int width = 0;
@@ -18,4 +18,4 @@ struct Picture {
 
 using PicturePtr = std::shared_ptr<const Picture>;
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -2,7 +2,7 @@
 
 #include "core/scene/Transform.h"
 
-namespace openride {
+namespace openride::gui {
 
 Rect RectLayout::place(const Rect& parent, float scale) const {
   Vec2 aMin{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
@@ -14,4 +14,4 @@ Rect RectLayout::place(const Rect& parent, float scale) const {
   return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
 }
 
-}  // namespace openride
+}  // namespace openride::gui

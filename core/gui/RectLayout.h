@@ -6,7 +6,7 @@
 #include "core/math/Vec2.h"
 #include "core/scene/Component.h"
 
-namespace openride {
+namespace openride::gui {
 
 class RectLayout : public Component {
  public:
@@ -42,4 +42,4 @@ class RectLayout : public Component {
   Rect screenRect_;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

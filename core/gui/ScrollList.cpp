@@ -4,7 +4,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 void ScrollList::onStart() {
   if (RectLayout* c = content.get()) {
@@ -47,4 +47,4 @@ void ScrollList::draw(GuiDrawList& list, const Rect& r, float) {
   if (backgroundColor.a > 0) list.addRect(r, backgroundColor);
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -7,7 +7,7 @@
 #include "core/math/Color.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class ScrollList : public GuiElement {
  public:
@@ -49,4 +49,4 @@ class ScrollList : public GuiElement {
   bool haveBase_ = false;
 };
 
-}  // namespace openride
+}  // namespace openride::gui

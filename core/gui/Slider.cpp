@@ -5,7 +5,7 @@
 
 #include "core/math/MathUtil.h"
 
-namespace openride {
+namespace openride::gui {
 
 float Slider::constrain(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -51,4 +51,4 @@ void Slider::draw(GuiDrawList& list, const Rect& r, float) {
   list.addDisc(handle, knob, knobColor, 20);
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -5,7 +5,7 @@
 #include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Slider : public GuiElement {
  public:
@@ -68,4 +68,4 @@ constexpr EnumNames<Slider::Direction, 4> describeEnum(Slider::Direction) {
            {Slider::Direction::TopToBottom, "topToBottom"}}};
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -6,7 +6,7 @@
 #include "core/gui/TextAlign.h"
 #include "core/math/Color.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Text : public GuiElement {
  public:
@@ -42,4 +42,4 @@ class Text : public GuiElement {
   bool takesPresses() const override { return pressable; }
 };
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/reflect/EnumNames.h"
 
-namespace openride {
+namespace openride::gui {
 
 /// Where a text sits in its rectangle (values as scene files write them).
 enum class TextAlign {
@@ -21,4 +21,4 @@ constexpr EnumNames<TextAlign, 9> describeEnum(TextAlign) {
            {TextAlign::BottomRight, "bottomRight"}}};
 }
 
-}  // namespace openride
+}  // namespace openride::gui

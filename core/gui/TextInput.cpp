@@ -3,7 +3,7 @@
 #include "core/gui/GuiSystem.h"
 #include "core/gui/Utf8.h"
 
-namespace openride {
+namespace openride::gui {
 
 std::string TextInput::filtered(const std::string& value) const {
   std::string out;
@@ -90,4 +90,4 @@ void TextInput::draw(GuiDrawList& list, const Rect& r, float scale) {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::gui

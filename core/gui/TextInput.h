@@ -10,7 +10,7 @@
 #include "core/reflect/EnumNames.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class TextInput : public GuiElement {
  public:
@@ -80,4 +80,4 @@ constexpr EnumNames<TextInput::Accepts, 3> describeEnum(TextInput::Accepts) {
            {TextInput::Accepts::Decimal, "decimal"}}};
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace openride {
+namespace openride::gui {
 
 void Toggle::setChecked(bool on) {
   if (on == checked) return;
@@ -20,4 +20,4 @@ void Toggle::draw(GuiDrawList& list, const Rect& r, float) {
   }
 }
 
-}  // namespace openride
+}  // namespace openride::gui

@@ -4,7 +4,7 @@
 #include "core/math/Color.h"
 #include "core/reflect/Event.h"
 
-namespace openride {
+namespace openride::gui {
 
 class Toggle : public GuiElement {
  public:
@@ -38,4 +38,4 @@ class Toggle : public GuiElement {
   }
 };
 
-}  // namespace openride
+}  // namespace openride::gui

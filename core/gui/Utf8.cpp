@@ -1,6 +1,6 @@
 #include "core/gui/Utf8.h"
 
-namespace openride::utf8 {
+namespace openride::gui::utf8 {
 
 namespace {
 // Length of the sequence starting at i, and its code point; 1 and U+FFFD when malformed.
@@ -83,4 +83,4 @@ std::string prefix(const std::string& text, std::size_t count) {
   return text.substr(0, i);
 }
 
-}  // namespace openride::utf8
+}  // namespace openride::gui::utf8

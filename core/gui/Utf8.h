@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace openride::utf8 {
+namespace openride::gui::utf8 {
 
 /// The zero-width space the text inputs end their shown text with.
 inline constexpr const char* kEndMarker = "\xE2\x80\x8B";
@@ -19,4 +19,4 @@ void popBack(std::string& text);
 /// The first `count` code points.
 std::string prefix(const std::string& text, std::size_t count);
 
-}  // namespace openride::utf8
+}  // namespace openride::gui::utf8

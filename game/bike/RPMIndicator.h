@@ -15,9 +15,9 @@ class RPMIndicator : public Component {
   /// Body whose speed is shown.
   Ref<physics::RigidBody> rb;
   /// Filled bar showing speed / maxSpeed (optional).
-  Ref<Image> rpmImage;
+  Ref<gui::Image> rpmImage;
   /// Label showing the speed as a whole number (optional).
-  Ref<Text> painel;
+  Ref<gui::Text> painel;
   /// Speed (m/s) at which the bar is full.
   float maxSpeed = 100;
   /// Unit conversion for the number (3.6 shows km/h).

@@ -172,7 +172,7 @@ void fisicaBIKES::fillNamePlate() {
   if (!NamePlate || NamePlate->transform().childCount() == 0) return;
   Transform& plate = *NamePlate->transform().child(0);
   if (plate.childCount() == 0) return;
-  if (auto* label = plate.child(0)->object().component<Text>()) label->setText(playerName.value().str());
+  if (auto* label = plate.child(0)->object().component<gui::Text>()) label->setText(playerName.value().str());
   if (!playerName.value().empty()) isNameSet = true;
 }
 

@@ -58,7 +58,7 @@ void ControleCelular::onStart() {
   // On the bike's root as a rule; a scene may also hang the controls below a
   // bike placed from a template, which cannot carry the scene's buttons.
   Controladordamoto = componentInParents<bike::fisicaBIKES>();
-  joystick = Engine::current().findFirst<FloatingJoystick>();
+  joystick = Engine::current().findFirst<gui::FloatingJoystick>();
   if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) {
     if (auto* controls = owner->componentInSubtree<ControleCelular>(true)) {
       controls->ChangeControllerMode(prefs::Preferences::getInt("jm", 1) == 1);
@@ -91,7 +91,7 @@ void ControleCelular::joystickFrame(bike::fisicaBIKES& bike, float dt) {
   const int drive = pressedValue(forward) + pressedValue(backward);
   MobileInput(drive, bike.customAccelerationAxis, 1, 1, false);
   bike.rawCustomAccelerationAxis = 2.0f * static_cast<float>(drive);
-  FloatingJoystick* stick = joystick.get();
+  gui::FloatingJoystick* stick = joystick.get();
   const float horizontal = stick ? stick->horizontal() : 0.0f;
   const float vertical = stick ? stick->vertical() : 0.0f;
   const float blend = math::clamp01(dt * kJoystickBlendRate);

@@ -33,7 +33,7 @@ class ControleCelular : public Component {
   /// Second throttle button, counted as throttle in button mode.
   Ref<MobileButtonHandler> wheelie1;
   /// The on-screen joystick (first found at set-up).
-  Ref<FloatingJoystick> joystick;
+  Ref<gui::FloatingJoystick> joystick;
   /// True in joystick mode.
   bool isJoystick = false;
 

@@ -13,7 +13,7 @@ class MobileController : public Component {
  public:
   OPENRIDE_COMPONENT(MobileController)
 
-  Ref<FloatingJoystick> joystick;
+  Ref<gui::FloatingJoystick> joystick;
   float joystickDebug = 0;
   /// Steering speed the options' sensitivity slider sets (no unit: a scale).
   float steerSpeed = 1;

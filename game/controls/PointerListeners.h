@@ -16,7 +16,7 @@ class PointerListeners {
   template <class C>
   void listen(C& control, void (C::*down)(), void (C::*up)()) {
     stop();
-    Button* b = control.object().template component<Button>();
+    gui::Button* b = control.object().template component<gui::Button>();
     if (!b) return;
     button_ = b;
     Ref<C> self(&control);
@@ -29,7 +29,7 @@ class PointerListeners {
   }
   bool listening() const { return button_.alive(); }
   void stop() {
-    if (Button* b = button_.get()) {
+    if (gui::Button* b = button_.get()) {
       b->onPointerDown.removeListener(downId_);
       b->onPointerUp.removeListener(upId_);
     }
@@ -37,7 +37,7 @@ class PointerListeners {
   }
 
  private:
-  Ref<Button> button_;
+  Ref<gui::Button> button_;
   int downId_ = -1;
   int upId_ = -1;
 };

@@ -15,7 +15,7 @@ class SoundAndDisableScriptButton : public Component {
   OPENRIDE_COMPONENT(SoundAndDisableScriptButton)
 
   /// The button it sits with; kept for the scene files, presses come through the pointer.
-  Ref<Button> button;
+  Ref<gui::Button> button;
   /// The source that plays the sound.
   Ref<audio::AudioSource> audioSource;
   /// WAV file (under the content folder) played while held.

@@ -57,10 +57,10 @@ float GlFont::lineWidth(const std::vector<char32_t>& line, float size) const {
   return w;
 }
 
-void GlFont::layout(const GuiCommand& t, std::vector<GuiVertex>& out) const {
+void GlFont::layout(const gui::GuiCommand& t, std::vector<gui::GuiVertex>& out) const {
   if (glyphs_.empty()) return;
   std::vector<std::vector<char32_t>> lines(1);
-  for (char32_t c : utf8::decode(t.text)) {
+  for (char32_t c : gui::utf8::decode(t.text)) {
     if (c == '\n') lines.emplace_back();
     else if (c != '\r') lines.back().push_back(c);
   }
@@ -79,8 +79,8 @@ void GlFont::layout(const GuiCommand& t, std::vector<GuiVertex>& out) const {
       float left = pen + g->xoff * s, right = left + (g->x1 - g->x0) * s;
       float gTop = baseline - g->yoff * s, gBottom = gTop - (g->y1 - g->y0) * s;
       Vec2 uv0{g->x0 / kAtlasW, g->y0 / kAtlasH}, uv1{g->x1 / kAtlasW, g->y1 / kAtlasH};
-      GuiVertex bl{{left, gBottom}, {uv0.x, uv1.y}, t.color}, br{{right, gBottom}, {uv1.x, uv1.y}, t.color};
-      GuiVertex tr{{right, gTop}, {uv1.x, uv0.y}, t.color}, tl{{left, gTop}, {uv0.x, uv0.y}, t.color};
+      gui::GuiVertex bl{{left, gBottom}, {uv0.x, uv1.y}, t.color}, br{{right, gBottom}, {uv1.x, uv1.y}, t.color};
+      gui::GuiVertex tr{{right, gTop}, {uv1.x, uv0.y}, t.color}, tl{{left, gTop}, {uv0.x, uv0.y}, t.color};
       out.insert(out.end(), {bl, br, tr, bl, tr, tl});
       pen += g->advance * s;
     }

@@ -18,7 +18,7 @@ class GlFont {
   Result<Done> load(const std::string& path);
   GLuint texture() const { return texture_; }
   /// Glyph quads (two triangles each) for a text command, in screen pixels.
-  void layout(const GuiCommand& text, std::vector<GuiVertex>& out) const;
+  void layout(const gui::GuiCommand& text, std::vector<gui::GuiVertex>& out) const;
   /// Width of one line at `size` pixels.
   float lineWidth(const std::vector<char32_t>& line, float size) const;
 

@@ -21,13 +21,13 @@ Result<Done> GlGuiRenderer::init(const std::string& defaultFont) {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(GuiVertex));
+  const auto stride = static_cast<GLsizei>(sizeof(gui::GuiVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gui::GuiVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gui::GuiVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gui::GuiVertex, color)));
   glBindVertexArray(0);
   if (font(defaultFont_) == nullptr) return Result<Done>::failure("font", "font: the default font " + defaultFont_ + " did not load");
   return Result<Done>::success();
@@ -46,19 +46,19 @@ GlFont* GlGuiRenderer::font(const std::string& path) {
   return (fonts_[key] = std::move(f)).get();
 }
 
-void GlGuiRenderer::draw(const GuiDrawList& list, int width, int height) {
+void GlGuiRenderer::draw(const gui::GuiDrawList& list, int width, int height) {
   struct Span {
     GLint first;
     GLsizei count;
     GLuint texture;
-    Rect clip;
+    gui::Rect clip;
   };
   std::vector<Span> spans;
   scratch_.clear();
-  for (const GuiCommand& c : list.commands()) {
+  for (const gui::GuiCommand& c : list.commands()) {
     auto first = static_cast<GLint>(scratch_.size());
     GLuint tex = textures_.white();
-    if (c.kind == GuiCommand::Kind::Text) {
+    if (c.kind == gui::GuiCommand::Kind::Text) {
       GlFont* f = font(c.font);
       if (!f) continue;
       f->layout(c, scratch_);
@@ -84,10 +84,10 @@ void GlGuiRenderer::draw(const GuiDrawList& list, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(GuiVertex)), scratch_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(gui::GuiVertex)), scratch_.data(),
                GL_STREAM_DRAW);
   for (const Span& s : spans) {
-    Rect clip = Rect::intersect(s.clip, Rect{0, 0, static_cast<float>(width), static_cast<float>(height)});
+    gui::Rect clip = gui::Rect::intersect(s.clip, gui::Rect{0, 0, static_cast<float>(width), static_cast<float>(height)});
     if (clip.empty()) continue;
     glScissor(static_cast<GLint>(std::floor(clip.x)), static_cast<GLint>(std::floor(clip.y)),
               static_cast<GLsizei>(std::ceil(clip.width)), static_cast<GLsizei>(std::ceil(clip.height)));

@@ -19,7 +19,7 @@ class GlGuiRenderer {
   explicit GlGuiRenderer(GlTextures& textures) : textures_(textures) {}
   ~GlGuiRenderer();
   Result<Done> init(const std::string& defaultFont);
-  void draw(const GuiDrawList& list, int width, int height);
+  void draw(const gui::GuiDrawList& list, int width, int height);
 
  private:
   GlFont* font(const std::string& path);
@@ -29,7 +29,7 @@ class GlGuiRenderer {
   GLuint vao_ = 0, vbo_ = 0;
   std::string defaultFont_;
   std::map<std::string, std::unique_ptr<GlFont>> fonts_;
-  std::vector<GuiVertex> scratch_;
+  std::vector<gui::GuiVertex> scratch_;
 };
 
 }  // namespace openride::gl

@@ -84,7 +84,7 @@ void GlRenderer::renderFrame(int width, int height) {
   glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, finalTarget_.fbo);
   glViewport(0, 0, width, height);
-  if (GuiSystem* gui = engine_.service<GuiSystem>()) gui_.draw(gui->draw(), width, height);
+  if (gui::GuiSystem* gui = engine_.service<gui::GuiSystem>()) gui_.draw(gui->draw(), width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -50,7 +50,7 @@ GLuint GlTextures::file(const std::string& path) {
   return tex;
 }
 
-GLuint GlTextures::picture(const PicturePtr& p) {
+GLuint GlTextures::picture(const gui::PicturePtr& p) {
   if (!p || p->width <= 0 || p->height <= 0 ||
       p->rgba.size() < static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height) * 4) {
     return white_;

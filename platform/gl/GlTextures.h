@@ -21,19 +21,19 @@ class GlTextures {
   GLuint white() const { return white_; }
   /// A picture file (relative paths under the content root); white (logged once) when unreadable.
   GLuint file(const std::string& path);
-  GLuint picture(const PicturePtr& picture);
+  GLuint picture(const gui::PicturePtr& picture);
   void setContentRoot(std::string root) { root_ = std::move(root); }
 
   static GLuint upload(int width, int height, const unsigned char* rgba, bool mipmaps);
 
  private:
   struct PictureEntry {
-    std::weak_ptr<const Picture> owner;
+    std::weak_ptr<const gui::Picture> owner;
     GLuint texture = 0;
   };
   GLuint white_ = 0;
   std::map<std::string, GLuint> files_;
-  std::map<const Picture*, PictureEntry> pictures_;
+  std::map<const gui::Picture*, PictureEntry> pictures_;
   std::string root_ = "content";
 };
 

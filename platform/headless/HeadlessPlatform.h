@@ -32,7 +32,7 @@ class HeadlessPlatform {
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
   input::InputState& input() { return input_; }
-  GuiSystem& gui() { return gui_; }
+  gui::GuiSystem& gui() { return gui_; }
   ScriptedInput& script() { return script_; }
   render::DrawSettings& render() { return render_; }
   audio::AudioSystem& audio() { return audio_; }
@@ -50,7 +50,7 @@ class HeadlessPlatform {
   RecordingShell shell_;
   render::DrawSettings render_;
   audio::AudioSystem audio_;
-  GuiSystem gui_;
+  gui::GuiSystem gui_;
   ScriptedInput script_;
   int hook_ = 0;
 };

@@ -29,12 +29,12 @@ bool ScriptedInput::elementCentre(Engine& engine, const std::string& path, Vec2&
     log::warn("script: ", errors_.back());
     return false;
   }
-  if (GuiSystem* gui = engine.service<GuiSystem>()) gui->layout();
-  if (auto* e = object->component<GuiElement>()) {
+  if (gui::GuiSystem* gui = engine.service<gui::GuiSystem>()) gui->layout();
+  if (auto* e = object->component<gui::GuiElement>()) {
     out = e->rect().center();
     return true;
   }
-  if (auto* r = object->component<RectLayout>()) {
+  if (auto* r = object->component<gui::RectLayout>()) {
     out = r->screenRect().center();
     return true;
   }

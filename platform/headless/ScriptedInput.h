@@ -12,7 +12,7 @@
 namespace openride {
 
 class Engine;
-class GuiSystem;
+namespace gui { class GuiSystem; }
 
 class ScriptedInput {
  public:

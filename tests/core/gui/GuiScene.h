@@ -25,9 +25,9 @@ class GuiScene : public ::testing::Test {
     engine.reset();
   }
 
-  Canvas& addCanvas(const char* name, int sortOrder) {
+  gui::Canvas& addCanvas(const char* name, int sortOrder) {
     SceneObject& o = engine->createObject(name);
-    Canvas& c = o.addComponent<Canvas>();
+    gui::Canvas& c = o.addComponent<gui::Canvas>();
     c.scaleWithScreen = false;
     c.sortOrder = sortOrder;
     return c;
@@ -37,7 +37,7 @@ class GuiScene : public ::testing::Test {
   template <class T>
   T& add(const char* name, Transform* parent, float x, float y, float w, float h) {
     SceneObject& o = engine->createObject(name, parent ? parent : &canvas->transform());
-    RectLayout& r = o.addComponent<RectLayout>();
+    gui::RectLayout& r = o.addComponent<gui::RectLayout>();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
     r.anchoredPosition = {x, y};
     r.extraSize = {w, h};
@@ -78,7 +78,7 @@ class GuiScene : public ::testing::Test {
 
   std::unique_ptr<Engine> engine;
   std::unique_ptr<HeadlessPlatform> platform;
-  Canvas* canvas = nullptr;
+  gui::Canvas* canvas = nullptr;
 };
 
 }  // namespace openride::testing

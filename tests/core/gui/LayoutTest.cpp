@@ -29,7 +29,7 @@ TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {
       {{1600, 600}, 0.5f, 1.4142f},  // the geometric middle of 2 and 1
       {{400, 300}, 0.5f, 0.5f},
   };
-  Canvas c;
+  gui::Canvas c;
   c.referenceResolution = {800, 600};
   for (const Case& k : cases) {
     c.heightWeight = k.match;
@@ -41,12 +41,12 @@ TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {
 
 TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
   Engine engine;
-  RectLayout& r = engine.createObject("E").addComponent<RectLayout>();
-  const Rect parent{0, 0, 1000, 500};
+  gui::RectLayout& r = engine.createObject("E").addComponent<gui::RectLayout>();
+  const gui::Rect parent{0, 0, 1000, 500};
   struct Case {
     Vec2 aMin, aMax, pivot, pos, size;
     float scale;
-    Rect expected;
+    gui::Rect expected;
   };
   const Case cases[] = {
       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, 1, {450, 225, 100, 50}},   // centred
@@ -61,7 +61,7 @@ TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
     r.pivot = c.pivot;
     r.anchoredPosition = c.pos;
     r.extraSize = c.size;
-    Rect got = r.place(parent, c.scale);
+    gui::Rect got = r.place(parent, c.scale);
     EXPECT_NEAR(got.x, c.expected.x, 1e-3);
     EXPECT_NEAR(got.y, c.expected.y, 1e-3);
     EXPECT_NEAR(got.width, c.expected.width, 1e-3);
@@ -72,7 +72,7 @@ TEST(RectLayoutPlace, AnchorsPivotOffsetsAndScale) {
   r.anchoredPosition = {0, 0};
   r.extraSize = {100, 100};
   r.transform().setLocalScale({2, 2, 1});
-  EXPECT_EQ(r.place(parent, 1), (Rect{400, 150, 200, 200}));
+  EXPECT_EQ(r.place(parent, 1), (gui::Rect{400, 150, 200, 200}));
 }
 
 using DrawList = GuiScene;
@@ -88,31 +88,31 @@ struct Counter : Component {
 };
 
 TEST_F(DrawList, DrawsInOrderSkipsHiddenAndFillsPartly) {
-  Image& back = add<Image>("Back", 0, 0, 800, 600);
+  gui::Image& back = add<gui::Image>("Back", 0, 0, 800, 600);
   back.color = Color::blue();
-  Image& gauge = add<Image>("Gauge", 100, 100, 200, 20);
+  gui::Image& gauge = add<gui::Image>("Gauge", 100, 100, 200, 20);
   gauge.filled = true;
   gauge.fillAmount = 0.25f;
-  Text& label = add<Text>("Label", 0, 0, 100, 30);
+  gui::Text& label = add<gui::Text>("Label", 0, 0, 100, 30);
   label.text = "Olá";
-  Image& hidden = add<Image>("Hidden", 0, 0, 10, 10);
+  gui::Image& hidden = add<gui::Image>("Hidden", 0, 0, 10, 10);
   hidden.object().setActive(false);
 
-  const GuiDrawList& list = platform->gui().draw();
+  const gui::GuiDrawList& list = platform->gui().draw();
   ASSERT_EQ(list.commands().size(), 2u) << "the two pictures share a batch, the text is its own";
-  const GuiCommand& shapes = list.commands()[0];
+  const gui::GuiCommand& shapes = list.commands()[0];
   ASSERT_EQ(shapes.vertices.size(), 12u) << "two quads; the hidden one is not drawn";
   EXPECT_EQ(shapes.vertices[0].color, Color::blue()) << "the first sibling is drawn first (below)";
   float maxX = 0;
   for (std::size_t i = 6; i < 12; ++i) maxX = std::max(maxX, shapes.vertices[i].position.x);
   EXPECT_NEAR(maxX, 150, 1e-3) << "a quarter of 200 px from x = 100";
-  EXPECT_EQ(list.commands()[1].kind, GuiCommand::Kind::Text);
+  EXPECT_EQ(list.commands()[1].kind, gui::GuiCommand::Kind::Text);
   EXPECT_EQ(list.commands()[1].text, "Olá");
 
-  gauge.fillShape = Image::FillShape::Radial;
+  gauge.fillShape = gui::Image::FillShape::Radial;
   gauge.fillAmount = 0.5f;
-  const GuiDrawList& radial = platform->gui().draw();
-  for (const GuiVertex& v : radial.commands()[0].vertices) {
+  const gui::GuiDrawList& radial = platform->gui().draw();
+  for (const gui::GuiVertex& v : radial.commands()[0].vertices) {
     if (v.color == Color::white()) {
       EXPECT_GE(v.position.x, 200 - 1e-3) << "half a turn from 12 o'clock is the right half";
     }
@@ -120,7 +120,7 @@ TEST_F(DrawList, DrawsInOrderSkipsHiddenAndFillsPartly) {
 }
 
 TEST_F(DrawList, SceneFileBuildsACanvasWithAWiredButton) {
-  registerGuiComponents();
+  gui::registerGuiComponents();
   registerComponent<Counter>();
   auto doc = nlohmann::json::parse(R"({"objects": [
     {"name": "Logic", "components": [{"type": "Counter"}]},

@@ -18,7 +18,7 @@ struct Counts {
 
 class PointerRouting : public GuiScene {
  protected:
-  Counts& watch(Button& b) {
+  Counts& watch(gui::Button& b) {
     Counts* c = &counts_.emplace_back();
     b.onPointerDown.addListener([c] { ++c->down; });
     b.onPointerUp.addListener([c] { ++c->up; });
@@ -31,7 +31,7 @@ class PointerRouting : public GuiScene {
 };
 
 TEST_F(PointerRouting, PressReleaseInsideIsAClickAndReleaseOutsideIsNot) {
-  Button& b = add<Button>("Play", 100, 100, 200, 50);
+  gui::Button& b = add<gui::Button>("Play", 100, 100, 200, 50);
   Counts& c = watch(b);
   press(0, {150, 120});
   EXPECT_EQ(c.down, 1);
@@ -52,8 +52,8 @@ TEST_F(PointerRouting, PressReleaseInsideIsAClickAndReleaseOutsideIsNot) {
 }
 
 TEST_F(PointerRouting, ReleaseGoesToTheElementThatTookThePressEvenOverAnother) {
-  Button& a = add<Button>("A", 0, 0, 100, 100);
-  Button& b = add<Button>("B", 200, 0, 100, 100);
+  gui::Button& a = add<gui::Button>("A", 0, 0, 100, 100);
+  gui::Button& b = add<gui::Button>("B", 200, 0, 100, 100);
   Counts& ca = watch(a);
   Counts& cb = watch(b);
   press(0, {50, 50});
@@ -67,8 +67,8 @@ TEST_F(PointerRouting, ReleaseGoesToTheElementThatTookThePressEvenOverAnother) {
 
 TEST_F(PointerRouting, TopmostElementTakesThePress) {
   // Later siblings draw over earlier ones; a canvas of higher sort order over both.
-  Button& under = add<Button>("Under", 0, 0, 200, 200);
-  Button& over = add<Button>("Over", 50, 50, 100, 100);
+  gui::Button& under = add<gui::Button>("Under", 0, 0, 200, 200);
+  gui::Button& over = add<gui::Button>("Over", 50, 50, 100, 100);
   Counts& cu = watch(under);
   Counts& co = watch(over);
   tap({100, 100});
@@ -77,8 +77,8 @@ TEST_F(PointerRouting, TopmostElementTakesThePress) {
   tap({10, 10});  // outside the top one: the one below gets it
   EXPECT_EQ(cu.click, 1);
 
-  Canvas& popupCanvas = addCanvas("Popup", 5);
-  Button& top = add<Button>("Top", &popupCanvas.transform(), 0, 0, 120, 120);
+  gui::Canvas& popupCanvas = addCanvas("Popup", 5);
+  gui::Button& top = add<gui::Button>("Top", &popupCanvas.transform(), 0, 0, 120, 120);
   Counts& ct = watch(top);
   tap({100, 100});
   EXPECT_EQ(ct.click, 1);
@@ -92,23 +92,23 @@ TEST_F(PointerRouting, TopmostElementTakesThePress) {
 }
 
 TEST_F(PointerRouting, APictureOnTopSwallowsThePressAndALabelLetsItThrough) {
-  Button& b = add<Button>("B", 0, 0, 200, 200);
+  gui::Button& b = add<gui::Button>("B", 0, 0, 200, 200);
   Counts& c = watch(b);
-  Image& cover = add<Image>("Cover", 0, 0, 100, 100);
+  gui::Image& cover = add<gui::Image>("Cover", 0, 0, 100, 100);
   tap({50, 50});
   EXPECT_EQ(c.down, 0) << "an opaque picture above blocks the button";
   cover.pressable = false;
   tap({50, 50});
   EXPECT_EQ(c.click, 1);
   // A picture inside the button (its face) passes the press up to the button.
-  add<Image>("Face", &b.transform(), 0, 0, 200, 200);
+  add<gui::Image>("Face", &b.transform(), 0, 0, 200, 200);
   tap({150, 150});
   EXPECT_EQ(c.click, 2);
 }
 
 TEST_F(PointerRouting, HiddenElementsReceiveNothing) {
-  Button& under = add<Button>("Under", 0, 0, 200, 200);
-  Button& over = add<Button>("Over", 0, 0, 200, 200);
+  gui::Button& under = add<gui::Button>("Under", 0, 0, 200, 200);
+  gui::Button& over = add<gui::Button>("Over", 0, 0, 200, 200);
   Counts& cu = watch(under);
   Counts& co = watch(over);
 
@@ -119,8 +119,8 @@ TEST_F(PointerRouting, HiddenElementsReceiveNothing) {
 
   // A hidden parent hides its children.
   SceneObject& panel = engine->createObject("Panel", &canvas->transform());
-  panel.addComponent<RectLayout>();
-  Button& child = add<Button>("Child", &panel.transform(), 0, 0, 10, 10);
+  panel.addComponent<gui::RectLayout>();
+  gui::Button& child = add<gui::Button>("Child", &panel.transform(), 0, 0, 10, 10);
   Counts& cc = watch(child);
   panel.setActive(false);
   over.object().setActive(true);
@@ -139,8 +139,8 @@ TEST_F(PointerRouting, HiddenElementsReceiveNothing) {
 }
 
 TEST_F(PointerRouting, EachFingerIsRoutedOnItsOwn) {
-  Button& throttle = add<Button>("Throttle", 600, 0, 200, 200);
-  Button& brake = add<Button>("Brake", 0, 0, 200, 200);
+  gui::Button& throttle = add<gui::Button>("Throttle", 600, 0, 200, 200);
+  gui::Button& brake = add<gui::Button>("Brake", 0, 0, 200, 200);
   Counts& ct = watch(throttle);
   Counts& cb = watch(brake);
   press(1, {700, 100});
@@ -157,13 +157,13 @@ TEST_F(PointerRouting, EachFingerIsRoutedOnItsOwn) {
 }
 
 TEST_F(PointerRouting, DragStartedOnARowScrollsTheListAndDoesNotClickTheRow) {
-  ScrollList& list = add<ScrollList>("List", 0, 0, 200, 200);
-  RectLayout& content = engine->createObject("Content", &list.transform()).addComponent<RectLayout>();
+  gui::ScrollList& list = add<gui::ScrollList>("List", 0, 0, 200, 200);
+  gui::RectLayout& content = engine->createObject("Content", &list.transform()).addComponent<gui::RectLayout>();
   content.anchorMin = content.anchorMax = {0, 1};
   content.pivot = {0, 1};
   content.extraSize = {200, 600};  // three screens of rows
-  list.content = Ref<RectLayout>(content);
-  Button& row = add<Button>("Row", &content.transform(), 0, 500, 200, 100);
+  list.content = Ref<gui::RectLayout>(content);
+  gui::Button& row = add<gui::Button>("Row", &content.transform(), 0, 500, 200, 100);
   Counts& cr = watch(row);
   std::vector<float> positions;
   list.onValueChanged.addListener([&](float v) { positions.push_back(v); });
@@ -184,14 +184,14 @@ TEST_F(PointerRouting, DragStartedOnARowScrollsTheListAndDoesNotClickTheRow) {
 }
 
 TEST_F(PointerRouting, ScriptedElementPressGoesThroughThePointerPath) {
-  Button& b = add<Button>("Play", 100, 100, 200, 50);
+  gui::Button& b = add<gui::Button>("Play", 100, 100, 200, 50);
   Counts& c = watch(b);
   platform->script().clickElement(0, "Canvas/Play");
   frame();
   frame();
   EXPECT_EQ(c.click, 1);
   // Covered by a picture, the scripted finger is blocked like a real one.
-  add<Image>("Cover", 0, 0, 800, 600);
+  add<gui::Image>("Cover", 0, 0, 800, 600);
   platform->script().clickElement(0, "Canvas/Play");
   frame();
   frame();

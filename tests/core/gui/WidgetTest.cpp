@@ -17,7 +17,7 @@ namespace {
 using Widgets = GuiScene;
 
 TEST_F(Widgets, SliderFollowsTheFingerWithinItsRange) {
-  Slider& s = add<Slider>("Volume", 100, 100, 400, 20);
+  gui::Slider& s = add<gui::Slider>("Volume", 100, 100, 400, 20);
   s.minValue = -80;
   s.maxValue = 0;
   s.setValueSilently(-80);
@@ -41,16 +41,16 @@ TEST_F(Widgets, SliderFollowsTheFingerWithinItsRange) {
   s.integersOnly = true;
   s.minValue = 0;
   s.maxValue = 5;
-  s.direction = Slider::Direction::RightToLeft;
+  s.direction = gui::Slider::Direction::RightToLeft;
   press(0, {180, 110});  // 20% from the left: 80% of a reversed bar, 4 after rounding
   EXPECT_EQ(s.value, 4);
   release(0, {180, 110});
 }
 
 TEST_F(Widgets, DropdownOpensSelectsAndClosesOnAPressElsewhere) {
-  Dropdown& d = add<Dropdown>("Quality", 100, 400, 200, 40);
+  gui::Dropdown& d = add<gui::Dropdown>("Quality", 100, 400, 200, 40);
   d.options = {"Low", "Medium", "High"};
-  Button& behind = add<Button>("Behind", 0, 0, 800, 300);
+  gui::Button& behind = add<gui::Button>("Behind", 0, 0, 800, 300);
   int clicks = 0;
   behind.onClick.addListener([&] { ++clicks; });
   std::vector<int> picked;
@@ -85,9 +85,9 @@ TEST_F(Widgets, DropdownOpensSelectsAndClosesOnAPressElsewhere) {
 }
 
 TEST_F(Widgets, TextInputEditsAndEndsItsShownTextWithTheZeroWidthSpace) {
-  TextInput& in = add<TextInput>("ServerName", 100, 100, 300, 40);
-  Text& label = add<Text>("Label", &in.transform(), 0, 0, 300, 40);
-  in.label = Ref<Text>(label);
+  gui::TextInput& in = add<gui::TextInput>("ServerName", 100, 100, 300, 40);
+  gui::Text& label = add<gui::Text>("Label", &in.transform(), 0, 0, 300, 40);
+  in.label = Ref<gui::Text>(label);
   frame();
   const std::string marker = "\xE2\x80\x8B";
   EXPECT_EQ(label.text, marker) << "even an empty field shows the end marker";
@@ -123,19 +123,19 @@ TEST_F(Widgets, TextInputEditsAndEndsItsShownTextWithTheZeroWidthSpace) {
 
 TEST_F(Widgets, TextInputLimitsAndFiltersWhatIsTyped) {
   struct Case {
-    TextInput::Accepts type;
+    gui::TextInput::Accepts type;
     int limit;
     std::string typed;
     std::string expected;
   };
   const Case cases[] = {
-      {TextInput::Accepts::AnyText, 4, "abcdef", "abcd"},
-      {TextInput::Accepts::AnyText, 2, "\xC3\xA1\xC3\xA9\xC3\xAD", "\xC3\xA1\xC3\xA9"},  // code points, not bytes
-      {TextInput::Accepts::WholeNumber, 0, "-12a3-", "-123"},
-      {TextInput::Accepts::Decimal, 0, "1.5.2x", "1.52"},
-      {TextInput::Accepts::AnyText, 0, "a\tb\nc", "abc"},
+      {gui::TextInput::Accepts::AnyText, 4, "abcdef", "abcd"},
+      {gui::TextInput::Accepts::AnyText, 2, "\xC3\xA1\xC3\xA9\xC3\xAD", "\xC3\xA1\xC3\xA9"},  // code points, not bytes
+      {gui::TextInput::Accepts::WholeNumber, 0, "-12a3-", "-123"},
+      {gui::TextInput::Accepts::Decimal, 0, "1.5.2x", "1.52"},
+      {gui::TextInput::Accepts::AnyText, 0, "a\tb\nc", "abc"},
   };
-  TextInput& in = add<TextInput>("Field", 0, 0, 300, 40);
+  gui::TextInput& in = add<gui::TextInput>("Field", 0, 0, 300, 40);
   for (const Case& c : cases) {
     in.accepts = c.type;
     in.maxLength = c.limit;
@@ -147,7 +147,7 @@ TEST_F(Widgets, TextInputLimitsAndFiltersWhatIsTyped) {
 }
 
 TEST_F(Widgets, FloatingJoystickAppearsWhereTheFingerLandsAndReadsMinusOneToOne) {
-  FloatingJoystick& j = add<FloatingJoystick>("Joystick", 0, 0, 400, 600);
+  gui::FloatingJoystick& j = add<gui::FloatingJoystick>("Joystick", 0, 0, 400, 600);
   j.backgroundSize = 200;  // radius 100 px
   EXPECT_FALSE(j.held());
   press(3, {150, 300});
@@ -186,7 +186,7 @@ TEST_F(Widgets, FloatingJoystickAppearsWhereTheFingerLandsAndReadsMinusOneToOne)
 }
 
 TEST_F(Widgets, ColorPickerPicksSaturationValueAndHue) {
-  ColorPicker& p = add<ColorPicker>("Picker", 0, 0, 400, 200);
+  gui::ColorPicker& p = add<gui::ColorPicker>("Picker", 0, 0, 400, 200);
   p.hueStripWidth = 0.1f;  // strip on the right 40 px, square 0..350
   std::vector<Color> heard;
   p.onColorChanged.addListener([&](Color c) { heard.push_back(c); });
@@ -211,7 +211,7 @@ TEST_F(Widgets, ColorPickerPicksSaturationValueAndHue) {
 }
 
 TEST_F(Widgets, ToggleFlipsOnClickAndNotOnPress) {
-  Toggle& t = add<Toggle>("Shadows", 0, 0, 40, 40);
+  gui::Toggle& t = add<gui::Toggle>("Shadows", 0, 0, 40, 40);
   std::vector<bool> heard;
   t.onValueChanged.addListener([&](bool v) { heard.push_back(v); });
   press(0, {20, 20});

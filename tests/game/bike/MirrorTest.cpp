@@ -97,7 +97,7 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   EXPECT_NEAR(copy.pickUpSpeed.value(), ridden.pickUpSpeed.value(), 0.2f);
 
   Transform& plate = *copy.NamePlate->transform().child(0);
-  auto* label = plate.child(0)->object().component<Text>();
+  auto* label = plate.child(0)->object().component<gui::Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "Rider One");
   EXPECT_TRUE(copy.isNameSet);

@@ -29,9 +29,9 @@ class PedalsAndGauge : public ::testing::Test {
     gauge = &screen.addComponent<RPMIndicator>();
     gauge->rb = Ref<physics::RigidBody>(body);
     SceneObject& bar = w.engine.createObject("Bar", &screen.transform());
-    gauge->rpmImage = Ref<Image>(&bar.addComponent<Image>());
+    gauge->rpmImage = Ref<gui::Image>(&bar.addComponent<gui::Image>());
     SceneObject& number = w.engine.createObject("Number", &screen.transform());
-    gauge->painel = Ref<Text>(&number.addComponent<Text>());
+    gauge->painel = Ref<gui::Text>(&number.addComponent<gui::Text>());
     w.frame();
   }
   BikeWorld w;

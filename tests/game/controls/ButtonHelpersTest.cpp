@@ -25,14 +25,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-void pressButton(SceneObject& o) { o.component<Button>()->pointerDown(PointerData{}); }
-void releaseButton(SceneObject& o) { o.component<Button>()->pointerUp(PointerData{}); }
+void pressButton(SceneObject& o) { o.component<gui::Button>()->pointerDown(gui::PointerData{}); }
+void releaseButton(SceneObject& o) { o.component<gui::Button>()->pointerUp(gui::PointerData{}); }
 
 TEST(ButtonController, HidesItsObjectWhileHeld) {
   Engine engine;
   SceneObject& hint = engine.createObject("Hint");
   SceneObject& b = engine.createObject("Horn");
-  b.addComponent<Button>();
+  b.addComponent<gui::Button>();
   b.addComponent<ButtonController>().objectToToggle = &hint;
   engine.runFrame(kFrame);
   pressButton(b);
@@ -45,7 +45,7 @@ TEST(ButtonController, SaysSoAtSetUpWhenItHasNothingToToggle) {
   Engine engine;
   log::Capture capture;
   SceneObject& b = engine.createObject("Horn");
-  b.addComponent<Button>();
+  b.addComponent<gui::Button>();
   b.addComponent<ButtonController>();
   engine.runFrame(kFrame);
   EXPECT_TRUE(capture.contains("O objectToToggle não foi atribuído ao ButtonController."));
@@ -93,7 +93,7 @@ TEST(SoundAndDisableScriptButton, RepeatsItsClipWhileHeldAndStopsOnRelease) {
   audio::AudioSystem audio(engine, nullptr);
   ShortClip clip(0.05);
   SceneObject& b = engine.createObject("Horn");
-  b.addComponent<Button>();
+  b.addComponent<gui::Button>();
   auto& source = b.addComponent<audio::AudioSource>();
   source.playOnStart = false;
   auto& horn = b.addComponent<SoundAndDisableScriptButton>();

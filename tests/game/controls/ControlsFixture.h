@@ -31,7 +31,7 @@ class ControlsFixture : public ::testing::Test {
     wheelie = &button("Wheelie", 1, input::Key::Space, "Untagged");
     throttle2 = &button("Throttle2", 1, input::Key::Unknown, "Untagged");
     stickObject = &engine.createObject("Joystick", &canvas->transform());
-    stick = &stickObject->addComponent<FloatingJoystick>();
+    stick = &stickObject->addComponent<gui::FloatingJoystick>();
     bikeObject = &engine.createObject("Bike");
     bike = &bikeObject->addComponent<bike::fisicaBIKES>();
     bike->setEnabled(false);
@@ -50,7 +50,7 @@ class ControlsFixture : public ::testing::Test {
   MobileButtonHandler& button(const char* name, int direction, input::Key key, const char* tag) {
     SceneObject& o = engine.createObject(name, &canvas->transform());
     o.setTag(tag);
-    o.addComponent<Button>();
+    o.addComponent<gui::Button>();
     auto& h = o.addComponent<MobileButtonHandler>();
     h.direction = direction;
     h.buttonPress.key = key;
@@ -58,12 +58,12 @@ class ControlsFixture : public ::testing::Test {
   }
 
   /// A finger lands on the button and stays.
-  static void press(MobileButtonHandler& h) { h.object().component<Button>()->pointerDown(PointerData{}); }
-  static void lift(MobileButtonHandler& h) { h.object().component<Button>()->pointerUp(PointerData{}); }
+  static void press(MobileButtonHandler& h) { h.object().component<gui::Button>()->pointerDown(gui::PointerData{}); }
+  static void lift(MobileButtonHandler& h) { h.object().component<gui::Button>()->pointerUp(gui::PointerData{}); }
 
   /// The joystick held with the finger at (h, v) of full travel.
   void holdStick(float h, float v) {
-    PointerData p;
+    gui::PointerData p;
     p.position = {200, 200};
     stick->pointerDown(p);
     p.position = Vec2(200, 200) + Vec2(h, v) * (stick->backgroundSize * 0.5f);
@@ -80,7 +80,7 @@ class ControlsFixture : public ::testing::Test {
   MobileButtonHandler* wheelie = nullptr;
   MobileButtonHandler* throttle2 = nullptr;
   SceneObject* stickObject = nullptr;
-  FloatingJoystick* stick = nullptr;
+  gui::FloatingJoystick* stick = nullptr;
   SceneObject* bikeObject = nullptr;
   bike::fisicaBIKES* bike = nullptr;
   ControleCelular* controls = nullptr;

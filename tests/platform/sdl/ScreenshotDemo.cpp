@@ -69,20 +69,20 @@ int main(int argc, char** argv) {
   smoke.addComponent<render::ParticleSystem>().emissionRate = 30;
 
   SceneObject& canvas = engine.createObject("Canvas");
-  canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
+  canvas.addComponent<gui::Canvas>().referenceResolution = {1280, 720};
   SceneObject& button = engine.createObject("Play", &canvas.transform());
-  RectLayout& r = button.addComponent<RectLayout>();
+  gui::RectLayout& r = button.addComponent<gui::RectLayout>();
   r.anchorMin = r.anchorMax = r.pivot = {0, 0};
   r.anchoredPosition = {40, 40};
   r.extraSize = {240, 80};
-  button.addComponent<Image>().color = {0.1f, 0.8f, 0.2f, 1};
-  button.addComponent<Button>();
+  button.addComponent<gui::Image>().color = {0.1f, 0.8f, 0.2f, 1};
+  button.addComponent<gui::Button>();
   SceneObject& label = engine.createObject("Label", &button.transform());
-  RectLayout& lr = label.addComponent<RectLayout>();
+  gui::RectLayout& lr = label.addComponent<gui::RectLayout>();
   lr.anchorMin = {0, 0};
   lr.anchorMax = {1, 1};
   lr.extraSize = {0, 0};
-  Text& t = label.addComponent<Text>();
+  gui::Text& t = label.addComponent<gui::Text>();
   t.text = "Jogar";
   t.fontSize = 40;
   t.color = Color::white();
