@@ -31,11 +31,11 @@ bool DesktopPlatform::start() {
   }
 
   if (options_.sound) sound_ = OpenAlBackend::open();
-  audio_ = std::make_unique<AudioSystem>(engine_, sound_.get());
+  audio_ = std::make_unique<audio::AudioSystem>(engine_, sound_.get());
   input_.setScreenSize(window_->drawableWidth(), window_->drawableHeight());
-  engine_.setService<InputState>(&input_);
-  engine_.setService<SystemShell>(&shell_);
-  engine_.setService<DrawSettings>(&render_);
+  engine_.setService<input::InputState>(&input_);
+  engine_.setService<input::SystemShell>(&shell_);
+  engine_.setService<render::DrawSettings>(&render_);
   hooks_[0] = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
     window_->pollEvents(engine_, input_);
@@ -53,9 +53,9 @@ bool DesktopPlatform::start() {
 DesktopPlatform::~DesktopPlatform() {
   engine_.removeHook(hooks_[0]);
   engine_.removeHook(hooks_[1]);
-  if (engine_.service<InputState>() == &input_) engine_.setService<InputState>(nullptr);
-  if (engine_.service<SystemShell>() == &shell_) engine_.setService<SystemShell>(nullptr);
-  if (engine_.service<DrawSettings>() == &render_) engine_.setService<DrawSettings>(nullptr);
+  if (engine_.service<input::InputState>() == &input_) engine_.setService<input::InputState>(nullptr);
+  if (engine_.service<input::SystemShell>() == &shell_) engine_.setService<input::SystemShell>(nullptr);
+  if (engine_.service<render::DrawSettings>() == &render_) engine_.setService<render::DrawSettings>(nullptr);
   audio_.reset();
   sound_.reset();
   renderer_.reset();  // its GL objects go while the context still exists
@@ -70,7 +70,7 @@ int DesktopPlatform::run() {
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     engine_.runFrame(std::min(dt, 0.25f));  // a stall (a dragged window) is not a quarter-second step
-    int fps = Application::targetFrameRate();
+    int fps = input::Application::targetFrameRate();
     if (fps > 0) {
       auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(due);

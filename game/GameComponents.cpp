@@ -40,13 +40,13 @@ void registerGameComponents() {
   using namespace render;
 
   registerPhysicsComponents();
-  registerAnimComponents();
+  anim::registerAnimComponents();
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
-  registerRenderComponents();
-  registerAudioComponents();
-  registerGuiComponents();
+  render::registerRenderComponents();
+  audio::registerAudioComponents();
+  gui::registerGuiComponents();
   registerComponent<NetManager>();
   registerComponent<NetObject>();
   registerComponent<NetTransform>();

@@ -61,7 +61,7 @@ Vec2 SdlWindow::toScreen(float x, float y) const {
   return {x * sx, static_cast<float>(drawH_) - y * sy};
 }
 
-void SdlWindow::pollEvents(Engine& engine, InputState& input) {
+void SdlWindow::pollEvents(Engine& engine, input::InputState& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -78,8 +78,8 @@ void SdlWindow::pollEvents(Engine& engine, InputState& input) {
       case SDL_KEYUP:
         if (!e.key.repeat) input.setKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         else if (e.key.keysym.sym == SDLK_BACKSPACE) {
-          input.setKey(Key::Backspace, false);  // a held backspace keeps deleting
-          input.setKey(Key::Backspace, true);
+          input.setKey(input::Key::Backspace, false);  // a held backspace keeps deleting
+          input.setKey(input::Key::Backspace, true);
         }
         break;
       case SDL_TEXTINPUT: input.addText(e.text.text); break;

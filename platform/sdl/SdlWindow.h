@@ -25,7 +25,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   /// Hands every pending event to `input`, and quit and focus to `engine`.
-  void pollEvents(Engine& engine, InputState& input);
+  void pollEvents(Engine& engine, input::InputState& input);
   /// Shows the frame drawn into the context.
   void swap();
   int drawableWidth() const { return drawW_; }
