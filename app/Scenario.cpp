@@ -145,7 +145,7 @@ void readInput(const Json& input, Checker& check, const ScenarioNames& names, Sc
     for (auto& [key, value] : e.items()) {
       (void)value;
       if (key == "at") continue;
-      if (std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return key == a; }) ==
+      if (std::find_if(std::begin(kActions), std::end(kActions), [&key = key](const char* a) { return key == a; }) ==
           std::end(kActions)) {
         check.fail(p + "/" + escapePointerToken(key),
                    "unknown input \"" + key + "\" (use press, release, joystick, keyDown or keyUp)");
