@@ -254,6 +254,9 @@ Result<Json> parseJsonText(const std::string& text, const std::string& path) {
     // nlohmann counts the byte it stopped at from 1.
     return Result<Json>::failure("content", placeIn(path, text, e.byte == 0 ? 0 : e.byte - 1) +
                                                 ": not valid JSON (" + e.what() + ")");
+  } catch (const Json::exception& e) {
+    // A number too large for a double, which the parser reports without its place.
+    return Result<Json>::failure("content", path + ": not valid JSON (" + e.what() + ")");
   }
 }
 

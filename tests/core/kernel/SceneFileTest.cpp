@@ -172,12 +172,24 @@ TEST_F(SceneFileTest, ErrorsNameTheFileObjectAndField) {
   }
 }
 
-TEST_F(SceneFileTest, BadJsonNamesLineAndColumn) {
-  write("scenes/Broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}\n");
-  log::Capture logs;
-  Scene scene(engine, "Broken", 0);
-  EXPECT_FALSE(loadSceneFile((root_ / "scenes/Broken.json").string(), scene));
-  EXPECT_TRUE(logs.contains("Broken.json:3:", log::Level::Error));
+TEST_F(SceneFileTest, BadJsonIsRefusedWithItsPlace) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}\n", "Broken.json:3:"},
+      // The parser throws a different exception for a number no double holds.
+      {R"({"objects": [{"name": "A", "position": [1E999, 0, 0]}]})",
+       "Broken.json: not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1E999')"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/Broken.json", c.text);
+    log::Capture logs;
+    Scene scene(engine, "Broken", 0);
+    EXPECT_FALSE(loadSceneFile((root_ / "scenes/Broken.json").string(), scene)) << c.text;
+    EXPECT_TRUE(logs.contains(c.message, log::Level::Error)) << c.message;
+  }
 }
 
 TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
