@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/anim/AnimationSystem.h"
@@ -34,17 +35,24 @@ const fs::path kGameContent = OPENRIDE_CONTENT_DIR;
 
 /// A content folder of the target's own holding a copy of the game's
 /// templates and animations, so that an input may replace a template without
-/// touching the tree.
-const fs::path& contentFolder() {
-  static const fs::path root = [] {
-    const fs::path p = fs::temp_directory_path() / ("openride-scene-fuzz-" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
+/// touching the tree. Removed when the process ends.
+struct OwnContent {
+  fs::path root = fs::temp_directory_path() / ("openride-scene-fuzz-" + std::to_string(::getpid()));
+  OwnContent() {
+    fs::remove_all(root);
+    fs::create_directories(root);
     for (const char* folder : {"templates", "animations"})
-      fs::copy(kGameContent / folder, p / folder, fs::copy_options::recursive);
-    return p;
-  }();
-  return root;
+      fs::copy(kGameContent / folder, root / folder, fs::copy_options::recursive);
+  }
+  ~OwnContent() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+};
+
+const fs::path& contentFolder() {
+  static const OwnContent content;
+  return content.root;
 }
 
 bool plainName(const std::string& name) {
