@@ -9,7 +9,7 @@ import math
 import riding_kit as kit
 from city_parts import Rng, group, half_pipe, kicker, lamp, marker, paint, piece, tree, vec
 from street_grid import (KERB, Grid, along_yaw, building, kerb_lamps, lots, pavement_point, ring_segments, road_piece,
-                         slab, spawn, street_pieces, workshop)
+                         slab, spawn, street_pieces, street_spawns, workshop)
 
 SEED = 1307
 P = "City"  # material names start with the map's prefix, so that maps never share a material by accident
@@ -168,16 +168,8 @@ def build(seed=SEED):
     # pavements in front of the blocks, the police car on the ring.
     lane = g.width / 4
     spawns = [spawn("Spawner0", g.xs[2] + lane, (g.block_zs[0][0] + g.block_zs[0][1]) / 2 - 8, 0)]
-    segments = list(g.segments())
-    for k, (axis, line, a, b) in enumerate(rng.shuffled(segments)[:7]):
-        mid = (a + b) / 2 + rng.uniform(-6, 6)
-        if axis == "z":
-            spawns.append(spawn(f"Spawner{k + 1}", line + lane, mid, 0) if k % 2 else
-                          spawn(f"Spawner{k + 1}", line - lane, mid, 180))
-        else:
-            spawns.append(spawn(f"Spawner{k + 1}", mid, line - lane, 90) if k % 2 else
-                          spawn(f"Spawner{k + 1}", mid, line + lane, -90))
-    spawns.append(spawn("Spawner8", (rx0 + rx1) / 2 - 40, rz1 - 3.5, -90))
+    spawns += street_spawns(rng, g, spawns, 7)
+    spawns.append(spawn("Spawner8", (rx0 + rx1) / 2 - 40, rz1 + 3.5, -90))
     spawns.append(spawn("Spawner9", rx1 + 3.5, (rz0 + rz1) / 2 + 30, 0))
 
     get_points, deliver_points = [], []

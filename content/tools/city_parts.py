@@ -141,7 +141,7 @@ def group(name, children, active=True):
 # ---------------------------------------------------------------- street furniture
 
 
-def lamp(name, x, z, ground, yaw, pole_mat, head_mat, light_rgb, intensity=1.6, height=6.0):
+def lamp(name, x, z, ground, yaw, pole_mat, head_mat, light_rgb, intensity=1.3, height=6.0):
     """A lamp post whose head leans over the street (its local +z)."""
     reach = 1.4
     return {
@@ -157,7 +157,7 @@ def lamp(name, x, z, ground, yaw, pole_mat, head_mat, light_rgb, intensity=1.6, 
             {"name": "Glow", "position": vec(0, height - 0.6, reach),
              "components": [{"type": "Light", "fields": {
                  "type": "point", "color": [light_rgb[0], light_rgb[1], light_rgb[2], 1],
-                 "intensity": intensity, "range": 16, "shadows": "none"}}]},
+                 "intensity": intensity, "range": 22, "shadows": "none"}}]},
         ],
     }
 

@@ -6,7 +6,8 @@ piers reaching out with a lighthouse at the end of the longest, boats moored
 beside them, and lamps everywhere. Kickers and a half-pipe sit on the apron."""
 import riding_kit as kit
 from city_parts import Rng, group, half_pipe, kicker, lamp, marker, paint, piece, vec
-from street_grid import KERB, Grid, building, kerb_lamps, lots, pavement_point, slab, spawn, street_pieces, workshop
+from street_grid import (KERB, Grid, building, kerb_lamps, lots, pavement_point, slab, spawn, street_pieces,
+                         street_spawns, workshop)
 
 SEED = 2718
 P = "Harbour"
@@ -144,17 +145,14 @@ def build(seed=SEED):
               kicker("KickerApronEast", qx1 - 25, apron_z + 6.5, 0, -90, 5, 8, 1.8, MAT["ramp"]),
               half_pipe("HalfPipe", (x0 + qx0) / 2, (z0 + z1) / 2, 0, 0, 10, 8, 4, MAT["wood"])]
 
-    lamps = kerb_lamps(g, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45))
+    lamps = kerb_lamps(g, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), intensity=2.4)
     for k, x in enumerate(range(int(qx0) + 15, int(qx1) - 10, 30)):
-        lamps.append(lamp(f"QuayLamp{k}", x, qz1 - 1.2, 0, 180, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45)))
-        lamps.append(lamp(f"ApronLamp{k}", x + 15, apron_z - 7.5, 0, 0, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45)))
+        lamps.append(lamp(f"QuayLamp{k}", x, qz1 - 1.2, 0, 180, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), 2.4))
+        lamps.append(lamp(f"ApronLamp{k}", x + 15, apron_z - 7.5, 0, 0, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), 2.4))
 
     lane = g.width / 4
     spawns = [spawn("Spawner0", g.xs[1] + lane, (g.block_zs[0][0] + g.block_zs[0][1]) / 2 - 6, 0)]
-    for k, (axis, line, a, b) in enumerate(rng.shuffled(list(g.segments()))[:5]):
-        mid = (a + b) / 2 + rng.uniform(-6, 6)
-        spawns.append(spawn(f"Spawner{k + 1}", line + lane, mid, 0) if axis == "z" else
-                      spawn(f"Spawner{k + 1}", mid, line - lane, 90))
+    spawns += street_spawns(rng, g, spawns, 5)
     spawns.append(spawn("Spawner6", -60, apron_z - 3, 90))
     spawns.append(spawn("Spawner7", 60, apron_z + 3, -90))
     spawns.append(spawn("Spawner8", 30, qz1 + 10, 0))

@@ -83,7 +83,7 @@ def lots(rng, area, gap, max_split=3):
     """Splits an area (x0, x1, z0, z1) into lots along both axes."""
     x0, x1, z0, z1 = area
     def cuts(a, b):
-        n = min(max_split, max(1, int((b - a) // 17)))
+        n = min(max_split, max(1, int((b - a) // 15)))
         n = rng.integer(max(1, n - 1), n)
         step = (b - a - gap * (n - 1)) / n
         return [(a + k * (step + gap), a + k * (step + gap) + step) for k in range(n)]
@@ -105,7 +105,7 @@ def building(rng, name, lot, ground, height, wall, roof_unit=None):
     return out
 
 
-def kerb_lamps(grid, pole, head, light_rgb, inset=0.8, every=None):
+def kerb_lamps(grid, pole, head, light_rgb, inset=0.8, every=None, intensity=1.3):
     """One lamp per street segment, on alternating sides, leaning over the street."""
     out = []
     half = grid.width / 2
@@ -119,7 +119,7 @@ def kerb_lamps(grid, pole, head, light_rgb, inset=0.8, every=None):
             x, z, yaw = line + off, mid, -90 if side > 0 else 90
         else:
             x, z, yaw = mid, line + off, 180 if side > 0 else 0
-        out.append(lamp(f"Lamp{len(out)}", x, z, KERB, yaw, pole, head, light_rgb))
+        out.append(lamp(f"Lamp{len(out)}", x, z, KERB, yaw, pole, head, light_rgb, intensity))
     return out
 
 
@@ -168,6 +168,25 @@ def along_yaw(yaw, distance):
 
 def spawn(name, x, z, yaw):
     return {"name": name, "tag": "Spawner", "position": vec(x, 0, z), "euler": vec(0, yaw, 0)}
+
+
+def street_spawns(rng, grid, taken, count, apart=25):
+    """Spawn points on the right-hand lane of random street segments, each at
+    least `apart` metres from the others and from those `taken`."""
+    lane = grid.width / 4
+    out = []
+    for axis, line, a, b in rng.shuffled(list(grid.segments())):
+        if len(out) == count:
+            break
+        mid = (a + b) / 2 + rng.uniform(-6, 6)
+        north_or_east = rng.chance(0.5)
+        if axis == "z":
+            x, z, yaw = (line + lane, mid, 0) if north_or_east else (line - lane, mid, 180)
+        else:
+            x, z, yaw = (mid, line - lane, 90) if north_or_east else (mid, line + lane, -90)
+        if all(math.dist((x, z), (o["position"][0], o["position"][2])) >= apart for o in taken + out):
+            out.append(spawn(f"Spawner{len(taken) + len(out)}", x, z, yaw))
+    return out
 
 
 def workshop(rng, name, block, mat):
