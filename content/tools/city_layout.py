@@ -7,9 +7,9 @@ kickers; the grid's streets run on as spokes to the ring."""
 import math
 
 import riding_kit as kit
-from city_parts import Rng, group, half_pipe, kicker, lamp, marker, paint, piece, tree, vec
-from street_grid import (KERB, Grid, along_yaw, building, kerb_lamps, lots, pavement_point, ring_segments, road_piece,
-                         slab, spawn, street_pieces, street_spawns, workshop)
+from city_parts import Rng, group, half_pipe, kicker, lamp, paint, piece, tree, vec
+from street_grid import (KERB, Grid, along_yaw, building, building_lots, kerb_lamps, ring_segments, road_piece,
+                         slab, spawn, street_pieces, street_spawns, delivery_spots)
 
 SEED = 1307
 P = "City"  # material names start with the map's prefix, so that maps never share a material by accident
@@ -69,7 +69,8 @@ def park(rng, name, block):
         if abs(tx - px) < pw / 2 + 3 and abs(tz - pz) < pd / 2 + 3:
             continue
         leaves = MAT["leaves"] if rng.chance(0.6) else MAT["leavesLight"]
-        out.append(tree(f"{name}Tree{trees}", tx, tz, KERB, rng.uniform(6, 10), rng.uniform(2.8, 4.2), MAT["trunk"], leaves))
+        height, crown = rng.uniform(6, 10), rng.uniform(2.8, 4.2)
+        out.append(tree(f"{name}Tree{trees}", tx, tz, KERB, height, crown, MAT["trunk"], leaves))
         trees += 1
     return out
 
@@ -106,11 +107,8 @@ def build(seed=SEED):
             trees += park(rng, name, block)
             continue
         blocks.append(slab(name, block, MAT["pavement"]))
-        if (i, j) == workshop_cell:
-            spot, block_lots = workshop(rng, "Oficina", block, MAT)
-        else:
-            bx0, bx1, bz0, bz1 = block
-            block_lots = lots(rng, (bx0 + 3.5, bx1 - 3.5, bz0 + 3.5, bz1 - 3.5), 3)
+        placed, block_lots = building_lots(rng, block, MAT, 3, with_workshop=(i, j) == workshop_cell)
+        spot += placed
         for n, lot in enumerate(block_lots):
             lx, lz = (lot[0] + lot[1]) / 2, (lot[2] + lot[3]) / 2
             if rng.chance(0.06):
@@ -132,7 +130,8 @@ def build(seed=SEED):
               kicker("KickerNorth", (g.xs[3] + g.xs[4]) / 2, (z1 + rz1) / 2 - 6, 0, 0, 5, 8, 2.0, MAT["ramp"]),
               kicker("KickerEastBelt", (x1 + rx1) / 2 - 4, (g.zs[1] + g.zs[2]) / 2, 0, 90, 5, 8, 1.8, MAT["ramp"]),
               kicker("KickerWestBelt", (x0 + rx0) / 2 + 4, (g.zs[3] + g.zs[4]) / 2, 0, -90, 5, 8, 1.8, MAT["ramp"])]
-    kept_clear = [(tx, tz, slot_w / 2 + 2, (z0 - rz0) / 2)] + [(k["position"][0], k["position"][2], 6, 8) for k in tricks[2:]]
+    kept_clear = [(tx, tz, slot_w / 2 + 2, (z0 - rz0) / 2)]
+    kept_clear += [(k["position"][0], k["position"][2], 6, 8) for k in tricks[2:]]
     count = 0
     for _ in range(400):
         if count >= 48:
@@ -145,7 +144,8 @@ def build(seed=SEED):
         if any(abs(bx - cx) < w and abs(bz - cz) < d for cx, cz, w, d in kept_clear):
             continue
         leaves = MAT["leaves"] if rng.chance(0.5) else MAT["leavesLight"]
-        trees.append(tree(f"BeltTree{count}", bx, bz, 0, rng.uniform(6, 11), rng.uniform(2.6, 4.4), MAT["trunk"], leaves))
+        height, crown = rng.uniform(6, 11), rng.uniform(2.6, 4.4)
+        trees.append(tree(f"BeltTree{count}", bx, bz, 0, height, crown, MAT["trunk"], leaves))
         count += 1
 
     # Lamps on the kerbs and along the inside of the ring.
@@ -172,28 +172,15 @@ def build(seed=SEED):
     spawns.append(spawn("Spawner8", (rx0 + rx1) / 2 - 40, rz1 + 3.5, -90))
     spawns.append(spawn("Spawner9", rx1 + 3.5, (rz0 + rz1) / 2 + 30, 0))
 
-    get_points, deliver_points = [], []
-    for n, (i, j, block) in enumerate(rng.shuffled(list(g.blocks()))[:20]):
-        side = rng.integer(0, 3)
-        if (i, j) == workshop_cell and side == 0:
-            side = 2
-        (x, y, z), yaw = pavement_point(block, side, rng.pick([0.28, 0.72]), 2.0)
-        target = get_points if len(get_points) < 8 else deliver_points
-        prefix = "GetPoint" if target is get_points else "DeliverPoint"
-        target.append(marker(f"{prefix}{len(target)}", (x, y, z), yaw))
+    spots = delivery_spots(rng, g, workshop_cell, 20)
 
     police = kit.police_car(((rx0 + rx1) / 2 + 60, 0, rz0 - 3.5), 90, P)
     ground = {"name": "Ground", "position": vec(0, -0.5, 0), "components": [
         {"type": "BoxCollider", "fields": {"size": vec(2 * half_ground, 1, 2 * half_ground)}}], "children": [
         piece("Grass", (0, -0.03, 0), (2 * half_ground, 1, 2 * half_ground), MAT["grass"], solid=False)]}
 
-    first = spawns[0]
-    objects = [kit.sun((48, -35, 0), 1.15), kit.sky_cycle(SKIES, "SkyManha"), ground,
-               group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings), group("Nature", trees),
-               group("Lamps", lamps), group("Tricks", tricks), group("Workshop", spot),
-               group("SpawnPoints", spawns), group("GetPoints", get_points), group("DeliverPoints", deliver_points),
-               police, kit.multiplayer_object(), kit.rider_screen(), kit.loading_screen()]
-    objects += kit.local_bike(first["position"], first["euler"][1])
-    objects += kit.cameras("Moto", 900, (0.55, 0.68, 0.85))
-    return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
-            "objects": objects}
+    lighting = [kit.sun((48, -35, 0), 1.15), kit.sky_cycle(SKIES, "SkyManha")]
+    world = [ground, group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
+             group("Nature", trees), group("Lamps", lamps), group("Tricks", tricks)]
+    places = (spawns, spots[:8], spots[8:], spot)
+    return kit.riding_map(seed, lighting, world, places, police, 900, (0.55, 0.68, 0.85))

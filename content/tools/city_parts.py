@@ -146,7 +146,8 @@ def lamp(name, x, z, ground, yaw, pole_mat, head_mat, light_rgb, intensity=1.3, 
     reach = 1.4
     return {
         "name": name, "position": vec(x, ground, z), "euler": vec(0, yaw, 0),
-        "components": [{"type": "BoxCollider", "fields": {"center": vec(0, height / 2, 0), "size": vec(0.24, height, 0.24)}}],
+        "components": [{"type": "BoxCollider",
+                        "fields": {"center": vec(0, height / 2, 0), "size": vec(0.24, height, 0.24)}}],
         "children": [
             {"name": "Pole", "position": vec(0, height / 2, 0), "scale": vec(0.18, height / 2, 0.18),
              "components": [renderer("cylinder", pole_mat)]},
@@ -166,7 +167,8 @@ def tree(name, x, z, ground, height, crown, trunk_mat, leaf_mat):
     trunk = height * 0.45
     return {
         "name": name, "position": vec(x, ground, z),
-        "components": [{"type": "BoxCollider", "fields": {"center": vec(0, trunk / 2, 0), "size": vec(0.4, trunk, 0.4)}}],
+        "components": [{"type": "BoxCollider",
+                        "fields": {"center": vec(0, trunk / 2, 0), "size": vec(0.4, trunk, 0.4)}}],
         "children": [
             {"name": "Trunk", "position": vec(0, trunk / 2, 0), "scale": vec(0.35, trunk / 2, 0.35),
              "components": [renderer("cylinder", trunk_mat)]},
@@ -238,4 +240,5 @@ def facade_png(columns, rows, wall=235, glass=(70, 88, 112), size=(128, 256)):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    pixels = zlib.compress(bytes(raw), 9)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b"")

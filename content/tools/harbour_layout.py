@@ -5,9 +5,9 @@ the back, an apron of container stacks and gantry cranes along the water,
 piers reaching out with a lighthouse at the end of the longest, boats moored
 beside them, and lamps everywhere. Kickers and a half-pipe sit on the apron."""
 import riding_kit as kit
-from city_parts import Rng, group, half_pipe, kicker, lamp, marker, paint, piece, vec
-from street_grid import (KERB, Grid, building, kerb_lamps, lots, pavement_point, slab, spawn, street_pieces,
-                         street_spawns, workshop)
+from city_parts import Rng, group, half_pipe, kicker, lamp, paint, piece, vec
+from street_grid import (KERB, Grid, building, building_lots, kerb_lamps, slab, spawn, street_pieces,
+                         street_spawns, delivery_spots)
 
 SEED = 2718
 P = "Harbour"
@@ -102,11 +102,8 @@ def build(seed=SEED):
     for i, j, block in g.blocks():
         name = f"Block{i}{j}"
         blocks.append(slab(name, block, MAT["pavement"]))
-        if (i, j) == workshop_cell:
-            spot, block_lots = workshop(rng, "Oficina", block, MAT)
-        else:
-            bx0, bx1, bz0, bz1 = block
-            block_lots = lots(rng, (bx0 + 3.5, bx1 - 3.5, bz0 + 3.5, bz1 - 3.5), 4, max_split=2)
+        placed, block_lots = building_lots(rng, block, MAT, 4, 2, with_workshop=(i, j) == workshop_cell)
+        spot += placed
         for n, lot in enumerate(block_lots):
             height = rng.uniform(7, 13) if rng.chance(0.8) else rng.uniform(18, 30)
             buildings += building(rng, f"Warehouse{i}{j}_{n}", lot, KERB, height, shed(rng, height), MAT["roofUnit"])
@@ -122,7 +119,8 @@ def build(seed=SEED):
             for level in range(rng.integer(1, 3)):
                 colour = rng.integer(0, len(CONTAINER_COLOURS) - 1)
                 mat = paint(f"{P}Container{colour}", CONTAINER_COLOURS[colour])
-                containers.append(piece(f"Container{len(containers)}", (cx, 1.3 + level * 2.62, cz), (6.1, 2.6, 2.5), mat))
+                at = (cx, 1.3 + level * 2.62, cz)
+                containers.append(piece(f"Container{len(containers)}", at, (6.1, 2.6, 2.5), mat))
             cx += 6.5
 
     # Piers out over the water, boats beside them, a lighthouse on the longest.
@@ -145,10 +143,11 @@ def build(seed=SEED):
               kicker("KickerApronEast", qx1 - 25, apron_z + 6.5, 0, -90, 5, 8, 1.8, MAT["ramp"]),
               half_pipe("HalfPipe", (x0 + qx0) / 2, (z0 + z1) / 2, 0, 0, 10, 8, 4, MAT["wood"])]
 
-    lamps = kerb_lamps(g, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), intensity=2.4)
+    sodium = (1.0, 0.75, 0.45)
+    lamps = kerb_lamps(g, MAT["pole"], MAT["lampHead"], sodium, intensity=2.4)
     for k, x in enumerate(range(int(qx0) + 15, int(qx1) - 10, 30)):
-        lamps.append(lamp(f"QuayLamp{k}", x, qz1 - 1.2, 0, 180, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), 2.4))
-        lamps.append(lamp(f"ApronLamp{k}", x + 15, apron_z - 7.5, 0, 0, MAT["pole"], MAT["lampHead"], (1.0, 0.75, 0.45), 2.4))
+        lamps.append(lamp(f"QuayLamp{k}", x, qz1 - 1.2, 0, 180, MAT["pole"], MAT["lampHead"], sodium, 2.4))
+        lamps.append(lamp(f"ApronLamp{k}", x + 15, apron_z - 7.5, 0, 0, MAT["pole"], MAT["lampHead"], sodium, 2.4))
 
     lane = g.width / 4
     spawns = [spawn("Spawner0", g.xs[1] + lane, (g.block_zs[0][0] + g.block_zs[0][1]) / 2 - 6, 0)]
@@ -157,28 +156,13 @@ def build(seed=SEED):
     spawns.append(spawn("Spawner7", 60, apron_z + 3, -90))
     spawns.append(spawn("Spawner8", 30, qz1 + 10, 0))
 
-    get_points, deliver_points = [], []
-    sides = [(i, j, block, side) for i, j, block in g.blocks() for side in range(4)]
-    for i, j, block, side in rng.shuffled(sides)[:16]:
-        if (i, j) == workshop_cell and side == 0:
-            side = 2
-        (x, y, z), yaw = pavement_point(block, side, rng.pick([0.28, 0.72]), 2.0)
-        target = get_points if len(get_points) < 6 else deliver_points
-        target.append(marker(("GetPoint" if target is get_points else "DeliverPoint") + str(len(target)), (x, y, z), yaw))
-    for k, px in enumerate((-120, -45, 30, 110)):
-        target = get_points if k % 2 else deliver_points
-        target.append(marker(("GetPoint" if target is get_points else "DeliverPoint") + str(len(target)),
-                             (px - 3, 0, qz1 + lengths[k] - 10), 0))
+    spots = delivery_spots(rng, g, workshop_cell, 16)
+    pier_ends = [((px - 3, 0, qz1 + lengths[k] - 10), 0) for k, px in enumerate((-120, -45, 30, 110))]
 
     police = kit.police_car((g.xs[-1] - lane, 0, (z0 + z1) / 2), 180, P)
-    first = spawns[0]
-    objects = [kit.sun((35, 150, 0), 0.28, (0.62, 0.70, 1.0)), kit.sky_cycle(SKIES, "SkyNoite"),
-               group("Land", land), group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
-               group("Containers", containers), group("Piers", piers + [lighthouse]), group("Cranes", cranes),
-               group("Lamps", lamps), group("Tricks", tricks), group("Workshop", spot),
-               group("SpawnPoints", spawns), group("GetPoints", get_points), group("DeliverPoints", deliver_points),
-               police, kit.multiplayer_object(), kit.rider_screen(), kit.loading_screen()]
-    objects += kit.local_bike(first["position"], first["euler"][1])
-    objects += kit.cameras("Moto", 700, (0.03, 0.04, 0.08))
-    return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
-            "objects": objects}
+    lighting = [kit.sun((35, 150, 0), 0.28, (0.62, 0.70, 1.0)), kit.sky_cycle(SKIES, "SkyNoite")]
+    world = [group("Land", land), group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
+             group("Containers", containers), group("Piers", piers + [lighthouse]), group("Cranes", cranes),
+             group("Lamps", lamps), group("Tricks", tricks)]
+    places = (spawns, spots[:6] + pier_ends[1::2], spots[6:] + pier_ends[0::2], spot)
+    return kit.riding_map(seed, lighting, world, places, police, 700, (0.03, 0.04, 0.08))

@@ -8,7 +8,7 @@ them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
-from city_parts import paint, renderer, vec
+from city_parts import group, marker, paint, renderer, vec
 
 CANVAS = "ControllerCanvas"
 
@@ -115,7 +115,8 @@ def rider_screen():
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
         # The rider's buttons along the top.
-        _button("DestroyThis", "SAIR", top_l, (70, -40), small, red, comment="RelayConnector.DestroyThis: leave the room"),
+        _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
+                comment="RelayConnector.DestroyThis: leave the room"),
         _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
@@ -154,7 +155,8 @@ def rider_screen():
                 {"type": "TextInput", "fields": {"maxLength": 120, "placeholder": "mensagem...", "fontSize": 18}}]},
         ]},
         {"name": "Minimap", "comment": "Minimap: `player` is the map picture it moves under the frame",
-         "components": [_rect(top_r, (-110, -180), (180, 180)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.35]}}],
+         "components": [_rect(top_r, (-110, -180), (180, 180)),
+                        {"type": "Image", "fields": {"color": [0, 0, 0, 0.35]}}],
          "children": [
              {"name": "player", "components": [_rect((0.5, 0.5), (0, 0), (170, 170)),
                                                {"type": "Image", "fields": {"color": [0.3, 0.4, 0.35, 0.6]}}]},
@@ -170,7 +172,8 @@ def rider_screen():
              _button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)]},
     ]
     return {"name": CANVAS, "components": [
-        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True, "heightWeight": 0.5}},
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5}},
         _fill()], "children": children}
 
 
@@ -180,7 +183,8 @@ def loading_screen():
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5, "sortOrder": 10}}, _fill()],
             "children": [
-                {"name": "Backdrop", "components": [_fill(), {"type": "Image", "fields": {"color": [0.05, 0.06, 0.08, 1]}}]},
+                {"name": "Backdrop", "components": [
+                    _fill(), {"type": "Image", "fields": {"color": [0.05, 0.06, 0.08, 1]}}]},
                 {"name": "Text", "components": [_rect((0.5, 0.5), (0, 0), (600, 80)), {"type": "Text", "fields": {
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
@@ -219,3 +223,20 @@ def police_car(position, yaw, prefix):
                 shape("BarRed", (-0.35, 1.72, -0.2), (0.6, 0.16, 0.3), red),
                 shape("BarBlue", (0.35, 1.72, -0.2), (0.6, 0.16, 0.3), blue),
                 wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
+
+
+def riding_map(seed, lighting, world, places, police, far_clip, background):
+    """A whole riding map: `lighting` the sun and the sky cycle, `world` the
+    map's own groups, `places` the spawn points, pick-up and delivery spots
+    ((x, y, z), yaw) and the workshop group; the kit's objects go round them."""
+    spawns, gets, delivers, workshop = places
+    first = spawns[0]
+    objects = lighting + world + [
+        group("Workshop", workshop), group("SpawnPoints", spawns),
+        group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
+        group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
+        police, multiplayer_object(), rider_screen(), loading_screen()]
+    objects += local_bike(first["position"], first["euler"][1])
+    objects += cameras("Moto", far_clip, background)
+    return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
+            "objects": objects}

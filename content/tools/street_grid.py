@@ -6,6 +6,7 @@ import math
 from city_parts import group, lamp, marker, piece, vec
 
 KERB = 0.15  # pavement height above the street
+PAVEMENT = 3.5  # pavement width between the kerb and the building lots
 
 
 class Grid:
@@ -136,6 +137,18 @@ def pavement_point(block, side, along, inset):
     return (x0 + inset, KERB, z0 + (z1 - z0) * along), -90
 
 
+def delivery_spots(rng, grid, workshop_cell, count):
+    """Pavement places in front of random block sides, never on the workshop's
+    forecourt side: ((x, y, z), yaw) each."""
+    sides = [(i, j, block, side) for i, j, block in grid.blocks() for side in range(4)]
+    spots = []
+    for i, j, block, side in rng.shuffled(sides)[:count]:
+        if (i, j) == workshop_cell and side == 0:
+            side = 2
+        spots.append(pavement_point(block, side, rng.pick([0.28, 0.72]), 2.0))
+    return spots
+
+
 def ring_segments(extent, margin, width, chamfer):
     """A ring road round an area: four straight sides `margin` out from it and
     four cut corners, as (centre, length, yaw) of each straight piece. The
@@ -189,20 +202,29 @@ def street_spawns(rng, grid, taken, count, apart=25):
     return out
 
 
+def building_lots(rng, block, mat, gap, max_split=3, with_workshop=False):
+    """The building lots of a block inside its pavement, and what else stands
+    on it: the workshop takes the front of the workshop's block."""
+    if with_workshop:
+        return workshop(rng, "Oficina", block, mat)
+    x0, x1, z0, z1 = block
+    return [], lots(rng, (x0 + PAVEMENT, x1 - PAVEMENT, z0 + PAVEMENT, z1 - PAVEMENT), gap, max_split)
+
+
 def workshop(rng, name, block, mat):
     """The workshop on the south side of its block: a garage open to a
     forecourt, and the spot in the forecourt where the bike is held."""
     x0, x1, z0, z1 = block
     cx, front, depth, width, height = (x0 + x1) / 2, z0 + 11, 10, 16, 6
-    back = front + depth
+    back, middle = front + depth, front + depth / 2
     parts = [
         piece("BackWall", (cx, KERB + height / 2, back - 0.2), (width, height, 0.4), mat["garage"]),
-        piece("LeftWall", (cx - width / 2 + 0.2, KERB + height / 2, front + depth / 2), (0.4, height, depth), mat["garage"]),
-        piece("RightWall", (cx + width / 2 - 0.2, KERB + height / 2, front + depth / 2), (0.4, height, depth), mat["garage"]),
-        piece("Roof", (cx, KERB + height + 0.2, front + depth / 2 - 0.5), (width + 0.6, 0.4, depth + 1), mat["garageRoof"]),
+        piece("LeftWall", (cx - width / 2 + 0.2, KERB + height / 2, middle), (0.4, height, depth), mat["garage"]),
+        piece("RightWall", (cx + width / 2 - 0.2, KERB + height / 2, middle), (0.4, height, depth), mat["garage"]),
+        piece("Roof", (cx, KERB + height + 0.2, middle - 0.5), (width + 0.6, 0.4, depth + 1), mat["garageRoof"]),
         piece("Sign", (cx, KERB + height + 1.0, front - 0.1), (7, 1.2, 0.2), mat["sign"], shadows=False),
         piece("SpotPaint", (cx, KERB + 0.005, z0 + 6.5), (4, 0.01, 5), mat["marker"], solid=False, shadows=False),
     ]
     spot = marker("oficinaPlace", (cx, KERB, z0 + 6.5), 180)
-    rest = lots(rng, (x0 + 3.5, x1 - 3.5, back + 3, z1 - 3.5), 3, max_split=2)
+    rest = lots(rng, (x0 + PAVEMENT, x1 - PAVEMENT, back + 3, z1 - PAVEMENT), 3, max_split=2)
     return [group(name, parts), spot], rest
