@@ -8,8 +8,9 @@ import math
 
 import riding_kit as kit
 from city_parts import Rng, group, half_pipe, kicker, lamp, paint, piece, tree, vec
-from street_grid import (KERB, Grid, along_yaw, building, building_lots, kerb_lamps, ring_segments, road_piece,
-                         slab, spawn, street_pieces, street_spawns, delivery_spots)
+from street_grid import (ASPHALT_Y, GRASS_TOP, KERB, STRIPE_Y, Grid, along_yaw, building, building_lots,
+                         delivery_spots, kerb_lamps, ring_segments, road_piece, slab, spawn, street_pieces,
+                         street_spawns)
 
 SEED = 1307
 P = "City"  # material names start with the map's prefix, so that maps never share a material by accident
@@ -61,7 +62,7 @@ def park(rng, name, block):
     out = [slab(name, block, MAT["park"])]
     pw, pd = (x1 - x0) * 0.3, (z1 - z0) * 0.25
     px, pz = (x0 + x1) / 2 + rng.uniform(-4, 4), (z0 + z1) / 2 + rng.uniform(-4, 4)
-    out.append(piece(name + "Pond", (px, KERB + 0.01, pz), (pw, 0.04, pd), MAT["water"], solid=False, shadows=False))
+    out.append(piece(name + "Pond", (px, KERB + 0.03, pz), (pw, 0.04, pd), MAT["water"], solid=False, shadows=False))
     trees, tries = 0, 0
     while trees < 8 and tries < 200:
         tries += 1
@@ -86,8 +87,8 @@ def build(seed=SEED):
     # The streets, the ring and the spokes that join them.
     roads = street_pieces(g, "", MAT["asphalt"], MAT["stripe"])
     for k, (centre, length, yaw) in enumerate(ring_pieces):
-        roads.append(road_piece(f"Ring{k}", centre, length, yaw, 14, MAT["asphalt"], y=-0.048))
-        roads.append(piece(f"RingStripe{k}", (centre[0], 0.006, centre[1]), (0.18, 0.02, length - 12), MAT["stripe"],
+        roads.append(road_piece(f"Ring{k}", centre, length, yaw, 14, MAT["asphalt"], y=ASPHALT_Y + 0.002))
+        roads.append(piece(f"RingStripe{k}", (centre[0], STRIPE_Y + 0.001, centre[1]), (0.18, 0.02, length - 12), MAT["stripe"],
                            euler=(0, yaw, 0), solid=False, shadows=False))
     for i, x in enumerate(g.xs):
         roads.append(road_piece(f"SpokeN{i}", (x, (z1 + rz1) / 2), rz1 - z1, 0, g.width, MAT["asphalt"]))
@@ -122,7 +123,7 @@ def build(seed=SEED):
     tx = (g.xs[1] + g.xs[2]) / 2
     tz = (z0 + rz0 + 7) / 2
     slot_w = g.xs[2] - g.xs[1] - g.width - 2
-    tricks = [piece("TrickPad", (tx, -0.045, tz), (slot_w, 0.1, z0 - rz0 - 9), MAT["concrete"], solid=False,
+    tricks = [piece("TrickPad", (tx, ASPHALT_Y + 0.005, tz), (slot_w, 0.1, z0 - rz0 - 9), MAT["concrete"], solid=False,
                     shadows=False),
               half_pipe("HalfPipe", tx, tz, 0, 90, 10, 8, 4, MAT["pipe"]),
               kicker("KickerWest", tx - slot_w / 2 + 5, tz - 4, 0, 0, 4, 6, 1.4, MAT["ramp"]),
@@ -177,7 +178,7 @@ def build(seed=SEED):
     police = kit.police_car(((rx0 + rx1) / 2 + 60, 0, rz0 - 3.5), 90, P)
     ground = {"name": "Ground", "position": vec(0, -0.5, 0), "components": [
         {"type": "BoxCollider", "fields": {"size": vec(2 * half_ground, 1, 2 * half_ground)}}], "children": [
-        piece("Grass", (0, -0.03, 0), (2 * half_ground, 1, 2 * half_ground), MAT["grass"], solid=False)]}
+        piece("Grass", (0, GRASS_TOP, 0), (2 * half_ground, 1, 2 * half_ground), MAT["grass"], solid=False)]}
 
     lighting = [kit.sun((48, -35, 0), 1.15), kit.sky_cycle(SKIES, "SkyManha")]
     world = [ground, group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),

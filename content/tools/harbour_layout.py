@@ -6,8 +6,8 @@ piers reaching out with a lighthouse at the end of the longest, boats moored
 beside them, and lamps everywhere. Kickers and a half-pipe sit on the apron."""
 import riding_kit as kit
 from city_parts import Rng, group, half_pipe, kicker, lamp, paint, piece, vec
-from street_grid import (KERB, Grid, building, building_lots, kerb_lamps, slab, spawn, street_pieces,
-                         street_spawns, delivery_spots)
+from street_grid import (ASPHALT_Y, GRASS_TOP, KERB, Grid, building, building_lots, delivery_spots, kerb_lamps,
+                         slab, spawn, street_pieces, street_spawns)
 
 SEED = 2718
 P = "Harbour"
@@ -84,17 +84,17 @@ def build(seed=SEED):
     land = [
         {"name": "Quay", "position": vec((qx0 + qx1) / 2, -2, (qz0 + qz1) / 2), "components": [
             {"type": "BoxCollider", "fields": {"size": vec(qx1 - qx0, 4, qz1 - qz0)}}], "children": [
-            piece("Surface", (0, -0.03, 0), (qx1 - qx0, 4, qz1 - qz0), MAT["quay"], solid=False)]},
+            piece("Surface", (0, GRASS_TOP, 0), (qx1 - qx0, 4, qz1 - qz0), MAT["quay"], solid=False)]},
         piece("Seabed", (0, -6, 40), (640, 2, 560), MAT["seabed"]),
         piece("Water", (0, -1.45, 40), (640, 0.1, 560), MAT["water"], solid=False, shadows=False),
     ]
     roads = street_pieces(g, "", MAT["asphalt"], MAT["stripe"])
     # The apron road along the water, joined to the grid by its north-south streets.
     apron_z = qz1 - 22
-    roads.append(piece("ApronRoad", (0, -0.048, apron_z), (qx1 - qx0 - 8, 0.1, 12), MAT["asphalt"], solid=False,
+    roads.append(piece("ApronRoad", (0, ASPHALT_Y + 0.002, apron_z), (qx1 - qx0 - 8, 0.1, 12), MAT["asphalt"], solid=False,
                        shadows=False))
     for i, x in enumerate(g.xs):
-        roads.append(piece(f"Link{i}", (x, -0.05, (z1 + apron_z) / 2), (12, 0.1, apron_z - z1), MAT["asphalt"],
+        roads.append(piece(f"Link{i}", (x, ASPHALT_Y, (z1 + apron_z) / 2), (12, 0.1, apron_z - z1), MAT["asphalt"],
                            solid=False, shadows=False))
 
     blocks, buildings, spot = [], [], []

@@ -33,7 +33,7 @@ def sky_cycle(looks, active):
 
 def cameras(target, far_clip, background):
     main = {"name": "Main Camera", "tag": "MainCamera", "position": vec(0, 3, -7), "components": [
-        {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.1, "farClip": far_clip,
+        {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": far_clip,
                                       "background": [background[0], background[1], background[2], 1]}},
         {"type": "AudioListener"},
         {"type": "MotoCamera", "fields": {"distance": 7, "height": 2.2, "heightDamping": 2, "lookAtHeight": 1.6,

@@ -7,6 +7,12 @@ from city_parts import group, lamp, marker, piece, vec
 
 KERB = 0.15  # pavement height above the street
 PAVEMENT = 3.5  # pavement width between the kerb and the building lots
+# Drawn surfaces stand a few centimetres apart round the ground's collider (its
+# top is y = 0), far enough apart that depth precision keeps them apart across
+# the map: grass below it, asphalt a little above, paint on the asphalt.
+GRASS_TOP = -0.04
+ASPHALT_Y = -0.02  # centre of a 0.1 m road piece: its top at 0.03
+STRIPE_Y = 0.04  # centre of a 0.02 m stripe: its top at 0.05
 
 
 class Grid:
@@ -60,17 +66,17 @@ def street_pieces(grid, prefix, asphalt, stripe):
     x0, x1, z0, z1 = grid.extent
     out = []
     for i, x in enumerate(grid.xs):
-        out.append(piece(f"{prefix}Street{i}NS", (x, -0.05, (z0 + z1) / 2), (grid.width, 0.1, z1 - z0), asphalt,
+        out.append(piece(f"{prefix}Street{i}NS", (x, -0.02, (z0 + z1) / 2), (grid.width, 0.1, z1 - z0), asphalt,
                          solid=False, shadows=False))
     for j, z in enumerate(grid.zs):
-        out.append(piece(f"{prefix}Street{j}EW", ((x0 + x1) / 2, -0.049, z), (x1 - x0, 0.1, grid.width), asphalt,
+        out.append(piece(f"{prefix}Street{j}EW", ((x0 + x1) / 2, -0.019, z), (x1 - x0, 0.1, grid.width), asphalt,
                          solid=False, shadows=False))
     for k, (axis, line, a, b) in enumerate(grid.segments()):
         length = b - a - 6
         if axis == "z":
-            pos, size = (line, 0.005, (a + b) / 2), (0.18, 0.02, length)
+            pos, size = (line, STRIPE_Y, (a + b) / 2), (0.18, 0.02, length)
         else:
-            pos, size = ((a + b) / 2, 0.005, line), (length, 0.02, 0.18)
+            pos, size = ((a + b) / 2, STRIPE_Y, line), (length, 0.02, 0.18)
         out.append(piece(f"Stripe{k}", pos, size, stripe, solid=False, shadows=False))
     return out
 
@@ -170,7 +176,7 @@ def ring_segments(extent, margin, width, chamfer):
     return pieces, (rx0, rx1, rz0, rz1)
 
 
-def road_piece(name, centre, length, yaw, width, asphalt, y=-0.05):
+def road_piece(name, centre, length, yaw, width, asphalt, y=-0.02):
     return piece(name, (centre[0], y, centre[1]), (width, 0.1, length), asphalt, euler=(0, yaw, 0), solid=False,
                  shadows=False)
 
@@ -223,7 +229,7 @@ def workshop(rng, name, block, mat):
         piece("RightWall", (cx + width / 2 - 0.2, KERB + height / 2, middle), (0.4, height, depth), mat["garage"]),
         piece("Roof", (cx, KERB + height + 0.2, middle - 0.5), (width + 0.6, 0.4, depth + 1), mat["garageRoof"]),
         piece("Sign", (cx, KERB + height + 1.0, front - 0.1), (7, 1.2, 0.2), mat["sign"], shadows=False),
-        piece("SpotPaint", (cx, KERB + 0.005, z0 + 6.5), (4, 0.01, 5), mat["marker"], solid=False, shadows=False),
+        piece("SpotPaint", (cx, KERB + 0.02, z0 + 6.5), (4, 0.02, 5), mat["marker"], solid=False, shadows=False),
     ]
     spot = marker("oficinaPlace", (cx, KERB, z0 + 6.5), 180)
     rest = lots(rng, (x0 + PAVEMENT, x1 - PAVEMENT, back + 3, z1 - PAVEMENT), 3, max_split=2)
