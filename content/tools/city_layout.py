@@ -88,8 +88,8 @@ def build(seed=SEED):
     roads = street_pieces(g, "", MAT["asphalt"], MAT["stripe"])
     for k, (centre, length, yaw) in enumerate(ring_pieces):
         roads.append(road_piece(f"Ring{k}", centre, length, yaw, 14, MAT["asphalt"], y=ASPHALT_Y + 0.002))
-        roads.append(piece(f"RingStripe{k}", (centre[0], STRIPE_Y + 0.001, centre[1]), (0.18, 0.02, length - 12), MAT["stripe"],
-                           euler=(0, yaw, 0), solid=False, shadows=False))
+        roads.append(piece(f"RingStripe{k}", (centre[0], STRIPE_Y + 0.001, centre[1]), (0.18, 0.02, length - 12),
+                           MAT["stripe"], euler=(0, yaw, 0), solid=False, shadows=False))
     for i, x in enumerate(g.xs):
         roads.append(road_piece(f"SpokeN{i}", (x, (z1 + rz1) / 2), rz1 - z1, 0, g.width, MAT["asphalt"]))
         roads.append(road_piece(f"SpokeS{i}", (x, (z0 + rz0) / 2), z0 - rz0, 0, g.width, MAT["asphalt"]))

@@ -85,14 +85,17 @@ def build(seed=SEED):
         {"name": "Quay", "position": vec((qx0 + qx1) / 2, -2, (qz0 + qz1) / 2), "components": [
             {"type": "BoxCollider", "fields": {"size": vec(qx1 - qx0, 4, qz1 - qz0)}}], "children": [
             piece("Surface", (0, GRASS_TOP, 0), (qx1 - qx0, 4, qz1 - qz0), MAT["quay"], solid=False)]},
-        piece("Seabed", (0, -6, 40), (640, 2, 560), MAT["seabed"]),
+        # The seabed catches what falls in; it reaches only a little past the
+        # quay and the piers, as the navigation mesh bakes it too.
+        piece("Seabed", ((qx0 + qx1) / 2, -6, (qz0 + qz1 + 90) / 2), (qx1 - qx0 + 60, 2, qz1 - qz0 + 150),
+              MAT["seabed"]),
         piece("Water", (0, -1.45, 40), (640, 0.1, 560), MAT["water"], solid=False, shadows=False),
     ]
     roads = street_pieces(g, "", MAT["asphalt"], MAT["stripe"])
     # The apron road along the water, joined to the grid by its north-south streets.
     apron_z = qz1 - 22
-    roads.append(piece("ApronRoad", (0, ASPHALT_Y + 0.002, apron_z), (qx1 - qx0 - 8, 0.1, 12), MAT["asphalt"], solid=False,
-                       shadows=False))
+    roads.append(piece("ApronRoad", (0, ASPHALT_Y + 0.002, apron_z), (qx1 - qx0 - 8, 0.1, 12), MAT["asphalt"],
+                       solid=False, shadows=False))
     for i, x in enumerate(g.xs):
         roads.append(piece(f"Link{i}", (x, ASPHALT_Y, (z1 + apron_z) / 2), (12, 0.1, apron_z - z1), MAT["asphalt"],
                            solid=False, shadows=False))
