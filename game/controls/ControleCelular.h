@@ -61,6 +61,8 @@ class ControleCelular : public Component {
   float MobileInput(int instruction, float& axis, float sensitivity, float gravity, bool isRaw);
 
  private:
+  /// The finger's offset on the on-screen stick, or the keyboard's and the pad's stand-in for it.
+  Vec2 stickReading() const;
   void joystickFrame(bike::fisicaBIKES& bike, float dt);
   void buttonFrame(bike::fisicaBIKES& bike, float dt);
 };

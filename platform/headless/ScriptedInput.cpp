@@ -58,7 +58,11 @@ void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) 
       case Kind::KeyDown: input.setKey(s.key, true); break;
       case Kind::KeyUp: input.setKey(s.key, false); break;
       case Kind::Press: input.pointerPress(s.id, at); break;
-      case Kind::Move: input.pointerMove(s.id, at); break;
+      case Kind::Move:
+        // Pointer 0 is the mouse: moving it is also the mouse's relative motion.
+        if (s.id == 0) input.addMouseDelta(at - input.mousePosition());
+        input.pointerMove(s.id, at);
+        break;
       case Kind::Release: input.pointerRelease(s.id, at); break;
       case Kind::PressElement:
         if (elementCentre(engine, s.text, at)) input.pointerPress(s.id, at);

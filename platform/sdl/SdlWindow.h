@@ -1,12 +1,13 @@
 #pragma once
 // The desktop window on SDL2: a window with an OpenGL 3.3 core context, and
-// its events (keyboard, mouse, touch, focus, size, quit) turned into the
+// its events (keyboard, mouse, touch, game controllers, focus, size, quit) turned into the
 // engine's input. What draws into it and what plays sound is wired by app/.
 #include <memory>
 
 #include "core/input/InputState.h"
 #include "core/math/Vec2.h"
 #include "core/time/Result.h"
+#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/WindowOptions.h"
 
 struct SDL_Window;
@@ -38,6 +39,7 @@ class SdlWindow {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  std::unique_ptr<SdlGamepads> gamepads_;  // none where SDL finds no controller support
   int windowW_ = 0, windowH_ = 0, drawW_ = 0, drawH_ = 0;
 };
 
