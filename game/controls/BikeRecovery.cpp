@@ -31,7 +31,7 @@ void BikeRecovery::onUpdate() {
 
 bool BikeRecovery::lyingStill(const bike::fisicaBIKES& b) const {
   const float tilt = Vec3::angle(b.transform().up(), Vec3::up());
-  const physics::RigidBody* body = b.rb.get();
+  const physics::RigidBody* body = b.component<physics::RigidBody>();
   const float speed = body ? body->velocity().length() : 0;
   return tilt > lyingAngle && speed < stillSpeed;
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "core/gui/Text.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
@@ -157,6 +158,58 @@ TEST_F(ScenarioRideTest, AnUnknownSceneOrElementIsNamed) {
   ASSERT_EQ(run("{\"seconds\": 0.5,\n\"input\": [\n{\"at\": 0.1, \"press\": \"Horn\"}]}", lines, errors), 0);
   EXPECT_NE(errors.find(":3: no visible interface element named \"Horn\""), std::string::npos) << errors;
   EXPECT_EQ(lines.size(), 30u);
+}
+
+// On a desktop the keys ride in both control modes: in joystick mode they
+// stand in for the on-screen stick that no finger holds.
+TEST_F(ScenarioRideTest, SteeringKeysTurnTheBikeInBothControlModes) {
+  struct Case {
+    int jm;
+    const char* key;
+    float turn;  // sign of the heading change: left is negative
+  };
+  for (const Case& c : {Case{1, "A", -1}, Case{1, "Right", 1}, Case{0, "A", -1}, Case{0, "D", 1}}) {
+    SCOPED_TRACE(std::string("jm ") + std::to_string(c.jm) + ", " + c.key);
+    std::vector<Json> lines;
+    std::string errors;
+    const std::string scenario = std::string(R"({"seconds": 3, "every": 180, "prefs": {"jm": )") +
+                                 std::to_string(c.jm) + R"(}, "input": [{"at": 0, "keyDown": "W"}, {"at": 1, "keyDown": ")" +
+                                 c.key + R"("}, {"at": 3, "keyUp": "W"}, {"at": 3, "keyUp": ")" + c.key + R"("}]})";
+    ASSERT_EQ(run(scenario, lines, errors), 0) << errors;
+    ASSERT_EQ(lines.size(), 1u);
+    float yaw = lines[0]["euler"][1].get<float>();
+    if (yaw > 180) yaw -= 360;
+    EXPECT_GT(yaw * c.turn, 30.0f) << "heading " << yaw;
+    EXPECT_GT(lines[0]["pos"][0].get<double>() * c.turn, 0.5) << "went off to the other side";
+  }
+}
+
+TEST_F(ScenarioRideTest, RPutsTheBikeBackOnTheSpawnPointAndTheGaugeShowsItsNumbers) {
+  std::vector<Json> lines;
+  std::string errors;
+  int rc = run(R"({"seconds": 3.5, "every": 30,
+    "input": [{"at": 0, "keyDown": "W"}, {"at": 2.5, "keyUp": "W"}, {"at": 3, "keyDown": "R"}]})",
+               lines, errors);
+  ASSERT_EQ(rc, 0) << errors;
+  ASSERT_EQ(lines.size(), 7u);
+  const Json& ridden = lines[4];  // t = 2.5 s
+  ASSERT_GT(ridden["pos"][2].get<double>(), 5.0);
+  // The gauge beside the rev bar: the speed in km/h as a whole number, and the gear.
+  const Json& last = lines[6];  // t = 3.5 s, half a second after R
+  auto text = [&](const char* path) {
+    SceneObject* o = engine.findObject(path);
+    auto* t = o ? o->component<gui::Text>() : nullptr;
+    return t ? t->text : std::string("(no text at ") + path + ")";
+  };
+  const double speed = last["speed"].get<double>();
+  EXPECT_EQ(text("Canvas/Gauge/Speed"), std::to_string(static_cast<long long>(speed * 3.6)) + " km/h");
+  EXPECT_EQ(text("Canvas/Gauge/Revs"), std::to_string(static_cast<long long>(speed)));
+  const int gear = last["gear"].get<int>();
+  EXPECT_EQ(text("Canvas/Gauge/Gear"), gear > 0 ? std::to_string(gear) : std::string("N"));
+  // Back at the spawn point at the start of the track, at rest.
+  EXPECT_NEAR(last["pos"][0].get<double>(), 0, 0.3);
+  EXPECT_NEAR(last["pos"][2].get<double>(), 0, 0.3);
+  EXPECT_LT(speed, 1.0);
 }
 
 }  // namespace
