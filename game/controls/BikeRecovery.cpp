@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/gui/GuiSystem.h"
 #include "core/input/Input.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Vec2.h"
@@ -24,9 +25,15 @@ void BikeRecovery::onUpdate() {
   // Only the owner moves its bike; another rider's copy follows the owner's.
   if (!b || b != bike::fisicaBIKES::Owner.get()) return;
   lyingFor_ = lyingStill(*b) ? lyingFor_ + Time::delta() : 0;
-  if (input::Input::keyDown(resetKey.key) || b->transform().position().y < fallLimit || lyingFor_ >= lyingSeconds) {
+  if (resetKeyPressed() || b->transform().position().y < fallLimit || lyingFor_ >= lyingSeconds) {
     putBack();
   }
+}
+
+bool BikeRecovery::resetKeyPressed() const {
+  // With a text field taking the keys (the chat), an R is a letter typed.
+  if (gui::GuiSystem* gui = gui::GuiSystem::find(); gui && gui->keyboardFocus()) return false;
+  return input::Input::keyDown(resetKey.key);
 }
 
 bool BikeRecovery::lyingStill(const bike::fisicaBIKES& b) const {

@@ -52,6 +52,7 @@ class BikeRecovery : public Component {
 
  private:
   bool lyingStill(const bike::fisicaBIKES& b) const;
+  bool resetKeyPressed() const;
 
   Vec3 startPosition_;
   Quat startRotation_;

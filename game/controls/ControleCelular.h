@@ -3,6 +3,9 @@
 // joystick every frame and writes the bike controller's input axes. Two
 // modes: buttons steer and lift the front, or the joystick steers, leans and
 // (pulled down) lifts the front; throttle and brake are buttons in both.
+// While no finger holds the joystick, the steering keys, the wheelie key and
+// a game controller's left stick stand in for it, so a desktop rides in
+// joystick mode too.
 // Lives on the owner's copy of the bike only, since only the owner may write
 // the replicated axes.
 #include "core/scene/Component.h"

@@ -4,6 +4,7 @@
 
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
+#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace openride {

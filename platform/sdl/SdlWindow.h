@@ -7,7 +7,6 @@
 #include "core/input/InputState.h"
 #include "core/math/Vec2.h"
 #include "core/time/Result.h"
-#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/WindowOptions.h"
 
 struct SDL_Window;
@@ -15,6 +14,7 @@ struct SDL_Window;
 namespace openride {
 
 class Engine;
+class SdlGamepads;
 
 class SdlWindow {
  public:
