@@ -24,6 +24,7 @@ using namespace openride::net;
 
 inline constexpr std::uint32_t kSpawnPlayerRequest = 3411413528u;
 inline constexpr std::uint32_t kStopHostRequest = 77;
+inline constexpr std::uint32_t kSuggestLeanRequest = 78;
 
 class RiderState : public NetComponent {
  public:
@@ -34,8 +35,14 @@ class RiderState : public NetComponent {
   Replicated<std::int32_t> active{this, -1};
   /// Every change handler call on this copy, as "name previous->current".
   std::vector<std::string> changes;
+  /// The host's copy: every lean its owner suggested by server request.
+  std::vector<float> suggestedLeans;
 
   void onCreate() override {
+    defineServerRequest(kSuggestLeanRequest, [this](ByteReader& in, const ServerRequestContext&) {
+      const float v = in.readFloat();
+      if (in.ok()) suggestedLeans.push_back(v);
+    });
     lean.addChangeHandler([this](float p, float c) { record("lean", std::to_string(p), std::to_string(c)); });
     playerName.addChangeHandler(
         [this](const FixedString32& p, const FixedString32& c) { record("name", p.str(), c.str()); });
