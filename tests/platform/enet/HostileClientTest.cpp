@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "core/log/Log.h"
-#include "core/net/MessageCodec.h"
 #include "tests/platform/enet/NetTestWorld.h"
 
 namespace openride::nettest {
@@ -25,9 +24,7 @@ class HostileClient : public ::testing::Test {
   std::vector<Peer*> all{&host, &c1, &c2};
 
   void SetUp() override {
-    host.engine.makeCurrent();
-    host.transport->setConnectionData("127.0.0.1", 0);
-    ASSERT_TRUE(host.manager->startHost());
+    ASSERT_TRUE(startPlainHost(host));
     for (Peer* c : {&c1, &c2}) {
       c->engine.makeCurrent();
       c->transport->setConnectionData("127.0.0.1", host.transport->boundPort());
@@ -40,12 +37,6 @@ class HostileClient : public ::testing::Test {
       }
       return true;
     }));
-  }
-
-  void send(Peer& client, const NetMessage& m) {
-    const auto bytes = MessageCodec::encode(m);
-    client.transport->send(client.manager->hostConnection(), Channel::Reliable, bytes.data(), bytes.size());
-    client.transport->flush();
   }
 
   PlayerProbe* ownProbe(Peer& p) {
@@ -77,8 +68,8 @@ TEST_F(HostileClient, ANonFiniteValueOrRequestParameterIsRefusedByTheHost) {
   log::Capture capture;
   // Written past the owner's own check, as a modified client would.
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  send(c1, ValuesMessage{c1.bikeOf(1)->objectId(), {{0, 0, floatBytes(nan)}}});
-  send(c2, RequestMessage{c2.bikeOf(2)->objectId(), 0, kSuggestLeanRequest,
+  sendAsIs(c1, ValuesMessage{c1.bikeOf(1)->objectId(), {{0, 0, floatBytes(nan)}}});
+  sendAsIs(c2, RequestMessage{c2.bikeOf(2)->objectId(), 0, kSuggestLeanRequest,
                           floatBytes(std::numeric_limits<float>::infinity())});
   ASSERT_TRUE(runUntil(all, [&] { return !c1.manager->isRunning() && !c2.manager->isRunning(); }))
       << "the senders of obvious faults were not closed";

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/net/MessageCodec.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
@@ -125,6 +126,21 @@ struct Peer {
     return n;
   }
 };
+
+/// Starts `host` listening on a free loopback port, unencrypted.
+inline bool startPlainHost(Peer& host) {
+  host.engine.makeCurrent();
+  host.transport->setConnectionData("127.0.0.1", 0);
+  return host.manager->startHost();
+}
+
+/// Sends `m` to the client's host as it is, past every check a well-behaved
+/// client makes on its own side (as a modified client would).
+inline void sendAsIs(Peer& client, const NetMessage& m) {
+  const auto bytes = MessageCodec::encode(m);
+  client.transport->send(client.manager->hostConnection(), Channel::Reliable, bytes.data(), bytes.size());
+  client.transport->flush();
+}
 
 /// Runs every peer's frames (1/60 s each) until `done` holds or `seconds` of
 /// real time pass; `between` runs after each round (a proxy's pump).
