@@ -52,23 +52,10 @@ bool sendAll(int fd, const std::string& text) {
   return true;
 }
 
-std::string readUntilClosed(int fd, std::chrono::milliseconds timeout) {
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return text;
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return text;
-    char buffer[4096];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
+namespace {
 
-bool closedByPeer(int fd, std::chrono::milliseconds timeout) {
+/// Reads (into `text` when given) until the peer closes (true) or `timeout` passes (false).
+bool readUntilPeerCloses(int fd, std::chrono::milliseconds timeout, std::string* text) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -77,8 +64,22 @@ bool closedByPeer(int fd, std::chrono::milliseconds timeout) {
     pollfd ready{fd, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
     char buffer[4096];
-    if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return true;
+    if (text) text->append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+}  // namespace
+
+std::string readUntilClosed(int fd, std::chrono::milliseconds timeout) {
+  std::string text;
+  readUntilPeerCloses(fd, timeout, &text);
+  return text;
+}
+
+bool closedByPeer(int fd, std::chrono::milliseconds timeout) {
+  return readUntilPeerCloses(fd, timeout, nullptr);
 }
 
 std::string rawExchange(const char* sourceIp, std::uint16_t port, const std::string& request,
