@@ -55,7 +55,7 @@ FoundObject find(Engine& engine, const std::string& nameOrPath, bool elementsOnl
                                   : std::string(elementsOnly ? "no interface element" : "no object") + " named \"" +
                                         nameOrPath + "\"" + where};
   }
-  if (matches.size() == 1) return {matches[0], ""};
+  if (matches.size() == 1) return {matches[0], "", false};
   // Of several, the one that shows is meant: menus keep hidden panels with the same buttons.
   SceneObject* shown = nullptr;
   int shownCount = 0;
@@ -65,11 +65,13 @@ FoundObject find(Engine& engine, const std::string& nameOrPath, bool elementsOnl
       ++shownCount;
     }
   }
-  if (shownCount == 1) return {shown, ""};
+  if (shownCount == 1) return {shown, "", false};
   std::string list;
   for (SceneObject* m : matches) list += (list.empty() ? "" : ", ") + m->transform().path();
-  return {nullptr, "\"" + nameOrPath + "\" names " + std::to_string(matches.size()) + " objects" + where + " (" +
-                       list + "); pick one with a path Parent/Child"};
+  return {nullptr,
+          "\"" + nameOrPath + "\" names " + std::to_string(matches.size()) + " objects" + where + " (" + list +
+              "); pick one with a path Parent/Child",
+          true};
 }
 
 }  // namespace

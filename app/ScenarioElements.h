@@ -16,6 +16,7 @@ namespace openride::app {
 struct FoundObject {
   SceneObject* object = nullptr;
   std::string error;  // why nothing was found, when `object` is null
+  bool ambiguous = false;  // the name fits several objects: a mistake wherever it is used
 };
 
 /// An object of the active or the kept-across-loads scene carrying an

@@ -28,19 +28,10 @@ ScenarioInputPlayer::ScenarioInputPlayer(Engine& engine, HeadlessPlatform& platf
       frameDelta_(scenario.frameDelta) {}
 
 void ScenarioInputPlayer::queueDue(double runTime, double frameRealTime, std::vector<std::string>& errors) {
-  noticeSceneChange();
   rememberRestPoses();
   while (next_ < scenario_.input.size() && scenario_.input[next_].at <= runTime + 1e-9) {
     play(scenario_.input[next_++], frameRealTime, errors);
   }
-}
-
-void ScenarioInputPlayer::noticeSceneChange() {
-  const void* scene = &engine_.activeScene();
-  if (scene == scene_) return;
-  // The stick that held the finger went with the old scene; the next move lands afresh on the new one.
-  scene_ = scene;
-  joystickDown_ = false;
 }
 
 void ScenarioInputPlayer::rememberRestPoses() {
@@ -77,9 +68,12 @@ void ScenarioInputPlayer::play(const ScenarioInput& in, double at, std::vector<s
     case ScenarioInput::Kind::Press:
       if (SceneObject* e = element(in, errors)) script.pressElement(at, *e, fingerFor(in.name));
       break;
-    case ScenarioInput::Kind::Release:
-      if (SceneObject* e = element(in, errors)) script.releaseElement(at, e->transform().path(), fingerFor(in.name));
+    case ScenarioInput::Kind::Release: {
+      // The finger comes up even when its element has gone: it must not stay down.
+      SceneObject* e = element(in, errors);
+      script.releaseElement(at, e ? e->transform().path() : in.name, fingerFor(in.name));
       break;
+    }
     case ScenarioInput::Kind::Click:
       if (SceneObject* e = element(in, errors)) {
         script.pressElement(at, *e, fingerFor(in.name));
@@ -118,10 +112,10 @@ void ScenarioInputPlayer::moveJoystick(const ScenarioInput& in, double at, std::
   }
   if (gui::GuiSystem* gui = engine_.service<gui::GuiSystem>()) gui->layout();
   ScriptedInput& script = platform_.script();
-  if (!joystickDown_) {
+  if (joystick_.get() != stick) {
     joystickCentre_ = stick->rect().center();
     script.pointerPress(at, kJoystickFinger, joystickCentre_);
-    joystickDown_ = true;
+    joystick_ = Ref<gui::FloatingJoystick>(stick);
   }
   const float radius = stick->backgroundSize * 0.5f * stick->scale();
   script.pointerDrag(at, kJoystickFinger, joystickCentre_ + in.joystick * radius);

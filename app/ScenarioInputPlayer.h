@@ -18,6 +18,9 @@ class SceneObject;
 namespace bike {
 class fisicaBIKES;
 }
+namespace gui {
+class FloatingJoystick;
+}
 namespace physics {
 class RigidBody;
 }
@@ -41,7 +44,6 @@ class ScenarioInputPlayer {
   SceneObject* element(const ScenarioInput& in, std::vector<std::string>& errors);
   int fingerFor(const std::string& name);
   std::string where(const ScenarioInput& in) const;
-  void noticeSceneChange();
   void rememberRestPoses();
 
   Engine& engine_;
@@ -51,9 +53,10 @@ class ScenarioInputPlayer {
   double frameDelta_;
   std::size_t next_ = 0;
   std::map<std::string, int> fingers_;
-  bool joystickDown_ = false;
+  // The stick the joystick finger is down on; another stick (after a scene
+  // load) gets the finger landing afresh.
+  Ref<gui::FloatingJoystick> joystick_;
   Vec2 joystickCentre_;
-  const void* scene_ = nullptr;  // the active scene the held fingers belong to
 
   // The bike's bodies as they were when it was first seen, at rest, relative
   // to the bike: a placement puts them back so, as a respawn does.

@@ -164,7 +164,7 @@ Json Telemetry::watched(Engine& engine, const ScenarioWatch& w, bike::fisicaBIKE
     FoundObject found = findSceneObject(engine, *objectName);
     if (found.object) return found.object->isActiveInTree();
     // Missing now is no mistake (a later scene may have it); a name that picks no single object is.
-    if (found.error.find("pick one") != std::string::npos) reportOnce(w, found.error, errors);
+    if (found.ambiguous) reportOnce(w, found.error, errors);
     return nullptr;
   }
   auto parts = split(w.name, '.');

@@ -4,10 +4,8 @@
 // wrongly.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +18,7 @@
 #include "core/scene/Scenes.h"
 #include "game/GameComponents.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 using namespace openride;
 using Json = nlohmann::json;
@@ -61,22 +60,6 @@ class MenuProbe : public Component {
   void Scrolled(float position) { scrolled = position; }
 };
 
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    char name[] = "/tmp/openride-menu-scenario-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = name;
-    std::ofstream(path_) << text;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 const char* kContent = "tests/app/scenario/menus";
 
 class ScenarioMenuTest : public ::testing::Test {
@@ -94,10 +77,12 @@ class ScenarioMenuTest : public ::testing::Test {
 
   // The run's lines, split into telemetry and error lines.
   int run(const std::string& scenario, const std::string& scene = "") {
-    TempFile file(scenario);
+    test::TempFolder folder("menu-scenario");
+    const std::string path = folder / "ride.json";
+    std::ofstream(path) << scenario;
     std::stringstream out, err;
     auto* old = std::cerr.rdbuf(err.rdbuf());
-    int rc = app::runScenario(engine, *platform, file.path(), scene, out);
+    int rc = app::runScenario(engine, *platform, path, scene, out);
     std::cerr.rdbuf(old);
     stderrText = err.str();
     std::string text;
