@@ -5,6 +5,7 @@
 #include "core/gui/FloatingJoystick.h"
 #include "core/gui/GuiSystem.h"
 #include "core/gui/ScrollList.h"
+#include "core/gui/TextInput.h"
 #include "core/input/Key.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/Engine.h"
@@ -84,6 +85,10 @@ void ScenarioInputPlayer::play(const ScenarioInput& in, double at, std::vector<s
       // A tap gives the field the keyboard; the text arrives with the
       // release's frame, and Enter ends the edit as the keyboard's key does.
       if (SceneObject* e = element(in, errors)) {
+        if (!e->component<gui::TextInput>()) {
+          errors.push_back(where(in) + "\"" + in.name + "\" is not a text input field");
+          break;
+        }
         script.pressElement(at, *e, fingerFor(in.name));
         script.releaseElement(nextFrame, e->transform().path(), fingerFor(in.name));
         if (!in.text.empty()) script.typeText(nextFrame, in.text);

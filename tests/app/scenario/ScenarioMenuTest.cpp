@@ -111,7 +111,8 @@ class ScenarioMenuTest : public ::testing::Test {
 TEST_F(ScenarioMenuTest, AScriptClicksTypesScrollsAndFollowsTheSceneItLoads) {
   int rc = run(R"({"seconds": 2, "every": 6, "watchPrefs": ["playername", "neverSet"],
     "watch": ["MenuProbe.clicks", "MenuProbe.focusLosses", "MenuProbe.scrolled", "MenuProbe.savedName",
-              "TextInput.text", "Text.text", "Object:Garage.active", "Object:Shop/Buy.active"],
+              "TextInput.text", "Text.text", "Button.onClick.0.op", "Button.onClick.0.arg",
+              "Object:Garage.active", "Object:Shop/Buy.active"],
     "input": [
       {"at": 0.1, "click": "Shop/Buy"},
       {"at": 0.2, "click": "Garage/Sell"},
@@ -131,6 +132,8 @@ TEST_F(ScenarioMenuTest, AScriptClicksTypesScrollsAndFollowsTheSceneItLoads) {
   EXPECT_TRUE(start["bikes"].is_array() && start["bikes"].empty());
   EXPECT_TRUE(start["pos"].is_null());
   EXPECT_TRUE(start["prefs"]["neverSet"].is_null());
+  EXPECT_EQ(start["watch"]["Button.onClick.0.op"], "LoadScene");  // into a list and a record
+  EXPECT_EQ(start["watch"]["Button.onClick.0.arg"], "Second");
   EXPECT_EQ(start["watch"]["Object:Garage.active"], false);
   EXPECT_EQ(start["watch"]["Object:Shop/Buy.active"], true);
   // The shown Buy counted, by path and by its bare name (the other Buy is in
@@ -164,7 +167,8 @@ TEST_F(ScenarioMenuTest, WhatAScriptNamesWronglyIsAnErrorLineAndTheRunGoesOn) {
   const Case cases[] = {
       {R"({"at": 0.2, "click": "Nope"})", ":3: no interface element named \"Nope\" in scene \"Menu\"", 0.2},
       {R"({"at": 0.2, "press": "Logic"})", ":3: \"Logic\" is not an interface element", 0.2},
-      {R"({"at": 0.2, "type": "x", "into": "Garage"})", "", 0},  // hidden, yet there: no error
+      {R"({"at": 0.2, "press": "Garage"})", "", 0},  // hidden, yet there: no error
+      {R"({"at": 0.2, "type": "x", "into": "PlayGame"})", ":3: \"PlayGame\" is not a text input field", 0.2},
       {R"({"at": 0.1, "click": "Canvas/Garage/Buy/Nope"})", "no interface element named \"Canvas/Garage/Buy/Nope\"", 0.1},
       {R"({"at": 0.2, "scroll": ["PlayGame", 1]})", ":3: \"PlayGame\" is not a scroll list", 0.2},
       {R"({"at": 0.2, "place": [0, 1, 0, 90]})", ":3: no local bike to place in scene \"Menu\"", 0.2},
