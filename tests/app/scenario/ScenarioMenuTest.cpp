@@ -32,6 +32,7 @@ class MenuProbe : public Component {
 
   int clicks = 0;
   int focusLosses = 0;
+  bool focused = true;
   float scrolled = -1;
   std::string savedName;
 
@@ -39,6 +40,7 @@ class MenuProbe : public Component {
   void describe(F& f) {
     f("clicks", clicks);
     f("focusLosses", focusLosses);
+    f("focused", focused);
     f("scrolled", scrolled);
     f("savedName", savedName);
   }
@@ -49,7 +51,10 @@ class MenuProbe : public Component {
     defineOperation("SaveName", &MenuProbe::SaveName);
     defineOperation("Scrolled", &MenuProbe::Scrolled);
   }
-  void onFocus(bool hasFocus) override { focusLosses += hasFocus ? 0 : 1; }
+  void onFocus(bool hasFocus) override {
+    focusLosses += hasFocus ? 0 : 1;
+    focused = hasFocus;
+  }
 
   void LoadScene(std::string name) { SceneManager::load(name); }
   void Count() { ++clicks; }
@@ -110,7 +115,7 @@ class ScenarioMenuTest : public ::testing::Test {
 
 TEST_F(ScenarioMenuTest, AScriptClicksTypesScrollsAndFollowsTheSceneItLoads) {
   int rc = run(R"({"seconds": 2, "every": 6, "watchPrefs": ["playername", "neverSet"],
-    "watch": ["MenuProbe.clicks", "MenuProbe.focusLosses", "MenuProbe.scrolled", "MenuProbe.savedName",
+    "watch": ["MenuProbe.clicks", "MenuProbe.focusLosses", "MenuProbe.focused", "MenuProbe.scrolled", "MenuProbe.savedName",
               "TextInput.text", "Text.text", "Button.onClick.0.op", "Button.onClick.0.arg",
               "Object:Garage.active", "Object:Shop/Buy.active"],
     "input": [
@@ -145,8 +150,11 @@ TEST_F(ScenarioMenuTest, AScriptClicksTypesScrollsAndFollowsTheSceneItLoads) {
   EXPECT_EQ(typed["watch"]["TextInput.text"], "Zé Rider");
   EXPECT_EQ(typed["watch"]["MenuProbe.savedName"], "Zé Rider");
   EXPECT_EQ(typed["prefs"]["playername"], "Zé Rider");
+  EXPECT_EQ(at(0.6)["watch"]["MenuProbe.focused"], true);
   EXPECT_EQ(at(0.75)["watch"]["MenuProbe.focusLosses"], 1);
+  EXPECT_EQ(at(0.75)["watch"]["MenuProbe.focused"], false);
   EXPECT_EQ(at(1.1)["watch"]["MenuProbe.focusLosses"], 1);
+  EXPECT_EQ(at(1.1)["watch"]["MenuProbe.focused"], true);
   EXPECT_NEAR(at(1.1)["watch"]["MenuProbe.scrolled"].get<double>(), 0.25, 1e-6);
   EXPECT_TRUE(at(1.1)["watch"]["Text.text"].is_null());
   // PlayGame loaded the second scene and the run went on there.
