@@ -4,12 +4,10 @@
 // wrongly.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "app/ScenarioRunner.h"
+#include "tests/app/scenario/ScenarioRun.h"
 #include "core/gui/GuiComponents.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/ComponentRegistry.h"
@@ -18,7 +16,6 @@
 #include "core/scene/Scenes.h"
 #include "game/GameComponents.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/support/TempFolder.h"
 
 using namespace openride;
 using Json = nlohmann::json;
@@ -82,20 +79,10 @@ class ScenarioMenuTest : public ::testing::Test {
 
   // The run's lines, split into telemetry and error lines.
   int run(const std::string& scenario, const std::string& scene = "") {
-    test::TempFolder folder("menu-scenario");
-    const std::string path = folder / "ride.json";
-    std::ofstream(path) << scenario;
-    std::stringstream out, err;
-    auto* old = std::cerr.rdbuf(err.rdbuf());
-    int rc = app::runScenario(engine, *platform, path, scene, out);
-    std::cerr.rdbuf(old);
-    stderrText = err.str();
-    std::string text;
-    while (std::getline(out, text)) {
-      Json line = Json::parse(text);
-      (line.contains("error") ? errors : lines).push_back(line);
-    }
-    return rc;
+    test::ScenarioOutput run = test::runScenarioText(engine, *platform, scenario, scene);
+    stderrText = run.stderrText;
+    for (Json& line : run.lines) (line.contains("error") ? errors : lines).push_back(line);
+    return run.exitCode;
   }
 
   // The last telemetry line at or before run time `t`.

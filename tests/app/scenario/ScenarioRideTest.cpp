@@ -5,19 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "app/ScenarioRunner.h"
+#include "tests/app/scenario/ScenarioRun.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/support/TempFolder.h"
 
 using namespace openride;
 using Json = nlohmann::json;
@@ -39,17 +36,10 @@ class ScenarioRideTest : public ::testing::Test {
 
   int run(const std::string& scenario, std::vector<Json>& lines, std::string& errors,
           const std::string& scene = "TestTrack") {
-    test::TempFolder folder("scenario");
-    const std::string path = folder / "ride.json";
-    std::ofstream(path) << scenario;
-    std::stringstream out, err;
-    auto* old = std::cerr.rdbuf(err.rdbuf());
-    int rc = app::runScenario(engine, *platform, path, scene, out);
-    std::cerr.rdbuf(old);
-    errors = err.str();
-    std::string line;
-    while (std::getline(out, line)) lines.push_back(Json::parse(line));
-    return rc;
+    test::ScenarioOutput run = test::runScenarioText(engine, *platform, scenario, scene);
+    errors = run.stderrText;
+    lines.insert(lines.end(), run.lines.begin(), run.lines.end());
+    return run.exitCode;
   }
 
   Engine engine;
