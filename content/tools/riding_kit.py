@@ -190,7 +190,7 @@ def loading_screen():
 
 
 def multiplayer_object():
-    return {"name": "NetworkManager", "tag": "MultiplayerObj", "components": [
+    return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
         {"type": "NetManager", "fields": {"tickRate": 30}},
         {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
 

@@ -55,7 +55,7 @@ class WhatACityHolds(unittest.TestCase):
             with self.subTest(map=kind, seed=seed):
                 doc = build(seed)
                 names = {o["name"]: o for o in doc["objects"]}
-                self.assertEqual(names["NetworkManager"]["tag"], "MultiplayerObj")
+                self.assertEqual(names["Multiplayer"]["tag"], "MultiplayerObj")
                 self.assertEqual(names["LoadingScreen"]["tag"], "LoadingScreen")
                 self.assertEqual(names["Moto"]["template"], "moto")
                 for o in ("PoliceCar", "Main Camera", "MinimapCamera", "SkyCycle", "Tricks", "Lamps"):
