@@ -82,13 +82,14 @@ class WiredPlatform : public Platform {
     const float dt = static_cast<float>(options.frameDelta);
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.runFrame(dt);
     window_->renderer().renderFrame(window_->drawableWidth(), window_->drawableHeight());
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!window_->renderer().readPixels(rgba, w, h) || !gl::GlRenderer::writePng(options.screenshot, w, h, rgba)) {
-      log::error("screenshot: could not write ", options.screenshot);
+    Result<gui::Picture> frame = window_->renderer().readPixels();
+    Result<Done> written = frame ? gl::GlRenderer::writePng(options.screenshot, frame.value()) : frame.error();
+    if (!written) {
+      log::error(written.message());
       return false;
     }
-    log::info("screenshot: frame ", frames, " (", w, "x", h, ") written to ", options.screenshot);
+    log::info("screenshot: frame ", frames, " (", frame.value().width, "x", frame.value().height, ") written to ",
+              options.screenshot);
     return true;
   }
 

@@ -128,8 +128,8 @@ int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& s
     return 2;
   }
   writePrefs(*scenario);
-  if (!engine.scenes().loadNow(sceneName)) {
-    std::cerr << "openride: scene \"" << sceneName << "\" failed to load (see the log)\n";
+  if (Result<Done> loaded = engine.scenes().loadNow(sceneName); !loaded) {
+    std::cerr << "openride: " << loaded.message() << " (see the log)\n";
     return 1;
   }
 

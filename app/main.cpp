@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
   }
   // A scenario writes its preferences before the scene loads, so it loads the scene itself.
   if (!options.scenario.empty()) return app::runScenario(engine, options.scenario, scene);
-  if (!engine.scenes().loadNow(scene)) return 1;
+  if (Result<Done> loaded = engine.scenes().loadNow(scene); !loaded) {
+    log::error(loaded.message());
+    return 1;
+  }
 
   if (!options.screenshot.empty()) return platform->screenshot(engine, options) ? 0 : 1;
   if (options.headless || options.dump) return app::runHeadless(engine, options);

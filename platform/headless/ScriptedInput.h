@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/input/InputState.h"
+#include "core/time/Result.h"
 
 namespace openride {
 
@@ -51,7 +52,7 @@ class ScriptedInput {
     std::string text;  // element path or typed text
   };
   void add(Step s);
-  bool elementCentre(Engine& engine, const std::string& path, Vec2& out);
+  Result<Vec2> elementCentre(Engine& engine, const std::string& path);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
