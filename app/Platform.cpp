@@ -23,6 +23,7 @@
 #include "platform/enet/RelayLink.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "platform/sodium/SodiumCipherSuite.h"
 
 namespace openride::app {
@@ -32,7 +33,10 @@ namespace {
 Result<std::unique_ptr<enet::OuterLink>> openRelayLink(const net::RelayServerData& data) {
   services::RelayConnectionData connection;
   if (!services::fromTransportData(data, connection)) return Error{"relay", "the relay allocation id is not 16 bytes"};
-  auto socket = std::make_unique<relay::RelayDatagramClient>();
+  // Stateless after libsodium's start-up, so one serves every relay connection of the run.
+  static const sodium::SodiumAuthenticator authenticator;
+  if (!authenticator.ready()) return Error{"relay", "libsodium failed to initialise"};
+  auto socket = std::make_unique<relay::RelayDatagramClient>(authenticator);
   if (Result<Done> connected = socket->connect(connection, std::chrono::seconds(5)); !connected)
     return connected.error();
   return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
