@@ -1,6 +1,7 @@
 #include "core/net/SecureSession.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace openride::net {
 
@@ -48,12 +49,13 @@ SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::si
     r.outcome = Outcome::Replayed;
     return r;
   }
-  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
-                     size - kSealedHeader, r.plaintext)) {
+  Result<std::vector<std::uint8_t>> plain =
+      cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader, size - kSealedHeader);
+  if (!plain) {
     r.outcome = Outcome::Forged;
-    r.plaintext.clear();
     return r;
   }
+  r.plaintext = std::move(plain.value());
   replay_.mark(counter);
   r.outcome = Outcome::Data;
   return r;
@@ -76,10 +78,12 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
       else r.outcome = Outcome::Ignored;
       return r;
     }
-    if (!cipher_->hostSessionKeys(own_, peer, keys_)) {
+    Result<SessionKeys> keys = cipher_->hostSessionKeys(own_, peer);
+    if (!keys) {
       r.outcome = Outcome::Malformed;
       return r;
     }
+    keys_ = keys.value();
     peer_ = peer;
     established_ = true;
     r.reply = keyDatagram(kWelcome, own_.publicKey);
@@ -87,10 +91,12 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
   }
   if (role_ == Role::Client && kind == kWelcome) {
     if (established_) return r;  // a repeated Welcome
-    if (!cipher_->clientSessionKeys(own_, peer, keys_)) {
+    Result<SessionKeys> keys = cipher_->clientSessionKeys(own_, peer);
+    if (!keys) {
       r.outcome = Outcome::Malformed;
       return r;
     }
+    keys_ = keys.value();
     peer_ = peer;
     established_ = true;
     r.outcome = Outcome::Handshake;
