@@ -117,12 +117,12 @@ int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& s
   ScenarioNames names;
   names.isKey = [](const std::string& k) { return input::keyFromName(k) != input::Key::Unknown; };
   names.isComponent = [](const std::string& c) { return ComponentRegistry::instance().find(c) != nullptr; };
-  std::string error;
-  auto scenario = loadScenario(scenarioPath, names, error);
-  if (!scenario) {
-    std::cerr << "openride: " << error << "\n";
+  Result<Scenario> loaded = loadScenario(scenarioPath, names);
+  if (!loaded) {
+    std::cerr << "openride: " << loaded.message() << "\n";
     return 2;
   }
+  const Scenario* scenario = &loaded.value();
   if (!engine.scenes().indexOf(sceneName)) {
     std::cerr << "openride: no scene \"" << sceneName << "\" in the scene list\n";
     return 2;
