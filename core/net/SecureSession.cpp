@@ -69,6 +69,17 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
   }
   PublicKey peer;
   std::copy(body, body + 32, peer.begin());
+  // Either role takes the agreed keys the same way; an unusable peer key is malformed input.
+  const auto adopt = [&](const Result<SessionKeys>& keys) {
+    if (!keys) {
+      r.outcome = Outcome::Malformed;
+      return false;
+    }
+    keys_ = keys.value();
+    peer_ = peer;
+    established_ = true;
+    return true;
+  };
   if (role_ == Role::Host && kind == kHello) {
     r.outcome = Outcome::Handshake;
     if (established_) {
@@ -78,27 +89,13 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
       else r.outcome = Outcome::Ignored;
       return r;
     }
-    Result<SessionKeys> keys = cipher_->hostSessionKeys(own_, peer);
-    if (!keys) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    keys_ = keys.value();
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->hostSessionKeys(own_, peer))) return r;
     r.reply = keyDatagram(kWelcome, own_.publicKey);
     return r;
   }
   if (role_ == Role::Client && kind == kWelcome) {
     if (established_) return r;  // a repeated Welcome
-    Result<SessionKeys> keys = cipher_->clientSessionKeys(own_, peer);
-    if (!keys) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    keys_ = keys.value();
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->clientSessionKeys(own_, peer))) return r;
     r.outcome = Outcome::Handshake;
     return r;
   }
