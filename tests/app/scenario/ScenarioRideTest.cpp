@@ -18,27 +18,12 @@
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 using namespace openride;
 using Json = nlohmann::json;
 
 namespace {
-
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    char name[] = "/tmp/openride-scenario-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = name;
-    std::ofstream(path_) << text;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class ScenarioRideTest : public ::testing::Test {
  protected:
@@ -55,10 +40,12 @@ class ScenarioRideTest : public ::testing::Test {
 
   int run(const std::string& scenario, std::vector<Json>& lines, std::string& errors,
           const std::string& scene = "TestTrack") {
-    TempFile file(scenario);
+    const test::TempFolder folder("scenario");
+    const std::string path = folder / "ride.json";
+    std::ofstream(path) << scenario;
     std::stringstream out, err;
     auto* old = std::cerr.rdbuf(err.rdbuf());
-    int rc = app::runScenario(engine, *platform, file.path(), scene, out);
+    int rc = app::runScenario(engine, *platform, path, scene, out);
     std::cerr.rdbuf(old);
     errors = err.str();
     std::string line;

@@ -10,6 +10,7 @@
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride {
 namespace {
@@ -177,7 +178,8 @@ TEST(AudioClipTest, RefusesBrokenFilesWithAReason) {
 }
 
 TEST(AudioClipTest, SourceLoadsItsClipFromTheContentFolder) {
-  auto dir = std::filesystem::temp_directory_path() / ("openride-audio-" + std::to_string(::getpid()));
+  const test::TempFolder folder("audio");
+  const std::filesystem::path dir = folder.root();
   std::filesystem::create_directories(dir / "sounds");
   auto bytes = wav(1, 1, 8000, 16, std::vector<std::uint8_t>(8000, 0));  // half a second
   std::ofstream(dir / "sounds" / "horn.wav", std::ios::binary)
@@ -192,7 +194,6 @@ TEST(AudioClipTest, SourceLoadsItsClipFromTheContentFolder) {
   EXPECT_DOUBLE_EQ(s.clip()->length(), 0.5);
   EXPECT_TRUE(s.isPlaying());
   audio::AudioClips::instance().setContentRoot("content");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
