@@ -20,26 +20,26 @@ net::KeyPair SodiumCipherSuite::makeKeyPair() {
 
 namespace {
 
-Error unusablePeerKey() { return Error{"net", "encryption: the peer's public key is unusable"}; }
+// crypto_kx's client and server halves take the same arguments; only which key is which differs.
+using KeyExchange = int (*)(unsigned char*, unsigned char*, const unsigned char*, const unsigned char*,
+                            const unsigned char*);
 
-}  // namespace
-
-Result<net::SessionKeys> SodiumCipherSuite::clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host) {
+Result<net::SessionKeys> exchange(KeyExchange kx, const net::KeyPair& own, const net::PublicKey& peer) {
   net::SessionKeys keys;
-  if (crypto_kx_client_session_keys(keys.receive.data(), keys.transmit.data(), client.publicKey.data(),
-                                    client.secretKey.data(), host.data()) != 0) {
-    return unusablePeerKey();
+  if (kx(keys.receive.data(), keys.transmit.data(), own.publicKey.data(), own.secretKey.data(), peer.data()) != 0) {
+    return Error{"net", "encryption: the peer's public key is unusable"};
   }
   return keys;
 }
 
+}  // namespace
+
+Result<net::SessionKeys> SodiumCipherSuite::clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host) {
+  return exchange(crypto_kx_client_session_keys, client, host);
+}
+
 Result<net::SessionKeys> SodiumCipherSuite::hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client) {
-  net::SessionKeys keys;
-  if (crypto_kx_server_session_keys(keys.receive.data(), keys.transmit.data(), host.publicKey.data(),
-                                    host.secretKey.data(), client.data()) != 0) {
-    return unusablePeerKey();
-  }
-  return keys;
+  return exchange(crypto_kx_server_session_keys, host, client);
 }
 
 void SodiumCipherSuite::seal(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad,
