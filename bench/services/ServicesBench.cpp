@@ -50,6 +50,10 @@ struct Server {
     o.relayPort = 0;
     o.settings.lobbyTimeoutSeconds = 3600;
     o.settings.relayTimeoutSeconds = 3600;
+    // The bench fills the store from one player as fast as it can.
+    o.settings.lobbyCreatesPerPlayer = 1000000;
+    o.settings.lobbyCreatesPerAddress = 1000000;
+    o.settings.relayDatagramsPerSecond = 1e7;
     o.logRequests = false;
     return o;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The cryptography the encrypted connection type needs, as an interface so
 // that this layer stays free of any crypto library: a key exchange giving
-// each side a receive and a transmit key, and authenticated encryption with
-// 24-byte nonces. platform/sodium implements it.
+// each side a receive and a transmit key, authenticated encryption with
+// 24-byte nonces, and a keyed hash for the host's stateless Hello cookies.
+// platform/sodium implements it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ using PublicKey = std::array<std::uint8_t, 32>;
 using SecretKey = std::array<std::uint8_t, 32>;
 using SymmetricKey = std::array<std::uint8_t, 32>;
 using Nonce24 = std::array<std::uint8_t, 24>;
+using Mac16 = std::array<std::uint8_t, 16>;
 
 struct KeyPair {
   PublicKey publicKey{};
@@ -44,6 +46,10 @@ class CipherSuite {
   virtual Result<std::vector<std::uint8_t>> open(const SymmetricKey& key, const Nonce24& nonce,
                                                  const std::uint8_t* ad, std::size_t adSize,
                                                  const std::uint8_t* cipher, std::size_t cipherSize) = 0;
+  /// A fresh random key, for keys that never leave this process.
+  virtual SymmetricKey randomKey() = 0;
+  /// A keyed hash of `data`: without the key one can neither make nor check it.
+  virtual Mac16 keyedHash(const SymmetricKey& key, const std::uint8_t* data, std::size_t size) = 0;
 };
 
 }  // namespace openride::net

@@ -45,6 +45,8 @@ struct TransportStats {
   std::uint64_t bytesReceived = 0;
   std::uint64_t datagramsSent = 0;
   std::uint64_t datagramsReceived = 0;
+  /// Datagrams dropped unread: failing authentication, replayed, or not of the protocol.
+  std::uint64_t datagramsRefused = 0;
 };
 
 class Transport : public Component {

@@ -7,6 +7,7 @@
 #include "core/gui/RectLayout.h"
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
+#include "core/scene/SceneObject.h"
 
 namespace openride {
 
@@ -22,8 +23,16 @@ void ScriptedInput::clickElement(double at, const std::string& path, int id) {
   releaseElement(at + 1e-4, path, id);  // the next frame: a release apart from its press
 }
 
-Result<Vec2> ScriptedInput::elementCentre(Engine& engine, const std::string& path) {
-  SceneObject* object = engine.findObject(path);
+void ScriptedInput::pressElement(double at, SceneObject& element, int id) {
+  Step s{at, Kind::PressElement, input::Key::Unknown, id, {}, element.transform().path()};
+  s.element = Ref<SceneObject>(&element);
+  s.byObject = true;
+  add(std::move(s));
+}
+
+Result<Vec2> ScriptedInput::elementCentre(Engine& engine, const Step& step) {
+  const std::string& path = step.text;
+  SceneObject* object = step.byObject ? step.element.get() : engine.findObject(path);
   if (!object || !object->isActiveInTree()) {
     return Result<Vec2>::failure("script", "no visible interface element at " + path);
   }
@@ -48,10 +57,14 @@ void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) 
       case Kind::KeyDown: input.setKey(s.key, true); break;
       case Kind::KeyUp: input.setKey(s.key, false); break;
       case Kind::Press: input.pointerPress(s.id, at); break;
-      case Kind::Move: input.pointerMove(s.id, at); break;
+      case Kind::Move:
+        // Pointer 0 is the mouse: moving it is also the mouse's relative motion.
+        if (s.id == 0) input.addMouseDelta(at - input.mousePosition());
+        input.pointerMove(s.id, at);
+        break;
       case Kind::Release: input.pointerRelease(s.id, at); break;
       case Kind::PressElement: {
-        Result<Vec2> centre = elementCentre(engine, s.text);
+        Result<Vec2> centre = elementCentre(engine, s);
         if (centre) {
           input.pointerPress(s.id, centre.value());
         } else {

@@ -7,6 +7,7 @@ namespace openride::sodium {
 static_assert(crypto_kx_PUBLICKEYBYTES == 32 && crypto_kx_SECRETKEYBYTES == 32 && crypto_kx_SESSIONKEYBYTES == 32);
 static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
 static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == 24);
+static_assert(crypto_generichash_BYTES_MIN <= 16 && crypto_generichash_KEYBYTES_MAX >= 32);
 
 SodiumCipherSuite::SodiumCipherSuite() : ready_(sodium_init() >= 0) {}
 
@@ -67,6 +68,18 @@ Result<std::vector<std::uint8_t>> SodiumCipherSuite::open(const net::SymmetricKe
   }
   plain.resize(static_cast<std::size_t>(written));
   return plain;
+}
+
+net::SymmetricKey SodiumCipherSuite::randomKey() {
+  net::SymmetricKey k;
+  randombytes_buf(k.data(), k.size());
+  return k;
+}
+
+net::Mac16 SodiumCipherSuite::keyedHash(const net::SymmetricKey& key, const std::uint8_t* data, std::size_t size) {
+  net::Mac16 out;
+  crypto_generichash(out.data(), out.size(), data, size, key.data(), key.size());
+  return out;
 }
 
 }  // namespace openride::sodium

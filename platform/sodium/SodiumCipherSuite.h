@@ -1,6 +1,7 @@
 #pragma once
 // The encrypted connection type's cryptography on libsodium: X25519 key
-// exchange (crypto_kx) and XChaCha20-Poly1305 authenticated encryption.
+// exchange (crypto_kx), XChaCha20-Poly1305 authenticated encryption, and
+// keyed BLAKE2b (crypto_generichash) for the Hello cookies.
 #include "core/net/CipherSuite.h"
 
 namespace openride::sodium {
@@ -21,6 +22,8 @@ class SodiumCipherSuite : public net::CipherSuite {
   Result<std::vector<std::uint8_t>> open(const net::SymmetricKey& key, const net::Nonce24& nonce,
                                          const std::uint8_t* ad, std::size_t adSize, const std::uint8_t* cipher,
                                          std::size_t cipherSize) override;
+  net::SymmetricKey randomKey() override;
+  net::Mac16 keyedHash(const net::SymmetricKey& key, const std::uint8_t* data, std::size_t size) override;
 
  private:
   bool ready_ = false;

@@ -155,6 +155,24 @@ TEST_F(CloudServicesTest, UnreachableServicesFailInitialisation) {
   EXPECT_NE(signIn.error().message.find("cannot reach"), std::string::npos) << signIn.error().message;
 }
 
+class ExpiringCloudServicesTest : public CloudServicesTest {
+ protected:
+  std::vector<std::string> serverArgs() const override { return {"--token-lifetime", "1"}; }
+};
+
+TEST_F(ExpiringCloudServicesTest, AnExpiredTokenIsRenewedBySigningInAgain) {
+  auto game = signedInGame();
+  const std::string firstPlayer = game->services.signIn.playerId();
+  std::this_thread::sleep_for(1500ms);
+  auto lobby = await(game->services.lobbies.createLobby("Later", 2, {}));
+  ASSERT_TRUE(lobby.ok()) << lobby.error().message;
+  EXPECT_NE(game->services.signIn.playerId(), firstPlayer) << "signed in again as a new player";
+  EXPECT_EQ(lobby.value().hostId, game->services.signIn.playerId());
+  std::this_thread::sleep_for(1500ms);
+  auto allocation = await(game->services.relay.createAllocation(2));
+  EXPECT_TRUE(allocation.ok()) << allocation.error().message;
+}
+
 TEST_F(CloudServicesTest, WithoutAnAddressTheGameRunsItsOwnServer) {
   auto opened = ServicesConnection::open("");
   ASSERT_TRUE(opened) << opened.error().message;

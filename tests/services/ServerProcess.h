@@ -21,6 +21,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool started() const { return httpPort_ != 0; }
+  pid_t pid() const { return pid_; }
   std::uint16_t httpPort() const { return httpPort_; }
   std::uint16_t relayPort() const { return relayPort_; }
   /// Sends `signal` and waits; the exit code, or -1 when it did not exit normally in time.

@@ -55,7 +55,9 @@ const std::vector<Library> kLibraries = {
     {"stb", {"stb/", "stb_"}, {"platform/gl/"}},
     {"OpenAL", {"AL/"}, {"platform/openal/"}},
     {"Recast/Detour", {"Recast", "Detour", "recastnavigation/"}, {"platform/recast/"}},
-    {"cpp-httplib", {"httplib.h"}, {"platform/httplib/", "services/"}},
+    {"cpp-httplib", {"httplib.h"}, {"platform/httplib/"}},
+    // The services' HTTP front: event-driven, so slow or idle sockets hold no thread.
+    {"Boost.Beast/Asio", {"boost/"}, {"services/"}},
     {"curl", {"curl/"}, {"platform/curl/"}},
     {"libpng", {"png.h", "libpng"}, {"platform/png/"}},
     {"Dear ImGui", {"imgui"}, {"platform/imgui/"}},
