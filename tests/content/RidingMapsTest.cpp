@@ -58,7 +58,7 @@ class RidingMapTest : public ::testing::TestWithParam<const char*> {
   }
 
   bool load() {
-    bool loaded = engine.scenes().loadNow(GetParam());
+    bool loaded = engine.scenes().loadNow(GetParam()).ok();
     engine.runFrame(1.0f / 60);  // starts the components and puts the colliders into the physics world
     return loaded;
   }
@@ -147,7 +147,7 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
 TEST_P(RidingMapTest, EveryPlaceIsOnTheNavMeshInTheOpenAndReachableFromTheFirstSpawn) {
   ASSERT_TRUE(load());
   auto navigation = recast::RecastNavigation::install(engine);
-  ASSERT_TRUE(navigation->bake());
+  ASSERT_TRUE(navigation->bake().ok());
   const Vec3 start = object("SpawnPoints/Spawner0").transform().position();
   const std::vector<Place> all = places();
   ASSERT_GE(all.size(), 20u);
