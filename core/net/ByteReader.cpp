@@ -1,5 +1,6 @@
 #include "core/net/ByteReader.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -42,7 +43,10 @@ float ByteReader::readFloat() {
   const std::uint32_t bits = readU32();
   float v;
   std::memcpy(&v, &bits, sizeof v);
-  return v;
+  if (std::isfinite(v)) return v;
+  if (ok_) failure_ = "a number that is not finite";
+  ok_ = false;
+  return 0;
 }
 
 std::uint64_t ByteReader::readVarUInt() {

@@ -3,6 +3,12 @@
 // checked: reading past the end, or a variable-length integer longer than ten
 // bytes, marks the reader failed and yields zeros from then on, so a decoder
 // reads a whole record and tests ok() once.
+//
+// A float that is not finite fails the read too. No number we send may be
+// NaN or infinite (a pose, a lean, a request's parameter): one would poison
+// the physics of every peer it reached, and refusing it here, where every
+// number from the wire passes, decides that once for values, messages and
+// request parameters alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +29,7 @@ class ByteReader {
   bool readBool();
   std::uint32_t readU32();
   std::uint64_t readU64();
+  /// Fails on NaN and the infinities.
   float readFloat();
   std::uint64_t readVarUInt();
   std::int64_t readVarInt();
@@ -41,6 +48,8 @@ class ByteReader {
   bool ok() const { return ok_; }
   /// Marks the record bad for a reason the reader cannot see (a value out of range).
   void fail() { ok_ = false; }
+  /// Why the reader failed, when it knows more than "short": empty otherwise.
+  const char* failure() const { return failure_; }
   std::size_t remaining() const { return ok_ ? size_ - at_ : 0; }
   bool atEnd() const { return ok_ && at_ == size_; }
   std::size_t position() const { return at_; }
@@ -52,6 +61,7 @@ class ByteReader {
   std::size_t size_;
   std::size_t at_ = 0;
   bool ok_ = true;
+  const char* failure_ = "";
 };
 
 }  // namespace openride::net

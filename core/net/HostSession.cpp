@@ -1,5 +1,7 @@
 #include "core/net/HostSession.h"
 
+#include <algorithm>
+
 #include "core/log/Log.h"
 #include "core/net/MessageCodec.h"
 #include "core/net/NetComponent.h"
@@ -80,6 +82,7 @@ void HostSession::clientLeft(std::uint64_t clientId) {
   if (at == connectionOf_.end()) return;
   clientOf_.erase(at->second);
   connectionOf_.erase(at);
+  requestBuckets_.erase(clientId);
   manager_.onClientDisconnected.invoke(clientId);
   // What the client owned leaves with it.
   for (NetObject* o : objects_.all()) {
@@ -196,7 +199,29 @@ void HostSession::relayValues(ConnectionId from, std::uint64_t sender, Channel c
   sendValuesToClients(ValuesMessage{m.objectId, std::move(applied.value())}, channel, sender);
 }
 
+bool HostSession::admitRequest(std::uint64_t sender) {
+  const auto now = std::chrono::steady_clock::now();
+  const double burst = std::max(1.0f, manager_.requestBurst);
+  auto [at, fresh] = requestBuckets_.try_emplace(sender, RequestBucket{burst, now});
+  RequestBucket& bucket = at->second;
+  const double seconds = std::chrono::duration<double>(now - bucket.filled).count();
+  bucket.tokens = std::min(burst, bucket.tokens + seconds * std::max(0.0f, manager_.requestsPerSecond));
+  bucket.filled = now;
+  if (bucket.tokens >= 1) {
+    bucket.tokens -= 1;
+    return true;
+  }
+  manager_.requestDropped();
+  if (!bucket.warned) {
+    bucket.warned = true;
+    log::warn("dropping server requests from client ", sender, ": more than ", manager_.requestsPerSecond,
+              " a second (bursts of ", manager_.requestBurst, ")");
+  }
+  return false;
+}
+
 void HostSession::answerRequest(ConnectionId from, std::uint64_t sender, const RequestMessage& m) {
+  if (!admitRequest(sender)) return;
   NetObject* object = objects_.find(m.objectId);
   if (!object) return;
   const auto& components = object->netComponents();
@@ -220,7 +245,10 @@ void HostSession::answerRequest(ConnectionId from, std::uint64_t sender, const R
   }
   ByteReader reader(m.parameters);
   request->handler(reader, ServerRequestContext{sender});
-  if (!reader.ok()) close(from, "the parameters of server request " + std::to_string(m.requestId) + " are malformed");
+  if (!reader.ok()) {
+    close(from, "the parameters of server request " + std::to_string(m.requestId) + " are malformed" +
+                    (*reader.failure() ? std::string(": ") + reader.failure() : std::string()));
+  }
 }
 
 // ---- Sending ------------------------------------------------------------------------

@@ -3,10 +3,13 @@
 // spawns objects on every peer (a late joiner gets each one as it is now),
 // relays the values a client changed to the others, each seeing only what it
 // may read, and answers server requests. A client may send only values and
-// requests; anything else closes its connection.
+// requests; anything else closes its connection. Each client's requests pass
+// a token bucket (NetManager::requestsPerSecond, requestBurst): a flood is
+// dropped, counted and logged once, and never reaches the game.
 //
 // With a local player it is client 0 as well, with its own player object; as
 // a dedicated server it has none.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -54,6 +57,8 @@ class HostSession : public NetSession {
   SpawnMessage spawnMessage(NetObject& object, std::uint64_t forClient) const;
   void relayValues(ConnectionId from, std::uint64_t sender, Channel channel, const ValuesMessage& m);
   void answerRequest(ConnectionId from, std::uint64_t sender, const RequestMessage& m);
+  /// Takes a token from the sender's bucket; false (counted, logged once) when it is empty.
+  bool admitRequest(std::uint64_t sender);
   /// To every client, all seeing the same message.
   void sendToClients(const NetMessage& message);
   /// To every client but `except`, each seeing only what it may read.
@@ -62,6 +67,12 @@ class HostSession : public NetSession {
   bool localPlayer_;
   std::map<ConnectionId, std::uint64_t> clientOf_;
   std::map<std::uint64_t, ConnectionId> connectionOf_;
+  struct RequestBucket {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point filled;
+    bool warned = false;
+  };
+  std::map<std::uint64_t, RequestBucket> requestBuckets_;
   std::uint64_t nextClientId_ = 1;
   std::uint64_t nextObjectId_ = 1;
 };

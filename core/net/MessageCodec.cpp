@@ -1,6 +1,5 @@
 #include "core/net/MessageCodec.h"
 
-#include <cmath>
 
 #include "core/net/ByteReader.h"
 #include "core/net/ByteWriter.h"
@@ -87,11 +86,6 @@ Result<Done> readValues(ByteReader& in, std::vector<ValueEntry>& values) {
   return Done{};
 }
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(const Quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 Result<NetMessage> readWelcome(ByteReader& in) {
   WelcomeMessage m;
   m.clientId = in.readVarUInt();
@@ -109,7 +103,6 @@ Result<NetMessage> readSpawn(ByteReader& in) {
   m.destroyWithScene = flags & 2;
   m.position = in.readVec3();
   m.rotation = in.readQuat();
-  if (in.ok() && (!finite(m.position) || !finite(m.rotation))) return refusal("spawn pose is not finite");
   if (in.ok() && m.templateName.empty()) return refusal("spawn names no template");
   if (in.ok()) {
     if (auto values = readValues(in, m.values); !values) return values.error();
@@ -179,6 +172,7 @@ Result<NetMessage> MessageCodec::decode(const std::uint8_t* data, std::size_t si
     default: return read;
   }
   if (!read) return read;
+  if (!in.ok() && *in.failure()) return refusal("message of kind " + kind + " holds " + in.failure());
   if (!in.ok()) return refusal("message of kind " + kind + " is truncated or has a bad field");
   if (!in.atEnd()) return refusal(std::to_string(in.remaining()) + " bytes trail a message of kind " + kind);
   return read;

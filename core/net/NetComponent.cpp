@@ -19,6 +19,11 @@ bool ReplicatedBase::mayWrite() const {
   return false;
 }
 
+void ReplicatedBase::refuseUnsendable(const char* why) const {
+  log::error("refused a write to variable ", index_, " of ", owner_->typeName(), " on ", owner_->name(),
+             ": it holds ", why, ", which no peer would accept");
+}
+
 void NetComponent::registerVariable(ReplicatedBase* variable) {
   variable->setIndex(static_cast<std::uint32_t>(variables_.size()));
   variables_.push_back(variable);

@@ -45,10 +45,16 @@ class NetManager : public Component {
   /// Template spawned by the host for every connected client (the host's own
   /// included), owned by that client; empty for none.
   std::string playerTemplate;
+  /// Host: server requests each client may send per second, on average...
+  float requestsPerSecond = 20;
+  /// ...and at once after a quiet spell; beyond that they are dropped.
+  float requestBurst = 40;
 
   template <class F> void describe(F& f) {
     f("tickRate", tickRate);
     f("playerTemplate", playerTemplate);
+    f("requestsPerSecond", requestsPerSecond);
+    f("requestBurst", requestBurst);
   }
 
   Event<> onServerStarted;
@@ -90,6 +96,8 @@ class NetManager : public Component {
   std::vector<std::uint64_t> connectedClients() const;
   /// Client: the transport connection to the host (for tools and tests that speak the wire directly).
   ConnectionId hostConnection() const;
+  /// Host: server requests dropped for coming too fast, over every client.
+  std::uint64_t droppedRequests() const { return droppedRequests_; }
 
   Transport* transport() const;
   void setTransport(Transport* transport) { transport_ = transport; }
@@ -119,6 +127,7 @@ class NetManager : public Component {
   // Used by the sessions.
   /// The session ended; it stays alive until the next receive, as it may still be running.
   void sessionEnded(NetSession& session);
+  void requestDropped() { ++droppedRequests_; }
 
  private:
   bool begin(std::unique_ptr<NetSession> session);
@@ -132,6 +141,7 @@ class NetManager : public Component {
   Engine::HookId receiveHook_ = 0;
   Engine::HookId tickHook_ = 0;
   double tickAccumulator_ = 0;
+  std::uint64_t droppedRequests_ = 0;
   std::map<std::string, TemplateFactory> templates_;
 
   std::unique_ptr<NetSession> session_;

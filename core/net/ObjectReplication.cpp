@@ -93,7 +93,8 @@ Result<std::vector<ValueEntry>> ObjectReplication::apply(NetObject& object, cons
     }
     ByteReader reader(e.bytes);
     if (!v->readValue(reader, notify)) {
-      return Error{"net", "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName()};
+      return Error{"net", "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName() +
+                              (*reader.failure() ? std::string(": ") + reader.failure() : std::string())};
     }
     accepted.push_back(entryOf(e.component, *v));
   }

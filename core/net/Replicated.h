@@ -52,6 +52,8 @@ class ReplicatedBase {
  protected:
   /// Whether this peer may write now; logs the refusal when not.
   bool mayWrite() const;
+  /// Logs a write refused because no receiver would accept the value.
+  void refuseUnsendable(const char* why) const;
   void markDirty() { dirty_ = true; }
 
  private:
@@ -76,10 +78,13 @@ class Replicated : public ReplicatedBase {
   const T& value() const { return value_; }
   operator const T&() const { return value_; }
 
-  /// False when this peer may not write it (logged) ; true otherwise, changed or not.
+  /// False when this peer may not write it, or when every receiver would
+  /// refuse the value (a number that is not finite), both logged; true
+  /// otherwise, changed or not.
   bool set(const T& v) {
     if (!mayWrite()) return false;
     if (Traits::equal(value_, v)) return true;
+    if (!receiversAccept(v)) return false;
     T previous = std::exchange(value_, v);
     markDirty();
     notify(previous);
@@ -109,6 +114,18 @@ class Replicated : public ReplicatedBase {
   }
 
  private:
+  /// Reads `v` back as a receiver would, so the writer and the wire keep one
+  /// rule (and no value held here is ever NaN, which no equality rule handles).
+  bool receiversAccept(const T& v) const {
+    ByteWriter out;
+    Traits::write(out, v);
+    ByteReader in(out.bytes());
+    T copy = v;
+    if (Traits::read(in, copy) && in.atEnd()) return true;
+    refuseUnsendable(*in.failure() ? in.failure() : "a value its type cannot carry");
+    return false;
+  }
+
   void notify(const T& previous) {
     auto handlers = handlers_;  // a handler may remove itself
     for (auto& e : handlers) e.fn(previous, value_);

@@ -1,26 +1,42 @@
 #include "core/net/SecureSession.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace openride::net {
 
 namespace {
-enum Kind : std::uint8_t { kHello = 1, kWelcome = 2, kSealed = 3 };
-
-std::vector<std::uint8_t> keyDatagram(Kind kind, const PublicKey& key) {
-  std::vector<std::uint8_t> d(3 + key.size());
-  d[0] = SecureSession::kMagic;
-  d[1] = SecureSession::kVersion;
-  d[2] = kind;
-  std::copy(key.begin(), key.end(), d.begin() + 3);
+std::vector<std::uint8_t> datagram(SecureSession::Kind kind, const std::uint8_t* body, std::size_t size) {
+  std::vector<std::uint8_t> d{SecureSession::kMagic, SecureSession::kVersion, kind};
+  d.insert(d.end(), body, body + size);
   return d;
+}
+std::vector<std::uint8_t> keyDatagram(SecureSession::Kind kind, const PublicKey& key) {
+  return datagram(kind, key.data(), key.size());
 }
 }  // namespace
 
 SecureSession::SecureSession(CipherSuite& cipher, Role role)
     : cipher_(&cipher), role_(role), own_(cipher.makeKeyPair()) {}
 
-std::vector<std::uint8_t> SecureSession::hello() const { return keyDatagram(kHello, own_.publicKey); }
+std::vector<std::uint8_t> SecureSession::hello() const {
+  auto d = keyDatagram(kHello, own_.publicKey);
+  d.insert(d.end(), cookie_.begin(), cookie_.end());
+  return d;
+}
+
+bool SecureSession::readHello(const std::uint8_t* data, std::size_t size, HelloParts& out) {
+  if (size < 3 || data[0] != kMagic || data[1] != kVersion || data[2] != kHello) return false;
+  const std::size_t body = size - 3;
+  if (body != 32 && body != 32 + kCookieBytes) return false;
+  std::copy(data + 3, data + 35, out.clientKey.begin());
+  out.cookie = body == 32 ? nullptr : data + 35;
+  return true;
+}
+
+std::vector<std::uint8_t> SecureSession::cookieDatagram(const std::uint8_t (&cookie)[kCookieBytes]) {
+  return datagram(kCookie, cookie, kCookieBytes);
+}
 
 Nonce24 SecureSession::nonceFor(std::uint64_t counter) {
   // Each direction has its own key, so the counter alone keeps nonces unique.
@@ -36,7 +52,7 @@ SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::si
     return r;
   }
   const std::uint8_t kind = data[2];
-  if (kind == kHello || kind == kWelcome) return handshake(kind, data + 3, size - 3);
+  if (kind == kHello || kind == kWelcome || kind == kCookie) return handshake(kind, data + 3, size - 3);
   if (kind != kSealed || size < kSealedHeader + cipher_->tagBytes()) {
     r.outcome = Outcome::Malformed;
     return r;
@@ -48,12 +64,13 @@ SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::si
     r.outcome = Outcome::Replayed;
     return r;
   }
-  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
-                     size - kSealedHeader, r.plaintext)) {
+  Result<std::vector<std::uint8_t>> plain =
+      cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader, size - kSealedHeader);
+  if (!plain) {
     r.outcome = Outcome::Forged;
-    r.plaintext.clear();
     return r;
   }
+  r.plaintext = std::move(plain.value());
   replay_.mark(counter);
   r.outcome = Outcome::Data;
   return r;
@@ -61,12 +78,36 @@ SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::si
 
 SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::uint8_t* body, std::size_t size) {
   Received r;
-  if (size != 32) {
+  if (role_ == Role::Client && kind == kCookie) {
+    if (size != kCookieBytes) {
+      r.outcome = Outcome::Malformed;
+      return r;
+    }
+    if (established_) return r;  // late: the keys are agreed already
+    // Anyone could send one; a wrong cookie only earns a fresh one from the host.
+    cookie_.assign(body, body + size);
+    r.outcome = Outcome::Handshake;
+    r.reply = hello();
+    return r;
+  }
+  // The host's bridge checked a Hello's cookie before making this session.
+  if (size != 32 && !(kind == kHello && size == 32 + kCookieBytes)) {
     r.outcome = Outcome::Malformed;
     return r;
   }
   PublicKey peer;
   std::copy(body, body + 32, peer.begin());
+  // Either role takes the agreed keys the same way; an unusable peer key is malformed input.
+  const auto adopt = [&](const Result<SessionKeys>& keys) {
+    if (!keys) {
+      r.outcome = Outcome::Malformed;
+      return false;
+    }
+    keys_ = keys.value();
+    peer_ = peer;
+    established_ = true;
+    return true;
+  };
   if (role_ == Role::Host && kind == kHello) {
     r.outcome = Outcome::Handshake;
     if (established_) {
@@ -76,27 +117,17 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
       else r.outcome = Outcome::Ignored;
       return r;
     }
-    if (!cipher_->hostSessionKeys(own_, peer, keys_)) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->hostSessionKeys(own_, peer))) return r;
     r.reply = keyDatagram(kWelcome, own_.publicKey);
     return r;
   }
   if (role_ == Role::Client && kind == kWelcome) {
     if (established_) return r;  // a repeated Welcome
-    if (!cipher_->clientSessionKeys(own_, peer, keys_)) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->clientSessionKeys(own_, peer))) return r;
     r.outcome = Outcome::Handshake;
     return r;
   }
-  r.outcome = Outcome::Malformed;  // a Hello sent to a client, a Welcome to a host
+  r.outcome = Outcome::Malformed;  // a Hello sent to a client, a Welcome or Cookie to a host
   return r;
 }
 

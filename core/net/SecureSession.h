@@ -1,14 +1,25 @@
 #pragma once
-// One encrypted connection's datagram layer: a key agreement in two
-// datagrams, then every datagram sealed with a fresh counter as nonce and
-// checked against a replay window. The relay (or anyone on the path) sees
-// only public keys and ciphertext.
+// One encrypted connection's datagram layer: a key agreement, then every
+// datagram sealed with a fresh counter as nonce and checked against a replay
+// window. The relay (or anyone on the path) sees only public keys, cookies
+// and ciphertext.
 //
-//   byte 0 magic 0xE5, byte 1 version 1, byte 2 kind, then:
-//   1 Hello    client -> host   client public key [32]
+// The host keeps nothing for a Hello until its sender has shown it receives
+// at its address: the first Hello is answered with a cookie (see
+// HelloCookies), and only a Hello that carries it back makes the host agree
+// keys. A datagram that fails any check is dropped by the caller and counted;
+// none closes a connection, since anyone can send one from a client's address.
+//
+//   byte 0 magic 0xE5, byte 1 version 2, byte 2 kind, then:
+//   1 Hello    client -> host   client public key [32], then the host's cookie [20] once given one
+//   4 Cookie   host -> client   cookie [20]: issue time u32 little-endian (the host's own seconds),
+//                               keyed hash [16] of the peer's address, that time and the client key
 //   2 Welcome  host -> client   host public key [32]
 //   3 Sealed   both ways        counter u64 little-endian, ciphertext + tag
 //                               (the 11 header bytes are the associated data)
+//
+// Version 1 had no cookie: a Hello without one opened a route at once. Its
+// datagrams are refused as not of the protocol.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,8 +37,8 @@ class SecureSession {
     Handshake,  // a key agreement datagram; send `reply` if it is not empty
     Ignored,    // harmless noise: a repeated Welcome, data before the keys
     Replayed,   // authentic but already seen or too old: dropped
-    Forged,     // failed authentication: the connection must close
-    Malformed,  // not this protocol at all: the connection must close
+    Forged,     // failed authentication: dropped, the connection goes on
+    Malformed,  // not this protocol at all: dropped, the connection goes on
   };
   struct Received {
     Outcome outcome = Outcome::Ignored;
@@ -36,12 +47,23 @@ class SecureSession {
   };
 
   static constexpr std::uint8_t kMagic = 0xE5;
-  static constexpr std::uint8_t kVersion = 1;
+  static constexpr std::uint8_t kVersion = 2;
   static constexpr std::size_t kSealedHeader = 11;
+  static constexpr std::size_t kCookieBytes = 20;
+  enum Kind : std::uint8_t { kHello = 1, kWelcome = 2, kSealed = 3, kCookie = 4 };
+
+  /// A Hello's parts, read before any session exists.
+  struct HelloParts {
+    PublicKey clientKey{};
+    const std::uint8_t* cookie = nullptr;  // null when it carries none
+  };
+  /// The parts of `data` when it is a well-formed Hello.
+  static bool readHello(const std::uint8_t* data, std::size_t size, HelloParts& out);
+  static std::vector<std::uint8_t> cookieDatagram(const std::uint8_t (&cookie)[kCookieBytes]);
 
   SecureSession(CipherSuite& cipher, Role role);
 
-  /// Client: the Hello to send until established().
+  /// Client: the Hello to send until established(), with the host's cookie once it gave one.
   std::vector<std::uint8_t> hello() const;
   bool established() const { return established_; }
   Received receive(const std::uint8_t* data, std::size_t size);
@@ -60,6 +82,7 @@ class SecureSession {
   PublicKey peer_{};
   SessionKeys keys_{};
   bool established_ = false;
+  std::vector<std::uint8_t> cookie_;  // client: the host's latest
   std::uint64_t sendCounter_ = 0;
   ReplayWindow replay_;
 };

@@ -11,14 +11,14 @@ constexpr auto kHelloInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kMaxWaiting = 32;
 /// Datagrams moved per direction and route in one pump, so a flood cannot stall the frame.
 constexpr int kMaxPerPump = 2048;
-constexpr std::uint8_t kHelloKind = 1;
-/// A host route that hears nothing real for this long is closed, so Hellos
-/// from strangers cannot hold every route open (ENet has long dropped the peer by then).
+/// A client's route that hears nothing real for this long is closed (ENet has long dropped the peer by then).
 constexpr auto kIdleRoute = std::chrono::seconds(30);
 }  // namespace
 
-DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, std::size_t maxRoutes)
-    : link_(&link), cipher_(cipher), hostSide_(hostSide), maxRoutes_(maxRoutes), buffer_(4096) {}
+DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, Limits limits)
+    : link_(&link), cipher_(cipher), hostSide_(hostSide), limits_(limits), buffer_(4096) {
+  if (cipher_ && hostSide_) cookies_.emplace(*cipher_);
+}
 
 DatagramBridge::~DatagramBridge() {
   for (auto& [key, route] : routes_) enet_socket_destroy(route->socket);
@@ -41,7 +41,7 @@ Result<DatagramBridge::Route*> DatagramBridge::openRoute(std::uint64_t key) {
     return Result<Route*>::failure("net", "cannot bind a loopback socket for a peer");
   }
   route->port = bound.port;
-  route->lastHeard = std::chrono::steady_clock::now();
+  route->opened = route->lastHeard = std::chrono::steady_clock::now();
   if (cipher_) {
     route->session = std::make_unique<net::SecureSession>(
         *cipher_, hostSide_ ? net::SecureSession::Role::Host : net::SecureSession::Role::Client);
@@ -60,6 +60,11 @@ void DatagramBridge::closeRoute(std::uint64_t key) {
   routes_.erase(it);
 }
 
+void DatagramBridge::confirm(std::uint16_t routePort) {
+  auto it = keyOfPort_.find(routePort);
+  if (it != keyOfPort_.end()) routes_[it->second]->confirmed = true;
+}
+
 void DatagramBridge::forget(std::uint16_t routePort) {
   auto it = keyOfPort_.find(routePort);
   if (it != keyOfPort_.end()) closeRoute(it->second);
@@ -74,14 +79,14 @@ Result<ENetAddress> DatagramBridge::addHostRoute(std::uint64_t hostKey) {
   return routeAddress;
 }
 
-void DatagramBridge::pump(std::vector<Closed>& closed) {
+void DatagramBridge::pump() {
   link_->service();
   std::uint64_t from = 0;
   for (int i = 0; i < kMaxPerPump; ++i) {
     const int n = link_->receive(from, buffer_.data(), buffer_.size());
     if (n == 0) break;
     if (n < 0) continue;  // an oversized or failed read: that datagram is gone
-    fromOutside(from, buffer_.data(), static_cast<std::size_t>(n), closed);
+    fromOutside(from, buffer_.data(), static_cast<std::size_t>(n));
   }
   const auto now = std::chrono::steady_clock::now();
   std::vector<std::uint64_t> keys;
@@ -90,7 +95,9 @@ void DatagramBridge::pump(std::vector<Closed>& closed) {
     auto it = routes_.find(key);
     if (it == routes_.end()) continue;
     Route& route = *it->second;
-    if (hostSide_ && now - route.lastHeard > kIdleRoute) {
+    const bool expired = route.confirmed ? now - route.lastHeard > kIdleRoute
+                                         : now - route.opened > limits_.pendingLifetime;
+    if (hostSide_ && expired) {
       closeRoute(key);
       continue;
     }
@@ -103,15 +110,46 @@ void DatagramBridge::pump(std::vector<Closed>& closed) {
   }
 }
 
-void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size,
-                                 std::vector<Closed>& closed) {
+bool DatagramBridge::admitStranger(std::uint64_t key, const std::uint8_t* data, std::size_t size) {
+  if (cookies_) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_);
+    auto screened = cookies_->screen(key, data, size, static_cast<std::uint32_t>(seconds.count()));
+    switch (screened.verdict) {
+      case net::HelloCookies::Verdict::NotAHello:
+        ++refused_;
+        return false;
+      case net::HelloCookies::Verdict::Answered:
+        link_->send(key, screened.reply.data(), screened.reply.size());
+        return false;
+      case net::HelloCookies::Verdict::Admitted:
+        break;
+    }
+  }
+  makeRoomForPending();
+  return true;
+}
+
+void DatagramBridge::makeRoomForPending() {
+  std::size_t pending = 0;
+  Route* oldest = nullptr;
+  for (auto& [key, route] : routes_) {
+    if (route->confirmed) continue;
+    ++pending;
+    if (!oldest || route->opened < oldest->opened) oldest = route.get();
+  }
+  // The newest proven peer is the likelier real one: a stranger's route gives way.
+  if (oldest && pending >= std::max<std::size_t>(1, limits_.pending)) closeRoute(oldest->key);
+}
+
+void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size) {
   auto it = routes_.find(key);
   Route* route = it == routes_.end() ? nullptr : it->second.get();
   if (!route) {
-    if (!hostSide_) return;  // a client hears only its host
-    // Only a Hello opens an encrypted route; anything else from a stranger is noise.
-    if (cipher_ && (size < 3 || data[0] != net::SecureSession::kMagic || data[2] != kHelloKind)) return;
-    if (routes_.size() >= maxRoutes_) return;
+    // A client hears only its host.
+    if (!hostSide_ || !admitStranger(key, data, size)) {
+      if (!hostSide_) ++refused_;
+      return;
+    }
     Result<Route*> opened = openRoute(key);
     if (!opened) {
       log::warn("network: ", opened.error().message);
@@ -133,23 +171,19 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
       return;
     case Outcome::Handshake:
       if (!received.reply.empty()) link_->send(route->key, received.reply.data(), received.reply.size());
-      if (!hostSide_) {
-        for (auto& waiting : route->waiting) toOutside(*route, waiting.data(), waiting.size());
+      if (!hostSide_ && route->session->established()) {
+        auto waiting = std::move(route->waiting);
         route->waiting.clear();
+        for (auto& d : waiting) toOutside(*route, d.data(), d.size());
       }
       return;
     case Outcome::Ignored:
+      return;
     case Outcome::Replayed:
-      return;
     case Outcome::Forged:
-    case Outcome::Malformed: {
-      const std::string reason = received.outcome == Outcome::Forged
-                                     ? "a datagram failed authentication"
-                                     : "a datagram is not of the encrypted protocol";
-      closed.push_back({route->port, reason});
-      closeRoute(key);
+    case Outcome::Malformed:
+      ++refused_;
       return;
-    }
   }
 }
 

@@ -5,20 +5,29 @@
 // ENet offers no hook on the datagrams it sends, so it runs on a loopback
 // socket and this bridge stands in for its peers: every remote peer gets a
 // loopback "route" socket that ENet talks to as if it were that peer. A route
-// owns the peer's SecureSession (key agreement, sealing, replay window). A
-// datagram that fails authentication, or is not of the protocol, closes that
-// route alone and is reported, so the transport drops that one connection.
+// owns the peer's SecureSession (key agreement, sealing, replay window).
+//
+// On the host a route costs a socket, so strangers must not be able to make
+// them: with a cipher, a Hello is first answered with a stateless cookie
+// (HelloCookies) and only a Hello that echoes it opens a route. A new route
+// is pending until ENet connects over it (confirm()); pending routes are
+// capped apart from the clients', the oldest giving way to a newer one, and
+// close after a few seconds. A datagram that fails authentication, is
+// replayed or is not of the protocol is dropped and counted: anyone can send
+// one from a client's address, so none may close a connection.
 // Without a cipher the bridge forwards datagrams unchanged.
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <enet/enet.h>
 
 #include "core/net/CipherSuite.h"
+#include "core/net/HelloCookies.h"
 #include "core/net/SecureSession.h"
 #include "core/time/Result.h"
 #include "platform/enet/OuterLink.h"
@@ -27,13 +36,15 @@ namespace openride::enet {
 
 class DatagramBridge {
  public:
-  struct Closed {
-    std::uint16_t routePort = 0;  // the loopback port ENet knows the peer by
-    std::string reason;
+  /// The clients' routes are bounded by ENet's own peer count: a route ENet
+  /// has no peer for is never confirmed and closes as pending.
+  struct Limits {
+    std::size_t pending = 8;  // routes ENet has not connected over yet
+    std::chrono::milliseconds pendingLifetime{3000};
   };
 
-  /// `cipher` null: plain forwarding. `maxRoutes` bounds what strangers can make the host open.
-  DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, std::size_t maxRoutes);
+  /// `cipher` null: plain forwarding. `limits` bound what peers can make the host open.
+  DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, Limits limits);
   ~DatagramBridge();
   DatagramBridge(const DatagramBridge&) = delete;
   DatagramBridge& operator=(const DatagramBridge&) = delete;
@@ -42,11 +53,15 @@ class DatagramBridge {
   void setEnetAddress(const ENetAddress& address) { enetAddress_ = address; }
   /// Client side: the route to the host; ENet connects to `routeAddress`.
   Result<ENetAddress> addHostRoute(std::uint64_t hostKey);
-  /// Moves every waiting datagram both ways; routes closed for bad input go to `closed`.
-  void pump(std::vector<Closed>& closed);
+  /// Moves every waiting datagram both ways.
+  void pump();
+  /// ENet connected over the route it knows by `routePort`: a client's from now on.
+  void confirm(std::uint16_t routePort);
   /// Drops the route ENet knows by `routePort` (its peer went away).
   void forget(std::uint16_t routePort);
   std::size_t routeCount() const { return routes_.size(); }
+  /// Datagrams dropped unread (forged, replayed, not of the protocol, from strangers).
+  std::uint64_t refusedDatagrams() const { return refused_; }
 
  private:
   struct Route {
@@ -57,11 +72,17 @@ class DatagramBridge {
     std::vector<std::vector<std::uint8_t>> waiting;  // ENet's datagrams before the keys are agreed
     std::chrono::steady_clock::time_point lastHello{};
     std::chrono::steady_clock::time_point lastHeard{};  // last datagram that was not noise
+    std::chrono::steady_clock::time_point opened{};
+    bool confirmed = false;
   };
 
   Result<Route*> openRoute(std::uint64_t key);
   void closeRoute(std::uint64_t key);
-  void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size, std::vector<Closed>& closed);
+  /// Host: whether a stranger's datagram may open a route (answering its Hello when not).
+  bool admitStranger(std::uint64_t key, const std::uint8_t* data, std::size_t size);
+  /// Host: room for one more pending route, closing the oldest when full.
+  void makeRoomForPending();
+  void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size);
   void fromEnet(Route& route);
   void toEnet(Route& route, const std::uint8_t* data, std::size_t size);
   void toOutside(Route& route, const std::uint8_t* data, std::size_t size);
@@ -69,7 +90,10 @@ class DatagramBridge {
   OuterLink* link_;
   net::CipherSuite* cipher_;
   bool hostSide_;
-  std::size_t maxRoutes_;
+  Limits limits_;
+  std::optional<net::HelloCookies> cookies_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::uint64_t refused_ = 0;
   ENetAddress enetAddress_{};
   std::map<std::uint64_t, std::unique_ptr<Route>> routes_;
   std::map<std::uint16_t, std::uint64_t> keyOfPort_;

@@ -59,9 +59,10 @@ Result<Done> EnetTransport::prepare(bool hostSide) {
   // ENet would reassemble and queue up to 32 MB from a peer; no message of ours comes near that.
   host_->maximumPacketSize = net::MessageLimits::kMaxMessageBytes;
   host_->maximumWaitingData = 4 * net::MessageLimits::kMaxMessageBytes;
-  // Routes beyond the clients leave room for strangers' Hellos without letting them exhaust sockets.
-  bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide,
-                                             static_cast<std::size_t>(maxClients) + 8);
+  DatagramBridge::Limits limits;
+  limits.pending = static_cast<std::size_t>(std::max(1, maxPending));
+  limits.pendingLifetime = std::chrono::milliseconds(static_cast<int>(pendingSeconds * 1000));
+  bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide, limits);
   bridge_->setEnetAddress(host_->address);
   return Done{};
 }
@@ -92,36 +93,13 @@ Result<Done> EnetTransport::startClient() {
   return Done{};
 }
 
-ENetPeer* EnetTransport::peerByRoutePort(std::uint16_t port) const {
-  for (auto& [id, peer] : peers_) {
-    if (peer->address.port == port) return peer;
-  }
-  return nullptr;
-}
-
 void EnetTransport::pumpBridge() {
-  if (!bridge_) return;
-  std::vector<DatagramBridge::Closed> closed;
-  bridge_->pump(closed);
-  for (const auto& c : closed) {
-    ENetPeer* peer = peerByRoutePort(c.routePort);
-    log::warn("network: closing a connection: ", c.reason);
-    if (!peer) continue;
-    net::TransportEvent e;
-    e.type = net::TransportEvent::Type::Disconnected;
-    e.connection = idOf(peer);
-    e.reason = c.reason;
-    pending_.push_back(std::move(e));
-    peers_.erase(idOf(peer));
-    enet_peer_reset(peer);
-  }
+  if (bridge_) bridge_->pump();
 }
 
 void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
   if (!host_) return;
   pumpBridge();
-  for (auto& e : pending_) out.push_back(std::move(e));
-  pending_.clear();
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
     net::TransportEvent e;
@@ -130,6 +108,7 @@ void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
         if (hostSide_) {
           event.peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
           peers_[nextConnection_++] = event.peer;
+          bridge_->confirm(event.peer->address.port);
         }
         enet_peer_timeout(event.peer, 0, 2000, static_cast<enet_uint32>(timeoutSeconds * 1000));
         e.type = net::TransportEvent::Type::Connected;
@@ -161,18 +140,22 @@ void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
   pumpBridge();
 }
 
-bool EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
-                         std::size_t size) {
+Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
+                                 std::size_t size) {
   auto it = peers_.find(connection);
-  if (!host_ || it == peers_.end()) return false;
+  if (!host_) return Result<Done>::failure("net", "network: send before the transport started");
+  if (it == peers_.end()) {
+    return Result<Done>::failure("net", "network: no connection " + std::to_string(connection) + " to send to");
+  }
   const bool reliable = channel == net::Channel::Reliable;
   ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (!packet) return false;
+  if (!packet) return Result<Done>::failure("net", "network: no memory for a " + std::to_string(size) + " byte packet");
   if (enet_peer_send(it->second, reliable ? 0 : 1, packet) != 0) {
     enet_packet_destroy(packet);
-    return false;
+    return Result<Done>::failure("net", "network: ENet refused a message to connection " +
+                                            std::to_string(connection));
   }
-  return true;
+  return Result<Done>::success();
 }
 
 void EnetTransport::flush() {
@@ -207,7 +190,7 @@ void EnetTransport::shutdown() {
     enet_host_destroy(host_);
     host_ = nullptr;
   }
-  pending_.clear();
+  if (bridge_) finalStats_.datagramsRefused += bridge_->refusedDatagrams();
   bridge_.reset();
   if (link_) {
     const auto& s = link_->stats();
@@ -227,6 +210,7 @@ net::TransportStats EnetTransport::stats() const {
     s.datagramsSent += link_->stats().datagramsSent;
     s.datagramsReceived += link_->stats().datagramsReceived;
   }
+  if (bridge_) s.datagramsRefused += bridge_->refusedDatagrams();
   return s;
 }
 

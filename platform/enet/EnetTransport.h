@@ -29,11 +29,18 @@ class EnetTransport : public net::Transport {
   float timeoutSeconds = 10;
   /// Largest datagram ENet makes (bytes): room left below 1500 for sealing and relay framing.
   int mtu = 1200;
+  /// Most routes open at once for peers that proved their address but have
+  /// not connected yet, apart from the clients'.
+  int maxPending = 8;
+  /// Seconds a route may stay pending before it is closed.
+  float pendingSeconds = 3;
 
   template <class F> void describe(F& f) {
     f("maxClients", maxClients);
     f("timeoutSeconds", timeoutSeconds);
     f("mtu", mtu);
+    f("maxPending", maxPending);
+    f("pendingSeconds", pendingSeconds);
   }
 
   ~EnetTransport() override;
@@ -52,13 +59,16 @@ class EnetTransport : public net::Transport {
   Result<Done> startHost() override;
   Result<Done> startClient() override;
   void poll(std::vector<net::TransportEvent>& out) override;
-  bool send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data, std::size_t size) override;
+  Result<Done> send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
+                    std::size_t size) override;
   void flush() override;
   void disconnect(net::ConnectionId connection, const std::string& reason) override;
   void shutdown() override;
   bool running() const override { return host_ != nullptr; }
   std::uint16_t boundPort() const override { return boundPort_; }
   net::TransportStats stats() const override;
+  /// Routes the bridge holds open: clients' and pending ones.
+  std::size_t routeCount() const { return bridge_ ? bridge_->routeCount() : 0; }
 
   void onDestroy() override { shutdown(); }
 
@@ -67,7 +77,6 @@ class EnetTransport : public net::Transport {
   /// Stops what was started and gives the reason, for the caller to return.
   Error fail(const std::string& message);
   void pumpBridge();
-  ENetPeer* peerByRoutePort(std::uint16_t port) const;
   void dropPeer(ENetPeer* peer);
 
   net::CipherSuite* cipher_ = nullptr;
@@ -79,7 +88,6 @@ class EnetTransport : public net::Transport {
   std::uint16_t boundPort_ = 0;
   std::map<net::ConnectionId, ENetPeer*> peers_;
   net::ConnectionId nextConnection_ = 1;
-  std::vector<net::TransportEvent> pending_;  // closings found while flushing
   net::TransportStats finalStats_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/net/ByteReader.h"
@@ -79,6 +81,42 @@ TEST(ByteCodec, RequestParametersPackInOrder) {
   EXPECT_EQ(r.readVarUInt(), 2u);
   EXPECT_EQ(r.readVarI32(), 5);
   EXPECT_EQ(r.readVarI32(), 1);
+  EXPECT_TRUE(r.atEnd());
+}
+
+TEST(ByteCodec, EveryFloatReadRefusesNumbersThatAreNotFinite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(ByteWriter&)> write;
+    std::function<void(ByteReader&)> read;
+  };
+  const Case cases[] = {
+      {"a NaN float", [&](ByteWriter& w) { w.writeFloat(nan); }, [](ByteReader& r) { r.readFloat(); }},
+      {"a negative infinity", [&](ByteWriter& w) { w.writeFloat(-inf); }, [](ByteReader& r) { r.readFloat(); }},
+      {"a vector's z", [&](ByteWriter& w) { w.writeVec3({1, 2, inf}); }, [](ByteReader& r) { r.readVec3(); }},
+      {"a rotation's w", [&](ByteWriter& w) { w.writeQuat({0, 0, 0, nan}); }, [](ByteReader& r) { r.readQuat(); }},
+      {"a colour's alpha", [&](ByteWriter& w) { w.writeColor({1, 1, 1, nan}); }, [](ByteReader& r) { r.readColor(); }},
+  };
+  for (const Case& c : cases) {
+    ByteWriter w;
+    c.write(w);
+    w.writeFloat(1.5f);
+    ByteReader r(w.bytes());
+    c.read(r);
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_STREQ(r.failure(), "a number that is not finite") << c.what;
+    EXPECT_EQ(r.readFloat(), 0.0f) << c.what << ": a failed reader yields zeros";
+  }
+  ByteWriter w;
+  w.writeFloat(std::numeric_limits<float>::max());
+  w.writeFloat(-0.0f);
+  w.writeFloat(std::numeric_limits<float>::denorm_min());
+  ByteReader r(w.bytes());
+  EXPECT_EQ(r.readFloat(), std::numeric_limits<float>::max());
+  EXPECT_EQ(r.readFloat(), 0.0f);
+  EXPECT_EQ(r.readFloat(), std::numeric_limits<float>::denorm_min());
   EXPECT_TRUE(r.atEnd());
 }
 

@@ -1,6 +1,6 @@
 // The encrypted connection type over loopback UDP: keys agreed per
-// connection, nothing readable on the wire, and a tampered datagram closing
-// the connection it arrived on and no other.
+// connection, nothing readable on the wire, and a datagram that fails
+// authentication dropped and counted, whoever sent it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/log/Log.h"
+#include "core/net/SecureSession.h"
 #include "tests/platform/enet/NetTestWorld.h"
 #include "tests/platform/enet/TamperProxy.h"
 
@@ -65,23 +66,37 @@ TEST_F(EncryptedSession, ValuesTravelButCannotBeReadOnTheWay) {
   EXPECT_FALSE(proxy->sawInTheClear());
 }
 
-TEST_F(EncryptedSession, ATamperedDatagramClosesOnlyItsConnection) {
+TEST_F(EncryptedSession, DatagramsThatFailAuthenticationAreDroppedAndCountedNotClosing) {
   std::vector<std::uint64_t> left;
   host.manager->onClientDisconnected.addListener([&](std::uint64_t id) { left.push_back(id); });
-  log::Capture capture;
+  const std::uint64_t refusedBefore = host.transport->stats().datagramsRefused;
   proxy->tamperNextSealed();
   viaProxy.engine.makeCurrent();
   viaProxy.bikeOf(1)->lean = 0.75f;  // gives the proxy a datagram to spoil
-  ASSERT_TRUE(run([&] { return proxy->tampered() && left == std::vector<std::uint64_t>{1}; }));
-  EXPECT_TRUE(capture.contains("a datagram failed authentication"));
-  EXPECT_NE(host.bikeOf(1) ? host.bikeOf(1)->lean.value() : 0.0f, 0.75f);
-  ASSERT_TRUE(run([&] { return !host.bikeOf(1) && !direct.bikeOf(1); }));
+  ASSERT_TRUE(run([&] { return proxy->tampered(); }));
 
-  // The other client's connection is untouched.
-  direct.engine.makeCurrent();
-  direct.bikeOf(2)->lean = -0.25f;
-  EXPECT_TRUE(run([&] { return host.bikeOf(2)->lean.value() == -0.25f; }));
-  EXPECT_EQ(host.manager->connectedClients(), (std::vector<std::uint64_t>{0, 2}));
+  // From the client's own address: a byte, a header, forged and replayed sealed datagrams.
+  constexpr int kForged = 1000;
+  proxy->injectToHost({0x00});
+  proxy->injectToHost({SecureSession::kMagic, SecureSession::kVersion});
+  proxy->injectToHost(proxy->lastSealed());
+  for (int i = 0; i < kForged; ++i) {
+    auto forged = proxy->lastSealed();
+    forged[3 + i % 8] ^= static_cast<std::uint8_t>(1 + i / 8);  // another counter, the same ciphertext
+    proxy->injectToHost(forged);
+    if (i % 100 == 99) run([] { return true; });  // let the host read them before its socket fills
+  }
+  runFor(all, 0.3, [&] { proxy->pump(); });
+  EXPECT_GE(host.transport->stats().datagramsRefused - refusedBefore, std::uint64_t{kForged + 3});
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(host.manager->connectedClients(), (std::vector<std::uint64_t>{0, 1, 2}));
+
+  // ENet sends the spoiled value again, and the session goes on.
+  EXPECT_TRUE(run([&] { return host.bikeOf(1) && host.bikeOf(1)->lean.value() == 0.75f; }));
+  viaProxy.bikeOf(1)->lean = -0.25f;
+  EXPECT_TRUE(run([&] { return direct.bikeOf(1)->lean.value() == -0.25f; }));
+  std::printf("[ measured ] the session survived %d forged datagrams; the host refused %llu\n", kForged + 3,
+              static_cast<unsigned long long>(host.transport->stats().datagramsRefused - refusedBefore));
 }
 
 TEST_F(EncryptedSession, AStrangersDatagramsChangeNothing) {
@@ -91,7 +106,7 @@ TEST_F(EncryptedSession, AStrangersDatagramsChangeNothing) {
   to.sin_port = htons(host.transport->boundPort());
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const std::uint8_t plainEnet[] = {0x80, 0x00, 0x00, 0x00, 0x82, 0xFF, 0x00, 0x01};
-  const std::uint8_t fakeSealed[40] = {0xE5, 1, 3, 1};
+  const std::uint8_t fakeSealed[40] = {SecureSession::kMagic, SecureSession::kVersion, 3, 1};
   for (int i = 0; i < 5; ++i) {
     sendto(s, plainEnet, sizeof plainEnet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     sendto(s, fakeSealed, sizeof fakeSealed, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "core/log/Log.h"
-#include "core/net/MessageCodec.h"
 #include "tests/platform/enet/NetTestWorld.h"
 
 namespace openride::nettest {
@@ -22,9 +21,7 @@ class NetSession : public ::testing::Test {
   std::vector<Peer*> all{&host, &c1, &c2};
 
   void SetUp() override {
-    host.engine.makeCurrent();
-    host.transport->setConnectionData("127.0.0.1", 0);
-    ASSERT_TRUE(host.manager->startHost());
+    ASSERT_TRUE(startPlainHost(host));
   }
 
   void connect(Peer& client, std::uint64_t expectedId) {
@@ -49,12 +46,6 @@ class NetSession : public ::testing::Test {
     connect(c1, 1);
     connect(c2, 2);
     ASSERT_TRUE(runUntil(all, [&] { return bikesEverywhere(all, {0, 1, 2}); })) << "bikes did not spawn everywhere";
-  }
-
-  void send(Peer& client, const NetMessage& m) {
-    const auto bytes = MessageCodec::encode(m);
-    client.transport->send(client.manager->hostConnection(), Channel::Reliable, bytes.data(), bytes.size());
-    client.transport->flush();
   }
 };
 
@@ -140,8 +131,8 @@ TEST_F(NetSession, ANonOwnerIsRefusedOnItsOwnSideAndAgainOnTheHost) {
   capture.clear();
   ByteWriter value;
   value.writeFloat(0.9f);
-  send(c2, ValuesMessage{othersBike->objectId(), {{0, 0, value.take()}}});
-  send(c2, RequestMessage{othersProbe->objectId(), 0, kStopHostRequest, {}});
+  sendAsIs(c2, ValuesMessage{othersBike->objectId(), {{0, 0, value.take()}}});
+  sendAsIs(c2, RequestMessage{othersProbe->objectId(), 0, kStopHostRequest, {}});
   ASSERT_TRUE(runUntil(all, [&] {
     return capture.contains("from client 2: it does not own the object") &&
            capture.contains(kOwnershipRefusal, log::Level::Error);
@@ -263,7 +254,7 @@ TEST_F(NetSession, AClientSendingWhatOnlyTheHostSendsIsClosed) {
   spawn.objectId = 999;
   spawn.templateName = "Bike";
   spawn.ownerClientId = 2;
-  send(c2, spawn);
+  sendAsIs(c2, spawn);
   ASSERT_TRUE(runUntil(all, [&] {
     return capture.contains("closing the connection of client 2: a client may not send a spawn message (kind 2)");
   }));
@@ -277,7 +268,7 @@ TEST_F(NetSession, AValueOfTheWrongShapeClosesTheConnection) {
   connectBoth();
   log::Capture capture;
   // A name claiming 200 bytes.
-  send(c1, ValuesMessage{c1.bikeOf(1)->objectId(), {{0, 1, {200, 'x'}}}});
+  sendAsIs(c1, ValuesMessage{c1.bikeOf(1)->objectId(), {{0, 1, {200, 'x'}}}});
   ASSERT_TRUE(runUntil(all, [&] { return capture.contains("closing the connection of client 1: a bad value"); }));
   EXPECT_TRUE(runUntil(all, [&] { return !c1.manager->isRunning(); }));
   EXPECT_TRUE(c2.manager->isConnectedClient());

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/net/MessageCodec.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
@@ -24,6 +25,7 @@ using namespace openride::net;
 
 inline constexpr std::uint32_t kSpawnPlayerRequest = 3411413528u;
 inline constexpr std::uint32_t kStopHostRequest = 77;
+inline constexpr std::uint32_t kSuggestLeanRequest = 78;
 
 class RiderState : public NetComponent {
  public:
@@ -34,8 +36,14 @@ class RiderState : public NetComponent {
   Replicated<std::int32_t> active{this, -1};
   /// Every change handler call on this copy, as "name previous->current".
   std::vector<std::string> changes;
+  /// The host's copy: every lean its owner suggested by server request.
+  std::vector<float> suggestedLeans;
 
   void onCreate() override {
+    defineServerRequest(kSuggestLeanRequest, [this](ByteReader& in, const ServerRequestContext&) {
+      const float v = in.readFloat();
+      if (in.ok()) suggestedLeans.push_back(v);
+    });
     lean.addChangeHandler([this](float p, float c) { record("lean", std::to_string(p), std::to_string(c)); });
     playerName.addChangeHandler(
         [this](const FixedString32& p, const FixedString32& c) { record("name", p.str(), c.str()); });
@@ -118,6 +126,21 @@ struct Peer {
     return n;
   }
 };
+
+/// Starts `host` listening on a free loopback port, unencrypted.
+inline bool startPlainHost(Peer& host) {
+  host.engine.makeCurrent();
+  host.transport->setConnectionData("127.0.0.1", 0);
+  return host.manager->startHost();
+}
+
+/// Sends `m` to the client's host as it is, past every check a well-behaved
+/// client makes on its own side (as a modified client would).
+inline void sendAsIs(Peer& client, const NetMessage& m) {
+  const auto bytes = MessageCodec::encode(m);
+  client.transport->send(client.manager->hostConnection(), Channel::Reliable, bytes.data(), bytes.size());
+  client.transport->flush();
+}
 
 /// Runs every peer's frames (1/60 s each) until `done` holds or `seconds` of
 /// real time pass; `between` runs after each round (a proxy's pump).

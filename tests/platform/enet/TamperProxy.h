@@ -1,7 +1,8 @@
 #pragma once
 // A UDP forwarder between one client and the host, standing where a relay
 // would: it can flip a bit of the next sealed datagram on its way to the
-// host, and remembers whether some text ever crossed it in the clear.
+// host, send datagrams of its own from the client's address, and remembers
+// whether some text ever crossed it in the clear.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,6 +37,12 @@ class TamperProxy {
   bool tampered() const { return tampered_; }
   void watchFor(const std::string& text) { watched_ = text; }
   bool sawInTheClear() const { return sawInTheClear_; }
+  /// The last sealed datagram the client sent, as it left the client.
+  const std::vector<std::uint8_t>& lastSealed() const { return lastSealed_; }
+  /// Sends `data` to the host from the address the host knows the client by.
+  void injectToHost(const std::vector<std::uint8_t>& data) {
+    sendto(hostSide_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&host_), sizeof host_);
+  }
 
   void pump() {
     std::uint8_t buf[4096];
@@ -47,8 +54,10 @@ class TamperProxy {
       client_ = from;
       haveClient_ = true;
       inspect(buf, static_cast<std::size_t>(n));
-      // 0xE5 1 3: a sealed datagram of the encrypted protocol.
-      if (tamper_ && n > 20 && buf[0] == 0xE5 && buf[2] == 3) {
+      // 0xE5 version 3: a sealed datagram of the encrypted protocol.
+      const bool sealed = n > 20 && buf[0] == 0xE5 && buf[2] == 3;
+      if (sealed) lastSealed_.assign(buf, buf + n);
+      if (tamper_ && sealed) {
         buf[n - 5] ^= 0x40;
         tamper_ = false;
         tampered_ = true;
@@ -89,6 +98,7 @@ class TamperProxy {
   bool tampered_ = false;
   std::string watched_;
   bool sawInTheClear_ = false;
+  std::vector<std::uint8_t> lastSealed_;
 };
 
 }  // namespace openride::nettest

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/HelloCookies.h"
 #include "core/net/SecureSession.h"
 #include "platform/sodium/SodiumCipherSuite.h"
 
@@ -113,6 +114,58 @@ TEST(SecureSession, EachConnectionAgreesItsOwnKeys) {
   const auto sealed = clientA.seal(text.data(), text.size());
   EXPECT_EQ(hostB.receive(sealed.data(), sealed.size()).outcome, Outcome::Forged);
   EXPECT_EQ(hostA.receive(sealed.data(), sealed.size()).outcome, Outcome::Data);
+}
+
+TEST(HelloCookies, OnlyAFreshCookieForTheSameAddressAndKeyAdmitsAHello) {
+  sodium::SodiumCipherSuite cipher;
+  HelloCookies cookies(cipher);
+  SecureSession client(cipher, SecureSession::Role::Client);
+  constexpr std::uint64_t kAddress = 0x7f000001'9c40;
+  constexpr std::uint32_t kNow = 1000;
+
+  // A first Hello is answered, and the answer is no larger than the Hello.
+  const auto first = client.hello();
+  auto answer = cookies.screen(kAddress, first.data(), first.size(), kNow);
+  ASSERT_EQ(answer.verdict, HelloCookies::Verdict::Answered);
+  EXPECT_LE(answer.reply.size(), first.size());
+  // The client echoes it at once.
+  auto echoed = client.receive(answer.reply.data(), answer.reply.size());
+  ASSERT_EQ(echoed.outcome, Outcome::Handshake);
+  EXPECT_EQ(echoed.reply, client.hello());
+  EXPECT_EQ(cookies.screen(kAddress, echoed.reply.data(), echoed.reply.size(), kNow + 1).verdict,
+            HelloCookies::Verdict::Admitted);
+
+  SecureSession other(cipher, SecureSession::Role::Client);
+  auto stolen = other.hello();
+  stolen.insert(stolen.end(), echoed.reply.end() - SecureSession::kCookieBytes, echoed.reply.end());
+  auto flipped = echoed.reply;
+  flipped.back() ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> hello;
+    std::uint64_t from;
+    std::uint32_t at;
+  };
+  const Case refused[] = {
+      {"from another address", echoed.reply, kAddress + 1, kNow},
+      {"with another client key", stolen, kAddress, kNow},
+      {"a changed hash", flipped, kAddress, kNow},
+      {"expired", echoed.reply, kAddress, kNow + HelloCookies::kLifetimeSeconds + 1},
+      {"issued in the future", echoed.reply, kAddress, kNow - 1},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(cookies.screen(c.from, c.hello.data(), c.hello.size(), c.at).verdict, HelloCookies::Verdict::Answered)
+        << c.what;
+  }
+  HelloCookies otherProcess(cipher);
+  EXPECT_EQ(otherProcess.screen(kAddress, echoed.reply.data(), echoed.reply.size(), kNow).verdict,
+            HelloCookies::Verdict::Answered)
+      << "the key is this process's own";
+
+  const std::vector<std::uint8_t> noise[] = {{0x01}, {SecureSession::kMagic, 1, 1}, {0x80, 0x00, 0x12, 0x34}};
+  for (const auto& n : noise) {
+    EXPECT_EQ(cookies.screen(kAddress, n.data(), n.size(), kNow).verdict, HelloCookies::Verdict::NotAHello);
+  }
 }
 
 }  // namespace
