@@ -120,9 +120,10 @@ void handshake(Peer& peer, const sockaddr_in& relay, int allocation, bool forge,
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < until) {
     reply = peer.receive(100);
-    if (reply && (reply->kind == Kind::Challenge || reply->kind == Kind::Refused)) break;
+    if (reply && (reply->kind == Kind::Challenge || reply->kind == Kind::Refused) && reply->allocationId == id) break;
+    reply.reset();
   }
-  if (!reply || (reply->kind != Kind::Challenge && reply->kind != Kind::Refused)) std::abort();
+  if (!reply) std::abort();  // the relay neither challenged nor refused
   if (reply->kind == Kind::Refused) return;
   Nonce nonce = reply->nonce;
   if (stale) nonce[0] ^= 0x5a;
@@ -133,8 +134,8 @@ void handshake(Peer& peer, const sockaddr_in& relay, int allocation, bool forge,
   peer.send(relay, bind(id, nonce, sent));
 }
 
-/// Waits until the relay has handled everything sent so far: it answers a
-/// BindRequest for an unknown allocation, after the datagrams before it.
+/// Waits until the relay has handled everything sent so far: it challenges a
+/// BindRequest, even for an unknown allocation, after the datagrams before it.
 void barrier(Peer& sync, const sockaddr_in& relay) {
   AllocationId unknown{};
   unknown.fill(0xee);
@@ -142,7 +143,7 @@ void barrier(Peer& sync, const sockaddr_in& relay) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
     std::optional<Parsed> reply = sync.receive(100);
-    if (reply && reply->kind == Kind::Refused) return;
+    if (reply && reply->kind == Kind::Challenge && reply->allocationId == unknown) return;
   }
   std::abort();  // the relay stopped answering
 }
@@ -167,6 +168,10 @@ void runScript(Script script) {
     store.insertAllocation(record);
   }
   services::ServiceSettings settings;
+  // Every peer speaks from 127.0.0.1: the per-address limits would make what
+  // the relay drops depend on timing, and a saved input must replay alike.
+  settings.relayBindsPerSecond = 1e9;
+  settings.relayDatagramsPerSecond = 1e9;
   services::RelayServer server(store, settings);
   server.open("127.0.0.1", 0);
   server.start();
