@@ -58,6 +58,8 @@ class WiredPlatform : public Platform {
     // renderer, the interface and the sound system when they are created.
     WindowOptions window;
     window.contentRoot = Content::root();
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     window.hidden = !options.screenshot.empty();
     window.vsync = options.screenshot.empty();
     window.fixedDelta = static_cast<float>(options.frameDelta);

@@ -121,7 +121,7 @@ def start_scene():
                bind=("Loading", "Loading", "OnUserClickAccept")),
         button("OnUserClickCancel", BOTTOM, (0, 20), (260, 64), "RECUSAR",
                bind=("Loading", "Loading", "OnUserClickCancel")),
-        button("OnUserClickPrivacyPolicy", BOTTOM_RIGHT, (-24, 20), (300, 64), "PRIVACIDADE", font=22,
+        button("OnUserClickPrivacyPolicy", BOTTOM_RIGHT, (-24, 20), (260, 64), "PRIVACIDADE", font=22,
                bind=("Loading", "Loading", "OnUserClickPrivacyPolicy")),
     ])
     return {"objects": [
@@ -168,18 +168,21 @@ def menu_world():
         obj("Showcase", [], [
             shape("Turntable", "cylinder", (0, -0.02, 0), (3.2, 0.02, 3.2), [0.22, 0.24, 0.3, 1]),
             *[bike_model("Bike" + str(i) + name, color, i == 0) for i, (name, color, _, _) in enumerate(BIKES)],
-        ], position=[0.9, 0, 0]),
+        ]),
     ]
 
 
 def wallet_bar():
+    # The font has no gem sign: diamonds show a small cyan square.
+    icon = lambda caption, color: (text("Icon", LEFT, (12, 0), (40, 40), caption, font=26, color=color) if caption
+                                   else obj("Icon", [rect(LEFT, (20, 0), (22, 22)), comp("Image", color=[0.5, 0.8, 1, 1])]))
     chip = lambda name, pos, caption, color: panel(name + "Chip", TOP_LEFT, pos, (170, 56), [
-        text("Icon", LEFT, (12, 0), (40, 40), caption, font=26, color=color),
+        icon(caption, color),
         text(name, RIGHT, (-14, 0), (110, 48), "0", font=28, align="right"),
     ], color=CHIP)
     return obj("Wallet", [rect(TOP_LEFT, (20, -20), (600, 56))], [
         chip("money", (0, 0), "$", [0.4, 0.9, 0.4, 1]),
-        chip("diamantes", (180, 0), "◆", [0.5, 0.8, 1, 1]),
+        chip("diamantes", (180, 0), None, None),
         button("trocadiamantes:10", TOP_LEFT, (360, 0), (150, 56), "TROCAR", font=22),
     ])
 
@@ -202,7 +205,7 @@ def garage():
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
         SelectBtn="Canvas/Garage/SelectBtn")
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (70, 120), (560, 150), [
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 120), (560, 150), [
         text("LockedText", TOP, (0, -10), (540, 50), "Moto bloqueada", font=28),
         button("UnlockMoto", BOTTOM_LEFT, (20, 16), (250, 60), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
@@ -210,10 +213,10 @@ def garage():
         button("LoadAD", BOTTOM_RIGHT, (-20, 16), (250, 60), "VER VÍDEO", font=24),
     ], active=False)
     return obj("Garage", [fill(), select_moto], [
-        button("MoveIndex:-1", CENTRE, (-300, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
-        button("MoveIndex:1", CENTRE, (440, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
+        button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
+        button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
         *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
-        button("SelectBtn", BOTTOM, (70, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
         button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
                bind=carousel("PlayGame")),
     ])
@@ -297,26 +300,28 @@ def multiplayer_panel(show):
 
 
 def options_panel(show):
-    row = lambda i, caption, widget: obj("Row" + str(i), [rect(TOP_LEFT, (30, -80 - i * 64), (640, 56))], [
+    row = lambda i, caption, widget: obj("Row" + str(i), [rect(TOP_LEFT, (30, -76 - i * 60), (640, 54))], [
         text("Caption", LEFT, (0, 0), (220, 50), caption, font=22, color=DIM_INK, align="left"),
         widget,
     ])
-    slider = lambda name: obj(name, [rect(RIGHT, (0, 0), (400, 36)), comp("Slider")])
+    slider = lambda name, low, high: obj(name, [rect(RIGHT, (-10, 0), (380, 30)),
+                                                comp("Slider", minValue=low, maxValue=high, value=high)])
     toggle = lambda name: obj(name, [rect(RIGHT, (-360, 0), (40, 40)), comp("Toggle", checked=True)])
     quality = obj("Quality", [rect(RIGHT, (0, 0), (400, 50))], [
         button("high", LEFT, (0, 0), (124, 50), "ALTA", font=20),
         button("Med", CENTRE, (0, 0), (124, 50), "MÉDIA", font=20),
         button("low", RIGHT, (0, 0), (124, 50), "BAIXA", font=20),
     ])
-    return centre_panel("configuraçao", "OPÇÕES", (700, 520), [
+    return centre_panel("configuraçao", "OPÇÕES", (700, 560), [
         row(0, "Qualidade", quality),
         row(1, "Sombras", toggle("SetShadows")),
-        row(2, "Volume", slider("SetVolume")),
-        row(3, "Som", slider("volumeSom")),
-        row(4, "Distância", slider("renderDistanceSlider")),
+        # The mixer's volume is in decibels; the render distance in metres.
+        row(2, "Volume", slider("SetVolume", -80, 0)),
+        row(3, "Som", slider("volumeSom", 0, 1)),
+        row(4, "Distância", slider("renderDistanceSlider", 100, 1000)),
         row(5, "Joystick", toggle("SetMode")),
-        button("Rewardeds", BOTTOM_LEFT, (30, 24), (300, 56), "VER VÍDEO", font=22),
-        button("Confgfechar", BOTTOM_RIGHT, (-30, 24), (200, 56), "FECHAR", font=22),
+        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22),
+        button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22),
     ], active=show)
 
 
@@ -329,7 +334,11 @@ def skins_panel(show):
     ])
     return centre_panel("SkinsPanel", "SKINS", (700, 520), [
         skin(0, 300), skin(1, 600), skin(2, 1200),
-        button("LiberarSkin:50", BOTTOM_LEFT, (30, 24), (300, 56), "LIBERAR COM ◆ 50", font=22),
+        # The wallet's lock over every skin, lifted with diamonds until the menu is next loaded.
+        panel("btn_bloquarParaUsarSkins", TOP_LEFT, (20, -72), (660, 316), [
+            text("LockText", CENTRE, (0, 50), (600, 50), "Libere as skins com diamantes", font=26),
+            button("LiberarSkin:50", CENTRE, (0, -30), (340, 60), "LIBERAR: 50 DIAMANTES", color=ACCENT, font=22),
+        ], color=[0, 0, 0, 0.7]),
         button("DeletarSaveSkin", BOTTOM_RIGHT, (-30, 24), (240, 56), "REDEFINIR", font=22),
     ], active=show)
 
@@ -403,8 +412,9 @@ def car_model():
     return obj("Car", [], [
         shape("Body", "box", (0, 0.62, 0), (1.8, 0.6, 4.0), body),
         shape("Cabin", "box", (0, 1.15, -0.3), (1.6, 0.5, 2.2), glass),
-        obj("PortaMalas", [], [shape("Lid", "box", (0, 0, -0.05), (1.7, 0.06, 0.9), body)],
-            position=[0, 0.95, -1.75]),
+        # Hinged at the cabin's back edge, so the lid swings up from there.
+        obj("PortaMalas", [], [shape("Lid", "box", (0, 0, -0.3), (1.7, 0.06, 0.6), body)],
+            position=[0, 0.95, -1.4]),
         wheel("WheelFL", 0.9, 1.3), wheel("WheelFR", -0.9, 1.3), wheel("WheelRL", 0.9, -1.3), wheel("WheelRR", -0.9, -1.3),
     ], euler=[0, 35, 0])
 
@@ -413,8 +423,8 @@ def city_scene():
     return {"objects": [
         sun((50, -40, 0)),
         camera((0, 2.1, -7.5), (10, 0, 0), background=(0.16, 0.17, 0.2, 1)),
-        shape("Floor", "box", (0, -0.05, 0), (30, 0.1, 30), [0.55, 0.56, 0.6, 1]),
-        shape("BackWall", "box", (0, 3, 8), (30, 6, 0.2), [0.85, 0.86, 0.9, 1]),
+        shape("Floor", "box", (0, -0.05, 0), (60, 0.1, 30), [0.55, 0.56, 0.6, 1]),
+        shape("BackWall", "box", (0, 6, 8), (60, 12, 0.2), [0.85, 0.86, 0.9, 1]),
         obj("PivoSpawn", [], [
             shape("Turntable", "cylinder", (0, 0.02, 0), (6, 0.02, 6), [0.25, 0.26, 0.3, 1]),
             car_model(),
