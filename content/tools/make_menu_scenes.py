@@ -164,10 +164,12 @@ def bike_model(name, color, shown):
 def menu_world():
     return [
         sun(),
-        camera((0, 1.35, -4.6), (8, 0, 0)),
+        # Looking down on the bike from above, so it stands above the unlock panel.
+        camera((0, 1.6, -4.4), (14, 0, 0)),
         obj("Showcase", [], [
             shape("Turntable", "cylinder", (0, -0.02, 0), (3.2, 0.02, 3.2), [0.22, 0.24, 0.3, 1]),
-            *[bike_model("Bike" + str(i) + name, color, i == 0) for i, (name, color, _, _) in enumerate(BIKES)],
+            # All hidden: the carousel shows the one on display when it starts.
+            *[bike_model("Bike" + str(i) + name, color, False) for i, (name, color, _, _) in enumerate(BIKES)],
         ]),
     ]
 
@@ -205,12 +207,12 @@ def garage():
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
         SelectBtn="Canvas/Garage/SelectBtn")
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 120), (560, 150), [
-        text("LockedText", TOP, (0, -10), (540, 50), "Moto bloqueada", font=28),
-        button("UnlockMoto", BOTTOM_LEFT, (20, 16), (250, 60), "INSCREVA-SE", color=ACCENT, font=24,
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+        text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
+        button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
                extra=[comp("Link", LinkToOpen=UNLOCK_PAGES[i])]),
-        button("LoadAD", BOTTOM_RIGHT, (-20, 16), (250, 60), "VER VÍDEO", font=24),
+        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24),
     ], active=False)
     return obj("Garage", [fill(), select_moto], [
         button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
