@@ -192,7 +192,7 @@ def wallet_bar():
 def name_field():
     return obj("NameSelect", [rect(TOP_LEFT, (20, -88), (460, 110))], [
         obj("name", [rect(TOP_LEFT, (0, 0), (320, 54)),
-                     comp("TextInput", text="SEU NICK...", maxLength=32, fontSize=24)]),
+                     comp("TextInput", text="SEU NICK...", fontSize=24)]),
         button("SaveName", TOP_LEFT, (330, 0), (120, 54), "SALVAR", font=22),
         text("warning", TOP_LEFT, (0, -58), (460, 40), "O nome precisa ter de 2 a 32 letras", font=20, color=WARN,
              align="left", active=False),
@@ -283,7 +283,7 @@ def multiplayer_panel(show):
     host = obj("HostColumn", [rect(TOP_RIGHT, (-24, -80), (260, 440))], [
         text("NameLabel", TOP_LEFT, (0, 0), (260, 30), "Nome da sala", font=20, color=DIM_INK, align="left"),
         obj("ServerNameInput", [rect(TOP_LEFT, (0, -32), (260, 54)),
-                                comp("TextInput", maxLength=11, label="Canvas/MultiplayerPanel/HostColumn/ServerNameInput/ServerName",
+                                comp("TextInput", label="Canvas/MultiplayerPanel/HostColumn/ServerNameInput/ServerName",
                                      placeholder="Minha sala", fontSize=24)],
             [label("", 24, color=[0, 0, 0, 1], align="left", name="ServerName")]),
         text("PlayersLabel", TOP_LEFT, (0, -96), (260, 30), "Jogadores", font=20, color=DIM_INK, align="left"),
