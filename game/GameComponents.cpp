@@ -3,6 +3,7 @@
 #include "core/anim/AnimComponents.h"
 #include "core/audio/AudioComponents.h"
 #include "core/gui/GuiComponents.h"
+#include "core/nav/NavComponents.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
@@ -28,6 +29,7 @@ namespace cameras {}
 namespace controls {}
 namespace economy {}
 namespace gui {}
+namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
@@ -55,6 +57,7 @@ void registerGameComponents() {
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
+  nav::registerNavComponents();
   registerComponent<NetManager>();
   registerComponent<NetObject>();
   registerComponent<NetTransform>();

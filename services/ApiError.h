@@ -1,6 +1,6 @@
 #pragma once
 // The one failure type of the server's handlers. It reaches the player as
-// {"error": {"kind", "message"}} with `status`, so the message must say what
+// {"error": {"kind", "message", "code"?}} with `status`, so the message must say what
 // to change ("name: at most 64 bytes"), and it never carries a secret.
 #include <stdexcept>
 #include <string>
@@ -20,14 +20,17 @@ inline const char* errorKindName(ErrorKind kind) {
 
 class ApiError : public std::runtime_error {
  public:
-  ApiError(int status, ErrorKind kind, const std::string& message)
-      : std::runtime_error(message), status_(status), kind_(kind) {}
+  /// `code`, when given, is a stable word a client may act on ("token_expired").
+  ApiError(int status, ErrorKind kind, const std::string& message, std::string code = {})
+      : std::runtime_error(message), status_(status), kind_(kind), code_(std::move(code)) {}
   int status() const { return status_; }
   ErrorKind kind() const { return kind_; }
+  const std::string& code() const { return code_; }
 
  private:
   int status_;
   ErrorKind kind_;
+  std::string code_;
 };
 
 }  // namespace openride::services

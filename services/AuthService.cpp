@@ -6,7 +6,14 @@
 
 namespace openride::services {
 
-nlohmann::json AuthService::signInAnonymously() {
+AuthService::AuthService(AuthStore& store, const ServiceSettings& settings)
+    : store_(store),
+      settings_(settings),
+      signInsByAddress_(settings.signInsPerAddress, settings.rateWindowSeconds) {}
+
+nlohmann::json AuthService::signInAnonymously(const std::string& remoteAddress) {
+  if (!signInsByAddress_.take(remoteAddress))
+    throw ApiError(429, ErrorKind::Auth, "too many sign-ins from this address: wait a minute and retry");
   const std::string playerId = randomHexId(16);
   Bytes raw = randomBytes(32);
   std::string token = toBase64(raw);
@@ -20,9 +27,11 @@ std::string AuthService::authenticate(const std::string& header) {
     throw ApiError(401, ErrorKind::Auth, "sign in first: missing Authorization header");
   if (header.compare(0, prefix.size(), prefix) != 0 || header.size() == prefix.size())
     throw ApiError(401, ErrorKind::Auth, "Authorization header must be \"Bearer TOKEN\"");
-  auto player = store_.playerForToken(hashToken(header.substr(prefix.size())));
-  if (!player) throw ApiError(401, ErrorKind::Auth, "unknown or expired token: sign in again");
-  return *player;
+  auto holder = store_.playerForToken(hashToken(header.substr(prefix.size())));
+  if (!holder) throw ApiError(401, ErrorKind::Auth, "unknown or expired token: sign in again");
+  if (nowMs() - holder->signedInMs > secondsToMs(settings_.tokenLifetimeSeconds))
+    throw ApiError(401, ErrorKind::Auth, "token expired: sign in again", "token_expired");
+  return holder->playerId;
 }
 
 }  // namespace openride::services

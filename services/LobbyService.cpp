@@ -24,8 +24,12 @@ Lobby LobbyService::hostedBy(const std::string& playerId, const std::string& lob
   return lobby;
 }
 
-nlohmann::json LobbyService::create(const std::string& playerId, const nlohmann::json& body) {
+nlohmann::json LobbyService::create(const std::string& playerId, const std::string& remoteAddress,
+                                    const nlohmann::json& body) {
   Lobby lobby = parseCreateLobby(body, settings_);
+  if (!createsByPlayer_.allows(playerId) || !createsByAddress_.take(remoteAddress))
+    throw ApiError(429, ErrorKind::Lobby, "too many new lobbies: wait a minute and retry");
+  createsByPlayer_.record(playerId);
   lobby.id = randomHexId(12);
   lobby.hostId = playerId;
   lobby.createdMs = lobby.lastUpdatedMs = nowMs();

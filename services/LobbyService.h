@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/RateLimiter.h"
 #include "services/ServiceSettings.h"
 #include "services/ServiceStore.h"
 
@@ -12,9 +13,14 @@ namespace openride::services {
 class LobbyService {
  public:
   LobbyService(LobbyStore& store, const ServiceSettings& settings)
-      : store_(store), settings_(settings) {}
+      : store_(store),
+        settings_(settings),
+        createsByPlayer_(settings.lobbyCreatesPerPlayer, settings.rateWindowSeconds),
+        createsByAddress_(settings.lobbyCreatesPerAddress, settings.rateWindowSeconds) {}
 
-  nlohmann::json create(const std::string& playerId, const nlohmann::json& body);
+  /// A 429 past the lobbies allowed to the player or to `remoteAddress` per window.
+  nlohmann::json create(const std::string& playerId, const std::string& remoteAddress,
+                        const nlohmann::json& body);
   nlohmann::json join(const std::string& playerId, const std::string& lobbyId);
   nlohmann::json get(const std::string& playerId, const std::string& lobbyId);
   nlohmann::json joined(const std::string& playerId);
@@ -34,6 +40,8 @@ class LobbyService {
 
   LobbyStore& store_;
   const ServiceSettings& settings_;
+  RateLimiter createsByPlayer_;
+  RateLimiter createsByAddress_;
 };
 
 }  // namespace openride::services

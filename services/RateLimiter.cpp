@@ -8,14 +8,29 @@ void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point
 
 bool RateLimiter::allows(const std::string& key) {
   std::lock_guard lock(mutex_);
+  return allowsLocked(key);
+}
+
+void RateLimiter::record(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  recordLocked(key);
+}
+
+bool RateLimiter::take(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (!allowsLocked(key)) return false;
+  recordLocked(key);
+  return true;
+}
+
+bool RateLimiter::allowsLocked(const std::string& key) {
   auto it = events_.find(key);
   if (it == events_.end()) return true;
   prune(it->second, Clock::now());
   return static_cast<int>(it->second.size()) < limit_;
 }
 
-void RateLimiter::record(const std::string& key) {
-  std::lock_guard lock(mutex_);
+void RateLimiter::recordLocked(const std::string& key) {
   const auto now = Clock::now();
   events_[key].push_back(now);
   // Drop keys whose window has passed now and then, so memory follows the

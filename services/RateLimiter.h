@@ -1,7 +1,7 @@
 #pragma once
-// Counts events per key over a sliding window. The relay's join codes are
-// short enough to type, so what keeps them from being found by trying codes
-// is this limit on failed tries.
+// Counts events per key over a sliding window: failed join codes (short
+// enough to type, so only this limit keeps them from being found by trying),
+// sign-ins per address and lobbies per player.
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -19,9 +19,13 @@ class RateLimiter {
   /// True while `key` has had fewer than the limit's events within the window.
   bool allows(const std::string& key);
   void record(const std::string& key);
+  /// Records an event for `key` when allows(key); false (and nothing recorded) otherwise.
+  bool take(const std::string& key);
 
  private:
   void prune(std::deque<Clock::time_point>& events, Clock::time_point now) const;
+  bool allowsLocked(const std::string& key);
+  void recordLocked(const std::string& key);
 
   int limit_;
   std::chrono::duration<double> window_;

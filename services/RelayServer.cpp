@@ -25,6 +25,10 @@ std::uint64_t addressKey(const sockaddr_in& a) {
 // A nonce is valid in the window it was made in and the next one.
 constexpr std::int64_t kNonceWindowMs = 30000;
 
+// Sources remembered for the bind limit at most: past it, a flood from
+// forged addresses is dropped instead of filling memory.
+constexpr std::size_t kMostBindSources = 65536;
+
 }  // namespace
 
 RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings)
@@ -116,15 +120,16 @@ void RelayServer::handle(const sockaddr_in& from, const std::uint8_t* data, std:
   try {
     switch (message->kind) {
       case Kind::BindRequest: {
-        if (!store_.findAllocation(formatUuid(message->allocationId), now)) {
-          send(from, refused(message->allocationId, RefuseReason::UnknownAllocation));
-          return;
-        }
+        // Unknown allocations are refused at the Bind, once the sender has
+        // shown it receives at its address.
+        if (!allowBindFrom(from, now)) return;
         send(from, challenge(message->allocationId,
                              nonceFor(from, message->allocationId, now / kNonceWindowMs)));
         return;
       }
-      case Kind::Bind: handleBind(from, *message, now); return;
+      case Kind::Bind:
+        if (allowBindFrom(from, now)) handleBind(from, *message, now);
+        return;
       case Kind::Data: handleData(from, *message, now); return;
       case Kind::Ping: {
         auto it = bindings_.find(addressKey(from));
@@ -140,6 +145,24 @@ void RelayServer::handle(const sockaddr_in& from, const std::uint8_t* data, std:
     logLine("relay: datagram from ", inet_ntoa(from.sin_addr), ":", ntohs(from.sin_port),
             " failed: ", e.what());
   }
+}
+
+bool RelayServer::allowBindFrom(const sockaddr_in& from, std::int64_t now) {
+  const std::uint32_t source = ntohl(from.sin_addr.s_addr);
+  auto it = bindRates_.find(source);
+  if (it == bindRates_.end()) {
+    if (bindRates_.size() >= kMostBindSources) forgetQuietSources(now);
+    if (bindRates_.size() >= kMostBindSources) return false;
+    it = bindRates_.emplace(source, TokenBucket{}).first;
+  }
+  const double rate = settings_.relayBindsPerSecond;
+  return it->second.take(now, rate, 2 * rate);
+}
+
+void RelayServer::forgetQuietSources(std::int64_t now) {
+  const double rate = settings_.relayBindsPerSecond;
+  for (auto it = bindRates_.begin(); it != bindRates_.end();)
+    it = it->second.full(now, rate, 2 * rate) ? bindRates_.erase(it) : std::next(it);
 }
 
 void RelayServer::handleBind(const sockaddr_in& from, const Parsed& message, std::int64_t now) {
@@ -216,6 +239,8 @@ void RelayServer::handleBind(const sockaddr_in& from, const Parsed& message, std
 void RelayServer::handleData(const sockaddr_in& from, const Parsed& message, std::int64_t now) {
   auto binding = bindings_.find(addressKey(from));
   if (binding == bindings_.end()) return;  // unbound senders are not forwarded
+  const double rate = settings_.relayDatagramsPerSecond;
+  if (!binding->second.forwarding.take(now, rate, rate)) return;
   auto found = live_.find(binding->second.hostAllocationId);
   if (found == live_.end()) return;
   LiveAllocation& live = found->second;
@@ -286,6 +311,7 @@ void RelayServer::freeAllocation(const std::string& hostId, const char* why) {
 }
 
 void RelayServer::sweep(std::int64_t now) {
+  forgetQuietSources(now);
   const std::int64_t timeoutMs = secondsToMs(settings_.relayTimeoutSeconds);
   std::vector<std::string> silentHosts;
   std::vector<std::string> keep;

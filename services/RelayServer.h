@@ -2,8 +2,11 @@
 // The relay's UDP side: binds each peer's address to an allocation after the
 // peer proves it holds the allocation's key, then forwards Data datagrams
 // between a host and its clients (framing in core/services/RelayWire.h).
-// One thread owns the socket and all live state; the store is read on binds
-// and written when allocations are kept alive or freed.
+// One thread owns the socket and all live state. A bind request is answered
+// from memory (the challenge is a keyed hash of the sender's address), and
+// only a sender that proved it receives at its address reaches the store;
+// both are rate-limited per source address first. A bound peer's datagrams
+// are forwarded up to its own rate, so one peer's flood cannot crowd out the rest.
 #include <netinet/in.h>
 
 #include <atomic>
@@ -18,6 +21,7 @@
 #include "services/Secrets.h"
 #include "services/ServiceSettings.h"
 #include "services/ServiceStore.h"
+#include "services/TokenBucket.h"
 
 namespace openride::services {
 
@@ -50,10 +54,13 @@ class RelayServer {
   struct Binding {
     std::string hostAllocationId;
     std::uint16_t connectionId = 0;
+    TokenBucket forwarding;
   };
 
   void run();
   void handle(const sockaddr_in& from, const std::uint8_t* data, std::size_t size, std::int64_t now);
+  bool allowBindFrom(const sockaddr_in& from, std::int64_t now);
+  void forgetQuietSources(std::int64_t now);
   void handleBind(const sockaddr_in& from, const relaywire::Parsed& message, std::int64_t now);
   void handleData(const sockaddr_in& from, const relaywire::Parsed& message, std::int64_t now);
   void handleLeave(const sockaddr_in& from);
@@ -74,6 +81,7 @@ class RelayServer {
   std::thread thread_;
   std::unordered_map<std::string, LiveAllocation> live_;
   std::unordered_map<std::uint64_t, Binding> bindings_;
+  std::unordered_map<std::uint32_t, TokenBucket> bindRates_;  // by IPv4 address
   std::int64_t lastExtendMs_ = 0;
 };
 

@@ -14,8 +14,7 @@ RelayService::RelayService(AllocationStore& store, const ServiceSettings& settin
     : store_(store),
       settings_(settings),
       address_(std::move(address)),
-      failuresByPlayer_(settings.joinFailuresPerPlayer, settings.joinFailureWindowSeconds),
-      failuresByAddress_(settings.joinFailuresPerAddress, settings.joinFailureWindowSeconds) {}
+      failuresByPlayer_(settings.joinFailuresPerPlayer, settings.joinFailureWindowSeconds) {}
 
 nlohmann::json RelayService::allocationJson(const AllocationRecord& record) const {
   nlohmann::json out = {{"allocationId", record.id},
@@ -58,11 +57,9 @@ nlohmann::json RelayService::joinCode(const std::string& playerId,
   return {{"joinCode", record->joinCode}};
 }
 
-nlohmann::json RelayService::join(const std::string& playerId, const std::string& remoteAddress,
-                                  const nlohmann::json& body) {
-  const std::string playerKey = "p:" + playerId;
-  const std::string addressKey = "a:" + remoteAddress;
-  if (!failuresByPlayer_.allows(playerKey) || !failuresByAddress_.allows(addressKey))
+nlohmann::json RelayService::join(const std::string& playerId, const nlohmann::json& body) {
+  const std::string& playerKey = playerId;
+  if (!failuresByPlayer_.allows(playerKey))
     throw ApiError(429, ErrorKind::Relay, "too many wrong join codes: wait a minute and retry");
   std::string code = stringField(body, "joinCode", ErrorKind::Relay);
   // People type codes: accept lower case and stray spaces.
@@ -73,7 +70,6 @@ nlohmann::json RelayService::join(const std::string& playerId, const std::string
   if (normalised.size() == settings_.joinCodeLength) host = store_.findByJoinCode(normalised, nowMs());
   if (!host) {
     failuresByPlayer_.record(playerKey);
-    failuresByAddress_.record(addressKey);
     throw ApiError(404, ErrorKind::Relay, "no relay allocation has this join code");
   }
   AllocationRecord client;

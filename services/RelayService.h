@@ -24,9 +24,10 @@ class RelayService {
 
   nlohmann::json createAllocation(const std::string& playerId, const nlohmann::json& body);
   nlohmann::json joinCode(const std::string& playerId, const std::string& allocationId);
-  /// `remoteAddress` is the caller's network address, for the attempt limit.
-  nlohmann::json join(const std::string& playerId, const std::string& remoteAddress,
-                      const nlohmann::json& body);
+  /// Failed codes are limited per player, not per address: players sharing one
+  /// router must not lock each other out. Trying codes as many players is held
+  /// back by the sign-in limit per address.
+  nlohmann::json join(const std::string& playerId, const nlohmann::json& body);
 
  private:
   nlohmann::json allocationJson(const struct AllocationRecord& record) const;
@@ -35,7 +36,6 @@ class RelayService {
   const ServiceSettings& settings_;
   RelayAddress address_;
   RateLimiter failuresByPlayer_;
-  RateLimiter failuresByAddress_;
 };
 
 }  // namespace openride::services

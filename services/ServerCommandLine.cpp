@@ -17,13 +17,27 @@ bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& po
   return true;
 }
 
-bool parseSeconds(const std::string& text, double& out) {
+bool parseNumber(const std::string& text, double most, double& out) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(value > 0) || value > 86400) return false;
+  if (text.empty() || *end != '\0' || !(value > 0) || value > most) return false;
   out = value;
   return true;
 }
+
+bool parseSeconds(const std::string& text, double& out) { return parseNumber(text, 86400, out); }
+
+template <class Whole>
+bool parseWhole(const std::string& text, long most, Whole& out) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 1 || value > most) return false;
+  out = static_cast<Whole>(value);
+  return true;
+}
+
+// Ten years: a token lifetime past that is as good as none.
+constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
 }  // namespace
 
@@ -39,7 +53,23 @@ std::string serverUsage() {
          "  --db FILE               SQLite database file (default: in memory, lost on exit)\n"
          "  --lobby-timeout S       seconds without heartbeat before a lobby is removed (default 30)\n"
          "  --relay-timeout S       seconds of host silence before an allocation is freed (default 30)\n"
-         "  --threads N             HTTP worker threads (default 8)\n"
+         "  --threads N             HTTP event-loop threads (default 8)\n"
+         "  --token-lifetime S      seconds a sign-in's token stays valid (default 604800, a week)\n"
+         "\n"
+         "Limits on each HTTP connection and request:\n"
+         "  --max-header-bytes N    largest request header (default 16384)\n"
+         "  --max-headers N         most header fields in one request (default 64)\n"
+         "  --max-body N            largest request body in bytes (default 65536)\n"
+         "  --header-timeout S      seconds to send a header from its first byte, and again the body (default 5)\n"
+         "  --idle-timeout S        seconds an idle connection stays open (default 30)\n"
+         "  --connections-per-address N  open connections from one address (default 64)\n"
+         "\n"
+         "Rates, per minute unless marked:\n"
+         "  --sign-ins-per-address N     anonymous sign-ins from one address (default 60)\n"
+         "  --lobbies-per-player N       lobbies one player creates (default 30)\n"
+         "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
+         "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
+         "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
          "  --help                  show this text\n";
 }
 
@@ -53,6 +83,7 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       return CommandLineResult::Error;
     }
     const std::string& value = args[++i];
+    ServiceSettings& settings = options.settings;
     bool ok = true;
     if (arg == "--http") {
       ok = parseHostPort(value, options.httpHost, options.httpPort);
@@ -68,10 +99,31 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--relay-timeout") {
       ok = parseSeconds(value, options.settings.relayTimeoutSeconds);
     } else if (arg == "--threads") {
-      char* end = nullptr;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      ok = *end == '\0' && n >= 1 && n <= 256;
-      options.httpThreads = static_cast<int>(n);
+      ok = parseWhole(value, 256, options.httpThreads);
+    } else if (arg == "--token-lifetime") {
+      ok = parseNumber(value, kLongestTokenLifetime, settings.tokenLifetimeSeconds);
+    } else if (arg == "--max-header-bytes") {
+      ok = parseWhole(value, 1 << 20, settings.maxHeaderBytes);
+    } else if (arg == "--max-headers") {
+      ok = parseWhole(value, 10000, settings.maxHeaderCount);
+    } else if (arg == "--max-body") {
+      ok = parseWhole(value, 64 << 20, settings.maxBodyBytes);
+    } else if (arg == "--header-timeout") {
+      ok = parseSeconds(value, settings.headerTimeoutSeconds);
+    } else if (arg == "--idle-timeout") {
+      ok = parseSeconds(value, settings.idleTimeoutSeconds);
+    } else if (arg == "--connections-per-address") {
+      ok = parseWhole(value, 100000, settings.connectionsPerAddress);
+    } else if (arg == "--sign-ins-per-address") {
+      ok = parseWhole(value, 1000000, settings.signInsPerAddress);
+    } else if (arg == "--lobbies-per-player") {
+      ok = parseWhole(value, 1000000, settings.lobbyCreatesPerPlayer);
+    } else if (arg == "--lobbies-per-address") {
+      ok = parseWhole(value, 1000000, settings.lobbyCreatesPerAddress);
+    } else if (arg == "--relay-binds-per-second") {
+      ok = parseNumber(value, 1e6, settings.relayBindsPerSecond);
+    } else if (arg == "--relay-datagrams-per-second") {
+      ok = parseNumber(value, 1e7, settings.relayDatagramsPerSecond);
     } else {
       message = "unknown argument " + arg + " (see --help)";
       return CommandLineResult::Error;

@@ -14,12 +14,18 @@
 
 namespace openride::services {
 
+/// Whom a token belongs to, and when it was handed out.
+struct TokenHolder {
+  std::string playerId;
+  std::int64_t signedInMs = 0;
+};
+
 class AuthStore {
  public:
   virtual ~AuthStore() = default;
   virtual void addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
                          std::int64_t nowMs) = 0;
-  virtual std::optional<std::string> playerForToken(const std::vector<std::uint8_t>& tokenHash) = 0;
+  virtual std::optional<TokenHolder> playerForToken(const std::vector<std::uint8_t>& tokenHash) = 0;
 };
 
 enum class JoinOutcome { Joined, AlreadyMember, Full, NotFound };

@@ -1,7 +1,5 @@
 #include "services/ServicesServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +8,7 @@
 
 #include "services/AuthService.h"
 #include "services/HttpApi.h"
+#include "services/HttpFront.h"
 #include "services/LobbyService.h"
 #include "services/RelayServer.h"
 #include "services/RelayService.h"
@@ -23,7 +22,7 @@ namespace openride::services {
 struct ServicesServer::Running {
   explicit Running(const ServerOptions& options)
       : store(options.databasePath),
-        auth(store),
+        auth(store, options.settings),
         lobbies(store, options.settings),
         relayServer(store, options.settings) {}
 
@@ -33,9 +32,7 @@ struct ServicesServer::Running {
   RelayServer relayServer;
   std::unique_ptr<RelayService> relay;
   std::unique_ptr<HttpApi> api;
-  httplib::Server http;
-  int httpPort = 0;
-  std::thread httpThread;
+  std::unique_ptr<HttpFront> http;
   std::thread sweeper;
   std::mutex mutex;
   std::condition_variable wake;
@@ -55,20 +52,13 @@ void ServicesServer::start() {
                                                            : options_.relayPublicHost,
                           r->relayServer.port()};
   r->relay = std::make_unique<RelayService>(r->store, options_.settings, advertised);
-  r->api = std::make_unique<HttpApi>(r->auth, r->lobbies, *r->relay, options_.settings);
-  r->api->install(r->http, options_.logRequests);
-  const int threads = std::max(1, options_.httpThreads);
-  r->http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  r->httpPort = options_.httpPort == 0 ? r->http.bind_to_any_port(options_.httpHost)
-                                       : (r->http.bind_to_port(options_.httpHost, options_.httpPort)
-                                              ? options_.httpPort
-                                              : -1);
-  if (r->httpPort <= 0)
-    throw std::runtime_error("cannot listen for HTTP on " + options_.httpHost + ":" +
-                             std::to_string(options_.httpPort));
+  r->api = std::make_unique<HttpApi>(r->auth, r->lobbies, *r->relay, options_.settings,
+                                     options_.logRequests);
+  r->http = std::make_unique<HttpFront>(*r->api, options_.settings);
+  r->http->listen(options_.httpHost, options_.httpPort);
   r->relayServer.start();
+  r->http->start(options_.httpThreads);
   Running* raw = r.get();
-  r->httpThread = std::thread([raw] { raw->http.listen_after_bind(); });
   // A quarter of the timeout keeps a lobby's removal within 1.25 timeouts of
   // its last heartbeat; the floor keeps the store from being polled in a loop.
   const auto period = std::chrono::milliseconds(
@@ -91,8 +81,7 @@ void ServicesServer::start() {
 
 void ServicesServer::stop() {
   if (!running_) return;
-  running_->http.stop();
-  if (running_->httpThread.joinable()) running_->httpThread.join();
+  running_->http->stop();
   {
     std::lock_guard lock(running_->mutex);
     running_->stopping = true;
@@ -104,7 +93,7 @@ void ServicesServer::stop() {
 }
 
 std::uint16_t ServicesServer::httpPort() const {
-  return running_ ? static_cast<std::uint16_t>(running_->httpPort) : 0;
+  return running_ ? running_->http->port() : 0;
 }
 
 std::uint16_t ServicesServer::relayPort() const {

@@ -21,7 +21,7 @@ struct ServerOptions {
   std::string relayPublicHost;
   /// SQLite database file; ":memory:" keeps everything in the process.
   std::string databasePath = ":memory:";
-  /// HTTP worker threads.
+  /// HTTP event-loop threads; requests run on them, so a few cover many connections.
   int httpThreads = 8;
   /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
   bool logRequests = true;

@@ -110,12 +110,12 @@ void SqliteStore::addPlayer(const std::string& playerId, const std::vector<std::
       .bind(1, playerId).bindBlob(2, tokenHash).bind(3, nowMs).run();
 }
 
-std::optional<std::string> SqliteStore::playerForToken(const std::vector<std::uint8_t>& tokenHash) {
+std::optional<TokenHolder> SqliteStore::playerForToken(const std::vector<std::uint8_t>& tokenHash) {
   std::lock_guard lock(mutex_);
-  auto row = db_.prepare("SELECT id FROM players WHERE token_hash = ?");
+  auto row = db_.prepare("SELECT id, created FROM players WHERE token_hash = ?");
   row.bindBlob(1, tokenHash);
   if (!row.step()) return std::nullopt;
-  return row.text(0);
+  return TokenHolder{row.text(0), row.integer(1)};
 }
 
 void SqliteStore::insertLobby(const Lobby& lobby) {

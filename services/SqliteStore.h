@@ -16,7 +16,7 @@ class SqliteStore final : public AuthStore, public LobbyStore, public Allocation
 
   void addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
                  std::int64_t nowMs) override;
-  std::optional<std::string> playerForToken(const std::vector<std::uint8_t>& tokenHash) override;
+  std::optional<TokenHolder> playerForToken(const std::vector<std::uint8_t>& tokenHash) override;
 
   void insertLobby(const Lobby& lobby) override;
   std::optional<Lobby> findLobby(const std::string& id, std::int64_t aliveSinceMs) override;

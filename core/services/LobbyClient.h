@@ -12,7 +12,7 @@ namespace openride::services {
 
 class LobbyClient {
  public:
-  LobbyClient(ServicesBackend& backend, const SignInClient& signIn)
+  LobbyClient(ServicesBackend& backend, SignInClient& signIn)
       : backend_(backend), signIn_(signIn) {}
 
   Task<Lobby> createLobby(const std::string& name, int maxPlayers, const LobbyCreateOptions& options);
@@ -28,7 +28,7 @@ class LobbyClient {
 
  private:
   ServicesBackend& backend_;
-  const SignInClient& signIn_;
+  SignInClient& signIn_;
 };
 
 }  // namespace openride::services

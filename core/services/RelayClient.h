@@ -11,7 +11,7 @@ namespace openride::services {
 
 class RelayClient {
  public:
-  RelayClient(ServicesBackend& backend, const SignInClient& signIn)
+  RelayClient(ServicesBackend& backend, SignInClient& signIn)
       : backend_(backend), signIn_(signIn) {}
 
   /// A host allocation for `maxConnections` clients.
@@ -23,7 +23,7 @@ class RelayClient {
 
  private:
   ServicesBackend& backend_;
-  const SignInClient& signIn_;
+  SignInClient& signIn_;
 };
 
 }  // namespace openride::services

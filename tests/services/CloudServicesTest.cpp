@@ -9,6 +9,7 @@
 #include "platform/httplib/HttpServicesBackend.h"
 #include "app/ServicesConnection.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace openride::services::testing {
@@ -94,10 +95,10 @@ TEST_F(CloudServicesTest, HostCreatesARoomAndAClientFindsJoinsAndReachesItThroug
   ASSERT_TRUE(joinAllocation.ok()) << joinAllocation.error().message;
   EXPECT_FALSE(joinAllocation.value().isHost());
 
-  relay::RelayDatagramClient hostSocket, clientSocket;
-  ASSERT_TRUE(hostSocket.connect(connectionDataFor(allocation.value(), "dtls"), 10s)) << hostSocket.error();
-  ASSERT_TRUE(clientSocket.connect(connectionDataFor(joinAllocation.value(), "dtls"), 10s))
-      << clientSocket.error();
+  sodium::SodiumAuthenticator authenticator;
+  relay::RelayDatagramClient hostSocket(authenticator), clientSocket(authenticator);
+  ASSERT_EQ(hostSocket.connect(connectionDataFor(allocation.value(), "dtls"), 10s).message(), "");
+  ASSERT_EQ(clientSocket.connect(connectionDataFor(joinAllocation.value(), "dtls"), 10s).message(), "");
   bool delivered = false;
   const std::string hello = "ola";
   for (int attempt = 0; attempt < 20 && !delivered; ++attempt) {
@@ -152,6 +153,24 @@ TEST_F(CloudServicesTest, UnreachableServicesFailInitialisation) {
   ASSERT_FALSE(signIn.ok());
   EXPECT_EQ(signIn.error().kind, "auth");
   EXPECT_NE(signIn.error().message.find("cannot reach"), std::string::npos) << signIn.error().message;
+}
+
+class ExpiringCloudServicesTest : public CloudServicesTest {
+ protected:
+  std::vector<std::string> serverArgs() const override { return {"--token-lifetime", "1"}; }
+};
+
+TEST_F(ExpiringCloudServicesTest, AnExpiredTokenIsRenewedBySigningInAgain) {
+  auto game = signedInGame();
+  const std::string firstPlayer = game->services.signIn.playerId();
+  std::this_thread::sleep_for(1500ms);
+  auto lobby = await(game->services.lobbies.createLobby("Later", 2, {}));
+  ASSERT_TRUE(lobby.ok()) << lobby.error().message;
+  EXPECT_NE(game->services.signIn.playerId(), firstPlayer) << "signed in again as a new player";
+  EXPECT_EQ(lobby.value().hostId, game->services.signIn.playerId());
+  std::this_thread::sleep_for(1500ms);
+  auto allocation = await(game->services.relay.createAllocation(2));
+  EXPECT_TRUE(allocation.ok()) << allocation.error().message;
 }
 
 TEST_F(CloudServicesTest, WithoutAnAddressTheGameRunsItsOwnServer) {

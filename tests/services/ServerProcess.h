@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace openride::services::testing {
 
 class ServerProcess {
@@ -19,6 +21,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool started() const { return httpPort_ != 0; }
+  pid_t pid() const { return pid_; }
   std::uint16_t httpPort() const { return httpPort_; }
   std::uint16_t relayPort() const { return relayPort_; }
   /// Sends `signal` and waits; the exit code, or -1 when it did not exit normally in time.
@@ -30,7 +33,8 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::uint16_t httpPort_ = 0;
   std::uint16_t relayPort_ = 0;
-  std::string logPath_;
+  test::TempFolder logFolder_{"services-log"};
+  std::string logPath_ = logFolder_ / "server.log";
 };
 
 /// Runs the binary with `args` to the end; returns its exit code and its stdout+stderr.

@@ -19,12 +19,19 @@ using Json = nlohmann::json;
 TEST(ServerProcessTest, HelpAndBadArguments) {
   std::string output;
   EXPECT_EQ(runServerToEnd({"--help"}, output), 0);
-  EXPECT_NE(output.find("--lobby-timeout"), std::string::npos) << output;
+  for (const char* option : {"--lobby-timeout", "--token-lifetime", "--max-header-bytes", "--max-headers",
+                             "--max-body", "--header-timeout", "--idle-timeout",
+                             "--connections-per-address", "--sign-ins-per-address",
+                             "--lobbies-per-player", "--relay-binds-per-second",
+                             "--relay-datagrams-per-second"})
+    EXPECT_NE(output.find(option), std::string::npos) << option << " is not in --help";
   EXPECT_EQ(runServerToEnd({"--http", "nonsense"}, output), 2);
   EXPECT_NE(output.find("--http"), std::string::npos) << output;
   EXPECT_EQ(runServerToEnd({"--frobnicate", "1"}, output), 2);
   EXPECT_NE(output.find("unknown argument"), std::string::npos) << output;
   EXPECT_EQ(runServerToEnd({"--lobby-timeout", "-1"}, output), 2);
+  EXPECT_EQ(runServerToEnd({"--max-headers", "0"}, output), 2);
+  EXPECT_EQ(runServerToEnd({"--token-lifetime", "soon"}, output), 2);
 }
 
 TEST(ServerProcessTest, StopsCleanlyOnSigintAndLogsOneLinePerRequest) {

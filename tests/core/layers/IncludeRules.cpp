@@ -47,16 +47,17 @@ const std::vector<Library> kLibraries = {
     {"Bullet", {"btBulletDynamicsCommon.h", "BulletCollision/", "BulletDynamics/", "LinearMath/", "bullet/"},
      {"platform/bullet/"}},
     {"ENet", {"enet/"}, {"platform/enet/"}},
-    // The relay client proves its allocation key with libsodium's HMAC; the
-    // server signs tokens with it.
-    {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "platform/relay/", "services/"}},
+    // The services server signs its tokens with it.
+    {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "services/"}},
     {"SQLite", {"sqlite3.h"}, {"platform/sqlite/", "services/"}},
     {"SDL", {"SDL2/", "SDL.h"}, {"platform/sdl/"}},
     {"OpenGL", {"epoxy/", "GL/"}, {"platform/gl/"}},
     {"stb", {"stb/", "stb_"}, {"platform/gl/"}},
     {"OpenAL", {"AL/"}, {"platform/openal/"}},
     {"Recast/Detour", {"Recast", "Detour", "recastnavigation/"}, {"platform/recast/"}},
-    {"cpp-httplib", {"httplib.h"}, {"platform/httplib/", "services/"}},
+    {"cpp-httplib", {"httplib.h"}, {"platform/httplib/"}},
+    // The services' HTTP front: event-driven, so slow or idle sockets hold no thread.
+    {"Boost.Beast/Asio", {"boost/"}, {"services/"}},
     {"curl", {"curl/"}, {"platform/curl/"}},
     {"libpng", {"png.h", "libpng"}, {"platform/png/"}},
     {"Dear ImGui", {"imgui"}, {"platform/imgui/"}},

@@ -60,8 +60,9 @@ TEST(IncludeRulesTest, ForbiddenDirectionsAreNamedWithTheirRule) {
       {"platform/enet/EnetTransport.cpp", "#include <SDL2/SDL.h>",
        "platform/enet/ may not include <SDL2/SDL.h> (SDL is included only in platform/sdl/)"},
       {"platform/gl/GlRenderer.cpp", "#include <stb/stb_image_write.h>", ""},
-      // The services server may serve with httplib, SQLite and libsodium.
-      {"services/HttpApi.cpp", "#include <httplib.h>", ""},
+      // The services server serves with Boost.Beast and keeps its data with SQLite and libsodium.
+      {"services/HttpFront.cpp", "#include <boost/beast/http.hpp>", ""},
+      {"services/HttpApi.cpp", "#include <httplib.h>", "(cpp-httplib is included only in platform/httplib/)"},
       {"services/SqliteDatabase.cpp", "#include <sqlite3.h>", ""},
       {"services/HttpApi.cpp", "#include \"platform/httplib/HttpServicesBackend.h\"", "services/ may not include"},
       {"services/HttpApi.cpp", "#include <enet/enet.h>", "(ENet is included only in platform/enet/)"},
