@@ -147,7 +147,7 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
 TEST_P(RidingMapTest, EveryPlaceIsOnTheNavMeshInTheOpenAndReachableFromTheFirstSpawn) {
   ASSERT_TRUE(load());
   auto navigation = recast::RecastNavigation::install(engine);
-  ASSERT_TRUE(navigation->bake());
+  ASSERT_TRUE(navigation->bake().ok());
   const Vec3 start = object("SpawnPoints/Spawner0").transform().position();
   const std::vector<Place> all = places();
   ASSERT_GE(all.size(), 20u);
