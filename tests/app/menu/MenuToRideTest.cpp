@@ -1,37 +1,50 @@
-// From the start scene to a ride, as a player goes: the start scene hands
-// over to the menu, and a click on the garage's play button (through the
-// pointer path, at its place on the screen) loads the riding scene with the
-// one local bike. The riding scene stands in as the test track until the
-// city scene is in the scene list.
+// From the start scene to a ride, as a player goes, scripted with the
+// committed scenario content/scenarios/menu_to_ride.json: the start scene
+// hands over to the menu, the arrows and the select button pick the ridden
+// bike (a locked one cannot be picked), and a click on play loads the riding
+// scene with the one local bike. The presses go through the pointer path, at
+// the buttons' places on the screen.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/ScenarioRunner.h"
+#include "core/log/Log.h"
 #include "core/prefs/Preferences.h"
+#include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
 #include "game/GameComponents.h"
-#include "game/bike/fisicaBIKES.h"
-#include "game/economy/SelectMoto.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/enet/EnetTransport.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace openride {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using Json = nlohmann::json;
 
 class MenuToRideTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { registerGameComponents(); }
+  static void SetUpTestSuite() {
+    registerGameComponents();
+    registerComponent<enet::EnetTransport>();
+  }
   void SetUp() override {
     prefs::Preferences::install(nullptr);
     Content::setRoot("content");
     physicsWorld = bullet::BulletPhysics::install(engine);
     platform = installHeadless(engine);
     ASSERT_TRUE(registerSceneList(engine, "content"));
-    if (!engine.scenes().indexOf(economy::SelectMoto::kRidingScene)) {
-      engine.scenes().add(economy::SelectMoto::kRidingScene,
-                          [](Scene& scene) { return loadSceneFile("content/scenes/TestTrack.json", scene); });
-    }
+  }
+
+  /// Runs the committed scenario from the first scene of the list; its lines in order.
+  std::vector<Json> run(int& exitCode) {
+    std::stringstream out;
+    exitCode = app::runScenario(engine, *platform, "content/scenarios/menu_to_ride.json", "", out);
+    std::vector<Json> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+    return lines;
   }
 
   Engine engine;
@@ -39,43 +52,39 @@ class MenuToRideTest : public ::testing::Test {
   std::unique_ptr<HeadlessPlatform> platform;
 };
 
-TEST_F(MenuToRideTest, StartLeadsToTheMenuAndPlayRidesOneLocalBike) {
-  ASSERT_EQ(engine.scenes().nameAt(0), "Start");
-  ASSERT_TRUE(engine.scenes().loadNow(engine.scenes().nameAt(0)));
-  engine.runFor(1.5f, kFrame);
-  EXPECT_EQ(engine.scenes().activeName(), "Start");
-  engine.runFor(1.0f, kFrame);
-  ASSERT_EQ(engine.scenes().activeName(), "1Menu");
-  EXPECT_EQ(prefs::Preferences::getInt("npa", -1), 0);
+TEST_F(MenuToRideTest, StartLeadsToTheMenuWhereTheGarageChoosesAndPlayRidesOneLocalBike) {
+  log::Capture log;
+  int exitCode = -1;
+  std::vector<Json> lines = run(exitCode);
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(log.texts(log::Level::Error), std::vector<std::string>{});
+  ASSERT_EQ(lines.size(), 10u);  // 5 s, a line every half second
+  auto at = [&](double t) -> const Json& { return lines.at(static_cast<std::size_t>(t * 2 + 0.5) - 1); };
 
-  platform->script().clickElement(engine.time().realNow(), "Canvas/Garage/PlayGame");
-  engine.runFor(0.2f, kFrame);
-  EXPECT_TRUE(platform->script().errors().empty()) << platform->script().errors().front();
-  ASSERT_EQ(engine.scenes().activeName(), "CytyPlay");
-  EXPECT_EQ(prefs::Preferences::getInt("Mode", -1), 2);
-  // Past the play button's delayed reload: the menu is gone, so the ride is not started again.
-  engine.runFor(6.0f, kFrame);
-  EXPECT_EQ(engine.scenes().activeName(), "CytyPlay");
-  EXPECT_EQ(engine.findAll<bike::fisicaBIKES>().size(), 1u);
-}
-
-TEST_F(MenuToRideTest, TheArrowsAndSelectButtonPickTheRiddenBike) {
-  ASSERT_TRUE(engine.scenes().loadNow("1Menu"));
-  engine.runFrame(kFrame);
-  ScriptedInput& script = platform->script();
-  double t = engine.time().realNow();
-  script.clickElement(t + 0.05, "Canvas/Garage/MoveIndex:1");
-  script.clickElement(t + 0.15, "Canvas/Garage/SelectBtn");
-  script.clickElement(t + 0.25, "Canvas/Garage/MoveIndex:1");  // bike 2 is locked
-  engine.runFor(0.4f, kFrame);
-  EXPECT_TRUE(script.errors().empty());
-  EXPECT_EQ(prefs::Preferences::getInt("IdBike", -1), 1);
-  EXPECT_EQ(prefs::Preferences::getInt("Selected", -1), 2);
-  SceneObject* panel = engine.findObject("Canvas/Garage/SubscribePanel0");
-  ASSERT_NE(panel, nullptr);  // shown: findObject finds active objects only
-  SceneObject* shown = engine.findObject("Showcase/Bike2Sport");
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(engine.findObject("Showcase/Bike1Trail"), nullptr);
+  // The start scene, with the consent recorded, until its 2 s delay has passed.
+  EXPECT_EQ(at(2.0)["scene"], "Start");
+  EXPECT_EQ(at(2.0)["prefs"]["npa"], 0);
+  // The menu, on the first bike.
+  const Json& menu = at(2.5);
+  EXPECT_EQ(menu["scene"], "1Menu");
+  EXPECT_EQ(menu["watch"]["SelectMoto.SelectedIndexBike"], 0);
+  EXPECT_EQ(menu["watch"]["Object:SubscribePanel0.active"], false);
+  // Bike 1 selected; bike 2 is locked, so its panel shows and select does nothing.
+  const Json& chosen = at(3.0);
+  EXPECT_EQ(chosen["watch"]["SelectMoto.SelectedIndexBike"], 2);
+  EXPECT_EQ(chosen["watch"]["Object:SubscribePanel0.active"], true);
+  EXPECT_EQ(chosen["prefs"]["IdBike"], 1);
+  EXPECT_EQ(chosen["prefs"]["Selected"], 2);
+  // Play: a local game in the riding scene, with one bike, ours, and still so
+  // after the play button's delayed reload would have come (the menu is gone).
+  for (double t : {3.5, 5.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(at(t)["scene"], "CytyPlay");
+    EXPECT_EQ(at(t)["prefs"]["Mode"], 2);
+    EXPECT_EQ(at(t)["prefs"]["IdBike"], 1);
+    ASSERT_EQ(at(t)["bikes"].size(), 1u);
+    EXPECT_EQ(at(t)["bikes"][0]["local"], true);
+  }
 }
 
 }  // namespace
