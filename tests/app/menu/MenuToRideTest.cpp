@@ -10,33 +10,17 @@
 
 #include "app/ScenarioRunner.h"
 #include "core/log/Log.h"
-#include "core/prefs/Preferences.h"
-#include "core/reflect/ComponentRegistry.h"
-#include "core/reflect/SceneFiles.h"
-#include "core/scene/Engine.h"
-#include "game/GameComponents.h"
-#include "platform/bullet/BulletPhysics.h"
-#include "platform/enet/EnetTransport.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/GameContentWorld.h"
 
 namespace openride {
 namespace {
 
 using Json = nlohmann::json;
 
-class MenuToRideTest : public ::testing::Test {
+class MenuToRideTest : public ::testing::Test, protected test::GameContentWorld {
  protected:
-  static void SetUpTestSuite() {
-    registerGameComponents();
-    registerComponent<enet::EnetTransport>();
-  }
-  void SetUp() override {
-    prefs::Preferences::install(nullptr);
-    Content::setRoot("content");
-    physicsWorld = bullet::BulletPhysics::install(engine);
-    platform = installHeadless(engine);
-    ASSERT_TRUE(registerSceneList(engine, "content"));
-  }
+  static void SetUpTestSuite() { registerContentTypes(); }
+  void SetUp() override { ASSERT_TRUE(sceneListRegistered); }
 
   /// Runs the committed scenario from the first scene of the list; its lines in order.
   std::vector<Json> run(int& exitCode) {
@@ -46,10 +30,6 @@ class MenuToRideTest : public ::testing::Test {
     for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
     return lines;
   }
-
-  Engine engine;
-  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
-  std::unique_ptr<HeadlessPlatform> platform;
 };
 
 TEST_F(MenuToRideTest, StartLeadsToTheMenuWhereTheGarageChoosesAndPlayRidesOneLocalBike) {
