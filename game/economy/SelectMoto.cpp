@@ -12,7 +12,9 @@ using prefs::Preferences;
 
 void SelectMoto::onCreate() {
   defineOperation("MoveIndex", &SelectMoto::MoveIndex);
-  defineOperation<std::string>("UnlockMoto", std::function<void(std::string)>([this](std::string link) { UnlockMoto(link); }));
+  // Bound with the page as a text argument, so it takes its string by value.
+  defineOperation<std::string>("UnlockMoto",
+                               std::function<void(std::string)>([this](std::string link) { UnlockMoto(link); }));
   defineOperation("liberamoto", &SelectMoto::liberamoto);
   defineOperation("MotoSelect", &SelectMoto::MotoSelect);
   defineOperation("PlayGame", &SelectMoto::PlayGame);
