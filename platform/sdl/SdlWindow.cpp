@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+
 #include "core/scene/Engine.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -17,8 +19,18 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowOptions& options)
   // Touches arrive as touches; the mouse copies SDL would make of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Without a display SDL falls back to drawing off screen: a window no one
+  // sees, running the game for no one. Only SDL_VIDEODRIVER asks for that.
+  const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  const char* noDisplay = "window: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return R::failure("window", noDisplay);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return R::failure("window", std::string("window: cannot start video: ") + SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return R::failure("window", "window: no display SDL can open (it fell back to \"" + driver + "\")");
+  }
   // From here on the destructor gives back whatever was made.
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
