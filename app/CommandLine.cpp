@@ -89,7 +89,7 @@ bool readNumber(const std::string& flag, const char* text, const NumberRange& r,
     return true;
   }
   error = flag + " expects " + (r.whole ? "a whole number" : "a number") + (r.lowIncluded ? " from " : " above ") +
-          formatNumber(r.low) + (r.lowIncluded ? " to " : " up to ") + formatNumber(r.high) + ", got \"" + text +
+          formatNumber(r.low) + (r.lowIncluded ? " to " : " and at most ") + formatNumber(r.high) + ", got \"" + text +
           "\"";
   return false;
 }
