@@ -1,5 +1,7 @@
 #include "services/ServerCommandLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace openride::services {
@@ -25,7 +27,22 @@ bool parseSeconds(const std::string& text, double& out) {
   return true;
 }
 
+// The options that take a value; anything else that is not --help or
+// --version is unknown, whether or not a value follows it.
+constexpr std::array<const char*, 7> kValueOptions = {"--http",          "--relay",         "--relay-public", "--db",
+                                                      "--lobby-timeout", "--relay-timeout", "--threads"};
+
+bool takesValue(const std::string& arg) {
+  return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
+}
+
 }  // namespace
+
+#ifndef OPENRIDE_VERSION
+#define OPENRIDE_VERSION "0.0.0"
+#endif
+
+std::string serverVersion() { return std::string("openride-services ") + OPENRIDE_VERSION + "\n"; }
 
 std::string serverUsage() {
   return "usage: openride-services [options]\n"
@@ -40,6 +57,7 @@ std::string serverUsage() {
          "  --lobby-timeout S       seconds without heartbeat before a lobby is removed (default 30)\n"
          "  --relay-timeout S       seconds of host silence before an allocation is freed (default 30)\n"
          "  --threads N             HTTP worker threads (default 8)\n"
+         "  --version               print the version\n"
          "  --help                  show this text\n";
 }
 
@@ -48,8 +66,13 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
+    if (arg == "--version") return CommandLineResult::Version;
+    if (!takesValue(arg)) {
+      message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg + " (see --help)";
+      return CommandLineResult::Error;
+    }
     if (i + 1 >= args.size()) {
-      message = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+      message = arg + " needs a value";
       return CommandLineResult::Error;
     }
     const std::string& value = args[++i];
@@ -72,9 +95,6 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       const long n = std::strtol(value.c_str(), &end, 10);
       ok = *end == '\0' && n >= 1 && n <= 256;
       options.httpThreads = static_cast<int>(n);
-    } else {
-      message = "unknown argument " + arg + " (see --help)";
-      return CommandLineResult::Error;
     }
     if (!ok) {
       message = arg + ": cannot use \"" + value + "\" (see --help)";

@@ -79,7 +79,9 @@ void SdlWindow::pollEvents(Engine& engine, input::InputState& input) {
     switch (e.type) {
       case SDL_QUIT: engine.requestQuit(); break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
+        // The close button quits even where SDL is told not to turn it into SDL_QUIT.
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.requestQuit();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setFocus(false);
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           updateSize();
