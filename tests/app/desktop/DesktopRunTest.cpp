@@ -18,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The game without its embedded services: these runs are about the window,
+// and a run that ends within milliseconds of starting them is the services'
+// own case.
+std::vector<std::string> game(std::vector<std::string> args) {
+  args.insert(args.begin(), {OPENRIDE_GAME_BINARY, "--set", "servicesAddress=off"});
+  return args;
+}
+
 std::vector<std::string> underVirtualDisplay(std::vector<std::string> args) {
   args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
   return args;
@@ -45,7 +53,7 @@ TEST(WindowedGame, WithoutADisplaySaysSoSuggestsHeadlessAndFails) {
   o.environment["WAYLAND_DISPLAY"] = std::nullopt;
   o.environment["SDL_VIDEODRIVER"] = std::nullopt;
   o.timeLimit = std::chrono::seconds(60);
-  test::ChildRun run = test::runChild({OPENRIDE_GAME_BINARY}, o);
+  test::ChildRun run = test::runChild(game({}), o);
   ASSERT_FALSE(run.timedOut) << "the game ran on with no display:\n" << run.output;
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
@@ -56,9 +64,7 @@ TEST(WindowedGame, FramesAndSecondsEndTheRun) {
   if (!test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   for (std::vector<std::string> limit : {std::vector<std::string>{"--frames", "30"}, {"--seconds", "1"}}) {
     PlayerHome home;
-    std::vector<std::string> args{OPENRIDE_GAME_BINARY};
-    args.insert(args.end(), limit.begin(), limit.end());
-    test::ChildRun run = test::runChild(underVirtualDisplay(args), home.options());
+    test::ChildRun run = test::runChild(underVirtualDisplay(game(limit)), home.options());
     ASSERT_FALSE(run.timedOut) << limit[0] << " did not end the windowed run:\n" << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scene `Start` loaded"), std::string::npos) << "it ran no scene:\n" << run.output;
@@ -73,14 +79,14 @@ TEST(WindowedGame, ScreenshotsKeepThePreferencesInMemoryUnlessGivenAFolder) {
   PlayerHome home;
   const std::string png = home.folder / "shot.png";
   test::ChildRun run = test::runChild(
-      underVirtualDisplay({OPENRIDE_GAME_BINARY, "--screenshot", png, "--frames", "2"}), home.options());
+      underVirtualDisplay(game({"--screenshot", png, "--frames", "2"})), home.options());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::exists(png));
   EXPECT_FALSE(home.touched()) << "the screenshot run wrote the player's preferences";
 
   // Asked for a folder, the same run keeps its preferences there.
   const std::string data = home.folder / "data";
-  run = test::runChild(underVirtualDisplay({OPENRIDE_GAME_BINARY, "--screenshot", png, "--frames", "2", "--data", data}),
+  run = test::runChild(underVirtualDisplay(game({"--screenshot", png, "--frames", "2", "--data", data})),
                        home.options());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::exists(fs::path(data) / SqlitePreferenceStore::kFileName));
