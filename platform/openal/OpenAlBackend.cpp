@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "core/log/Log.h"
 
@@ -27,14 +26,13 @@ constexpr std::size_t kMaxOneShots = 32;
 // run. Those lines go to the debug log, and one warning of ours says there is
 // no device. ALSA is reached as the sound library reaches it, at run time, so
 // that it is no build dependency of the game.
-void alsaMessage(const char* file, int line, const char* function, int err, const char* format, ...) {
+void alsaMessage(const char* file, int line, const char* function, int /*err*/, const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  log::debug("audio: ALSA ", file, ":", line, " ", function, ": ", text, err ? " (error " : "", err ? std::to_string(err) : "",
-             err ? ")" : "");
+  log::debug("audio: ALSA ", file, ":", line, " (", function, ") ", text);
 }
 
 void quietenDeviceProbes() {
