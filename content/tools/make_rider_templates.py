@@ -104,6 +104,88 @@ for side in ("Left", "Right"):
 # Capsules lie along the bone: arms point along x.
 SHAPE_EULER = {name: (0, 0, 90) for name in SHAPES if "Arm" in name}
 
+# --- outfits ------------------------------------------------------------------------
+# Each outfit item is a set of objects named <Kind><index>, switched on and off
+# as one: the wearer shows the chosen index and hides the others. Index 0 is
+# shown by default. Trousers are drawn on four leg bones, so every leg bone
+# holds its own Trousers0..2 (show all of one index together).
+
+
+def m(name, rgb):
+    return {"name": name, "color": [rgb[0], rgb[1], rgb[2], 1]}
+
+
+VISOR = m("RiderVisor", (0.05, 0.06, 0.08))
+HELMETS = [  # (shell, trim, full face)
+    (HELMET, m("RiderHelmetTrim0", (0.95, 0.95, 0.95)), True),
+    (m("RiderHelmet1", (0.95, 0.95, 0.97)), m("RiderHelmetTrim1", (0.1, 0.3, 0.85)), True),
+    (m("RiderHelmet2", (0.1, 0.1, 0.1)), m("RiderHelmetTrim2", (0.85, 0.65, 0.1)), False),
+]
+BACKPACKS = [  # (material, size, centre behind the chest)
+    (m("RiderBackpack0", (0.1, 0.1, 0.1)), (0.28, 0.32, 0.13), (0, 0.06, -0.17)),
+    (m("RiderBackpack1", (0.95, 0.45, 0.05)), (0.30, 0.36, 0.16), (0, 0.05, -0.19)),
+    (m("RiderBackpack2", (0.15, 0.4, 0.15)), (0.32, 0.44, 0.18), (0, 0.08, -0.2)),
+]
+DELIVERY = m("DeliveryBox", (0.85, 0.1, 0.1))
+TROUSERS = [  # (upper leg, lower leg): riding trousers, jeans, shorts over bare shins
+    (m("RiderTrousers0", (0.1, 0.1, 0.12)),) * 2,
+    (m("RiderTrousers1", (0.15, 0.25, 0.5)),) * 2,
+    (m("RiderTrousers2", (0.55, 0.5, 0.35)), SKIN),
+]
+TROUSER_BONES = ("LeftUpLeg", "LeftLeg", "RightUpLeg", "RightLeg")
+
+
+def helmet_variants():
+    variants = []
+    for i, (shell, trim, full_face) in enumerate(HELMETS):
+        parts = [obj("Shell", (0, 0, 0), scale=(0.26, 0.27, 0.28) if full_face else (0.25, 0.22, 0.27),
+                     components=[mesh_renderer("sphere", shell)]),
+                 obj("Stripe", (0, 0.03, 0), scale=(0.05, 0.26, 0.285) if full_face else (0.05, 0.21, 0.275),
+                     components=[mesh_renderer("sphere", trim)])]
+        if full_face:
+            parts.append(obj("Visor", (0, 0.0, 0.095), (-8, 0, 0), (0.2, 0.09, 0.1),
+                             components=[mesh_renderer("sphere", VISOR)]))
+            parts.append(obj("ChinBar", (0, -0.085, 0.07), scale=(0.2, 0.08, 0.14),
+                             components=[mesh_renderer("sphere", shell)]))
+        else:
+            parts.append(obj("Peak", (0, 0.05, 0.13), (-10, 0, 0), (0.18, 0.015, 0.09),
+                             components=[mesh_renderer("box", trim)]))
+        variants.append(obj("Helmet%d" % i, (0, 0, 0), children=parts, active=None if i == 0 else False))
+    return obj("Helmet", (0, 0.11, 0.0), children=variants)
+
+
+def backpack_variants():
+    out = []
+    for i, (mat, size, centre) in enumerate(BACKPACKS):
+        parts = [obj("Pack", centre, scale=size, components=[mesh_renderer("box", mat)]),
+                 obj("Pocket", add(centre, (0, -size[1] * 0.2, -size[2] / 2)), scale=(size[0] * 0.7, size[1] * 0.4, 0.05),
+                     components=[mesh_renderer("box", mat)])]
+        if i == 2:  # a bedroll on top
+            parts.append(obj("Roll", add(centre, (0, size[1] / 2 + 0.04, 0)), (0, 0, 90), (0.08, 0.16, 0.08),
+                             components=[mesh_renderer("cylinder", BOOTS)]))
+        out.append(obj("Backpack%d" % i, (0, 0, 0), children=parts, active=None if i == 0 else False))
+    # The delivery box the delivery jobs switch on.
+    out.append(obj("DeliveryBackpack", (0, 0.1, -0.28), scale=(0.42, 0.42, 0.36),
+                   components=[mesh_renderer("box", DELIVERY)], active=False))
+    return out
+
+
+def trouser_variants(bone):
+    kind, pos, scale = SHAPES[bone]
+    lower = not bone.endswith("UpLeg")
+    out = []
+    for i, mats in enumerate(TROUSERS):
+        mat = mats[1] if lower else mats[0]
+        shin = lower and mat is SKIN
+        out.append(obj("Trousers%d" % i, pos, SHAPE_EULER.get(bone), (scale[0] * 0.85, scale[1], scale[2] * 0.85)
+                       if shin else scale, components=[mesh_renderer(kind, mat)], active=None if i == 0 else False))
+    return out
+
+
+def outfit_children():
+    """Outfit objects by the bone that carries them."""
+    return {"Head": [helmet_variants()], "Spine2": backpack_variants()}
+
 
 # --- rotations ------------------------------------------------------------------
 # Quaternions (x, y, z, w); Euler degrees (pitch x, yaw y, roll z) applied roll,
@@ -284,12 +366,20 @@ def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, ski
     def build(name):
         kids = [build(child) for child, parent, _ in SKELETON if parent == name and child not in skip]
         kids += extra_children.get(name, [])
-        if with_meshes and name in SHAPES:
-            kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
-                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
+        if with_meshes:
+            kids[:0] = drawn_limb(name)
         return obj(P + name, BONES[name][1], tag=tag, children=kids)
     return build(root_bone)
+
+
+def drawn_limb(bone):
+    """The drawn part of a bone: its shape, or the trouser variants on a leg."""
+    if bone in TROUSER_BONES:
+        return trouser_variants(bone)
+    if bone not in SHAPES:
+        return []
+    kind, pos, scale = SHAPES[bone]
+    return [obj("mesh", pos, SHAPE_EULER.get(bone), scale, components=[mesh_renderer(kind, MATERIAL_OF.get(bone, SUIT))])]
 
 
 def mesh_renderer(kind, material):
@@ -304,9 +394,15 @@ MOTO_GRIPS = {"Left": (-0.33, 0.74, 0.51), "Right": (0.33, 0.74, 0.51)}
 MOTO_GROUND_Y = -0.32
 
 
-def rider():
+def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GROUND_Y, bike_pegs=None,
+          collider=True, at=None):
+    """The rider object, placed at `at` (default: on `seat`). On a bike template it is a child at `seat` (the bike's
+    frame), its paths start at `root_path`, its hands go to `bike_grips` and its
+    feet to `bike_pegs` (both in the bike's frame; the feet default to where the
+    riding pose puts them). `collider` adds the rider's own collider."""
     riding = world_pose(RIDING)
-    rig = "Rider/Rig"
+    rig = root_path + "/Rig"
+    bike_grips = bike_grips or MOTO_GRIPS
 
     def target(name, position, rotation_euler=(0, 0, 0)):
         return obj(name, position, rotation_euler)
@@ -315,7 +411,7 @@ def rider():
         # The target starts turned as the riding pose turns the tip, so taking its rotation moves nothing.
         path = rig + "/" + holder
         data = {
-            "root": "Rider/" + bone_path(root), "mid": "Rider/" + bone_path(mid), "tip": "Rider/" + bone_path(tip),
+            "root": root_path + "/" + bone_path(root), "mid": root_path + "/" + bone_path(mid), "tip": root_path + "/" + bone_path(tip),
             "target": path + "/" + target_name, "hint": path + "/" + hint_name,
             "targetPositionWeight": 1, "targetRotationWeight": 1, "hintWeight": 1,
         }
@@ -332,16 +428,17 @@ def rider():
             sys.exit(f"{name}: target {d:.3f} m from {root}, beyond the limb's reach of {length:.3f} m")
 
     # The handlebar grips of the moto template, in the rider's frame.
-    grips = {side: tuple(MOTO_GRIPS[side][i] - SEAT_POINT[i] for i in range(3)) for side in ("Left", "Right")}
-    pegs = {side: riding[side + "Foot"][0] for side in ("Left", "Right")}
+    grips = {side: tuple(bike_grips[side][i] - seat[i] for i in range(3)) for side in ("Left", "Right")}
+    pegs = {side: (tuple(bike_pegs[side][i] - seat[i] for i in range(3)) if bike_pegs else riding[side + "Foot"][0])
+            for side in ("Left", "Right")}
     # The left foot down beside the bike when stopped: the ankle a hand's width
     # above the road, the bike leaning a little onto that side.
-    ground = (-0.30, MOTO_GROUND_Y + 0.12 - SEAT_POINT[1], 0.05)
+    ground = (-0.30, ground_y + 0.12 - seat[1], 0.05)
 
     constraints = []
     hips_pos, _ = riding["Hips"]
     constraints.append(obj("hipIK", (0, 0, 0), components=[component("MultiParentConstraint", {
-        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Hips"),
+        "weight": 1, "data": {"constrainedObject": root_path + "/" + bone_path("Hips"),
                               "sourceObjects": [{"object": rig + "/hipIK/HipTarget", "weight": 1}]}})],
         children=[target("HipTarget", hips_pos, euler_of(riding["Hips"][1]))]))
     # The chest target is a direct child of an object at the rider's origin:
@@ -350,7 +447,7 @@ def rider():
                                 "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5))))
     head_pos = riding["Head"][0]
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
-        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Head"),
+        "weight": 1, "data": {"constrainedObject": root_path + "/" + bone_path("Head"),
                               "sourceObjects": [{"object": rig + "/headIK/HeadTarget", "weight": 1}],
                               "aimAxis": "z", "upAxis": "y", "worldUpType": "none", "maintainOffset": True}})],
         children=[target("HeadTarget", add(head_pos, (0, -0.1, 3)))]))
@@ -386,14 +483,16 @@ def rider():
                               "conditions": [{"parameter": "speed", "mode": "less", "threshold": 0.5}]}]},
         ],
     })
-    helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere", HELMET)])
-    skeleton = skeleton_objects("Hips", "Rider", LIMB_TAG, {"Head": [helmet]}, True)
-    root = obj("Rider", (0, 0, 0), components=[animator] + physics_capsule_for_rider(), children=[
+    skeleton = skeleton_objects("Hips", root_path, LIMB_TAG, outfit_children(), True)
+    return obj("Rider", seat if at is None else at, components=[animator] + (physics_capsule_for_rider() if collider else []), children=[
         skeleton,
         obj("Rig", (0, 0, 0), components=[component("Rig", {"weight": 1})], children=constraints),
     ])
+
+
+def rider_template():
     return {"comment": "Generated by content/tools/make_rider_templates.py; edit the script, not this file.",
-            "objects": [root]}
+            "objects": [rider(at=(0, 0, 0))]}
 
 
 # --- physics (fields as core/physics defines them) --------------------------------------
@@ -466,10 +565,9 @@ def ragdoll():
     def build(name):
         kids = [build(c) for c, p, _ in SKELETON
                 if p == name and not any(f in c for f in ("Thumb", "Index", "Middle", "Toe", "End"))]
-        if name in SHAPES:
-            kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
-                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
+        # Dressed as the rider is, with the same outfit objects to switch.
+        kids[:0] = drawn_limb(name)
+        kids += outfit_children().get(name, [])
         return obj(P + name, BONES[name][1], components=limb_components(name), children=kids)
 
     body = build("Hips")
@@ -510,7 +608,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
     args = ap.parse_args()
-    files = {os.path.join(TEMPLATES, "rider.json"): dumps(rider()) + "\n",
+    files = {os.path.join(TEMPLATES, "rider.json"): dumps(rider_template()) + "\n",
              os.path.join(TEMPLATES, "ragdoll.json"): dumps(ragdoll()) + "\n"}
     for name, clip in CLIPS.items():
         files[os.path.join(ANIMATIONS, name + ".json")] = dumps(clip) + "\n"
