@@ -193,12 +193,12 @@ def sport_frame(s):
     name = s["name"]
     hx, hy, hz = s["steeringHead"]
     return motor_frame(s) + [
-        part("Body", "box", (0, 0.3, 0.2), (0.34, 0.3, 0.6), paint(s, "Body")),
+        part("Body", "capsule", (0, 0.28, 0.16), (0.34, 0.3, 0.32), paint(s, "Body"), euler=(90, 0, 0)),
         part("Tank", "capsule", (0, 0.62, 0.22), (0.32, 0.2, 0.24), paint(s, "Tank"), euler=(90, 0, 0)),
-        part("Fairing", "box", (0, hy - 0.05, hz + 0.16), (0.36, 0.34, 0.3), paint(s, "Fairing"), euler=(-25, 0, 0)),
+        part("Fairing", "sphere", (0, hy - 0.06, hz + 0.14), (0.38, 0.36, 0.46), paint(s, "Fairing")),
         part("Windscreen", "box", (0, hy + 0.2, hz + 0.07), (0.28, 0.02, 0.26), material(name + "/Windscreen", GLASS),
              euler=(55, 0, 0)),
-        lamp("Headlight", "box", (0, hy - 0.06, hz + 0.32), (0.22, 0.07, 0.04), name, "head", euler=(-25, 0, 0)),
+        lamp("Headlight", "sphere", (0, hy - 0.05, hz + 0.33), (0.2, 0.08, 0.1), name, "head"),
         lamp("FrontLeftSignal", "box", (-0.2, hy - 0.08, hz + 0.22), (0.05, 0.03, 0.06), name, "signal"),
         lamp("FrontRightSignal", "box", (0.2, hy - 0.08, hz + 0.22), (0.05, 0.03, 0.06), name, "signal"),
         part("TailSection", "box", (0, 0.66, -0.6), (0.22, 0.14, 0.42), paint(s, "TailSection"), euler=(10, 0, 0)),
@@ -210,7 +210,7 @@ def sport_frame(s):
 def street_frame(s):
     name = s["name"]
     return motor_frame(s) + [
-        part("Body", "box", (0, 0.45, -0.24), (0.3, 0.2, 0.28), paint(s, "Body")),
+        part("Body", "box", (0, 0.42, -0.16), (0.28, 0.22, 0.32), paint(s, "Body")),
         part("Tank", "capsule", (0, 0.64, 0.2), (0.36, 0.21, 0.28), paint(s, "Tank"), euler=(90, 0, 0)),
         part("TankStripe", "capsule", (0, 0.645, 0.2), (0.08, 0.212, 0.285), material(name + "/TankStripe", PLATE),
              euler=(90, 0, 0)),

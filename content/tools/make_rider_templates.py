@@ -122,9 +122,9 @@ HELMETS = [  # (shell, trim, full face)
     (m("RiderHelmet2", (0.1, 0.1, 0.1)), m("RiderHelmetTrim2", (0.85, 0.65, 0.1)), False),
 ]
 BACKPACKS = [  # (material, size, centre behind the chest)
-    (m("RiderBackpack0", (0.1, 0.1, 0.1)), (0.28, 0.32, 0.13), (0, 0.06, -0.17)),
-    (m("RiderBackpack1", (0.95, 0.45, 0.05)), (0.30, 0.36, 0.16), (0, 0.05, -0.19)),
-    (m("RiderBackpack2", (0.15, 0.4, 0.15)), (0.32, 0.44, 0.18), (0, 0.08, -0.2)),
+    (m("RiderBackpack0", (0.1, 0.1, 0.1)), (0.24, 0.26, 0.1), (0, 0.0, -0.15)),
+    (m("RiderBackpack1", (0.95, 0.45, 0.05)), (0.26, 0.3, 0.12), (0, 0.0, -0.16)),
+    (m("RiderBackpack2", (0.15, 0.4, 0.15)), (0.28, 0.36, 0.14), (0, 0.02, -0.17)),
 ]
 DELIVERY = m("DeliveryBox", (0.85, 0.1, 0.1))
 TROUSERS = [  # (upper leg, lower leg): riding trousers, jeans, shorts over bare shins

@@ -79,10 +79,13 @@ def rod(name, start, end, thickness, mat):
 
 
 def lamp(name, mesh, position, scale, owner, kind, euler=(0, 0, 0)):
-    """A light: kind "head", "tail" or "signal"; the material is `owner`/`name` so each lamp is its own slot."""
+    """A light: kind "head", "tail", "signal" or a siren's "red" and "blue"; the
+    material is `owner`/`name`, so each lamp is its own slot."""
     lens = {"head": ((1.0, 0.98, 0.9), HEADLIGHT_GLOW, True),
             "tail": ((0.7, 0.05, 0.05), TAIL_GLOW, True),
-            "signal": (AMBER, SIGNAL_GLOW, False)}[kind]
+            "signal": (AMBER, SIGNAL_GLOW, False),
+            "red": ((0.9, 0.05, 0.05), (1.0, 0.05, 0.05), True),
+            "blue": ((0.05, 0.2, 0.95), (0.1, 0.3, 1.0), True)}[kind]
     return part(name, mesh, position, scale, material(owner + "/" + name, lens[0], lens[1], lens[2]), euler=euler,
                 shadows=False)
 
