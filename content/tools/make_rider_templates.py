@@ -26,6 +26,10 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from rider_outfits import BOOTS, GLOVES, SKIN, SUIT, TROUSER_BONES, outfit_children, trouser_variants  # noqa: E402
+
 TEMPLATES = os.path.join(os.path.dirname(HERE), "templates")
 ANIMATIONS = os.path.join(os.path.dirname(HERE), "animations")
 # Clip files written beside the templates, by name (content/animations/NAME.json).
@@ -92,99 +96,12 @@ for left in [k for k in SHAPES if k.startswith("Left")]:
     kind, (x, y, z), scale = SHAPES[left]
     SHAPES["Right" + left[4:]] = (kind, (-x, y, z), scale)
 # Shared materials by body part (the outfit code may recolour them).
-SUIT = {"name": "RiderSuit", "color": [0.12, 0.16, 0.32, 1]}
-SKIN = {"name": "RiderSkin", "color": [0.87, 0.70, 0.58, 1]}
-BOOTS = {"name": "RiderBoots", "color": [0.08, 0.08, 0.08, 1]}
-GLOVES = {"name": "RiderGloves", "color": [0.15, 0.15, 0.15, 1]}
-HELMET = {"name": "RiderHelmet", "color": [0.80, 0.10, 0.10, 1]}
 MATERIAL_OF = {"Head": SKIN, "Neck": SKIN}
 for side in ("Left", "Right"):
     MATERIAL_OF[side + "Foot"] = BOOTS
     MATERIAL_OF[side + "Hand"] = GLOVES
 # Capsules lie along the bone: arms point along x.
 SHAPE_EULER = {name: (0, 0, 90) for name in SHAPES if "Arm" in name}
-
-# --- outfits ------------------------------------------------------------------------
-# Each outfit item is a set of objects named <Kind><index>, switched on and off
-# as one: the wearer shows the chosen index and hides the others. Index 0 is
-# shown by default. Trousers are drawn on four leg bones, so every leg bone
-# holds its own Trousers0..2 (show all of one index together).
-
-
-def m(name, rgb):
-    return {"name": name, "color": [rgb[0], rgb[1], rgb[2], 1]}
-
-
-VISOR = m("RiderVisor", (0.05, 0.06, 0.08))
-HELMETS = [  # (shell, trim, full face)
-    (HELMET, m("RiderHelmetTrim0", (0.95, 0.95, 0.95)), True),
-    (m("RiderHelmet1", (0.95, 0.95, 0.97)), m("RiderHelmetTrim1", (0.1, 0.3, 0.85)), True),
-    (m("RiderHelmet2", (0.1, 0.1, 0.1)), m("RiderHelmetTrim2", (0.85, 0.65, 0.1)), False),
-]
-BACKPACKS = [  # (material, size, centre behind the chest)
-    (m("RiderBackpack0", (0.1, 0.1, 0.1)), (0.24, 0.26, 0.1), (0, 0.0, -0.15)),
-    (m("RiderBackpack1", (0.95, 0.45, 0.05)), (0.26, 0.3, 0.12), (0, 0.0, -0.16)),
-    (m("RiderBackpack2", (0.15, 0.4, 0.15)), (0.28, 0.36, 0.14), (0, 0.02, -0.17)),
-]
-DELIVERY = m("DeliveryBox", (0.85, 0.1, 0.1))
-TROUSERS = [  # (upper leg, lower leg): riding trousers, jeans, shorts over bare shins
-    (m("RiderTrousers0", (0.1, 0.1, 0.12)),) * 2,
-    (m("RiderTrousers1", (0.15, 0.25, 0.5)),) * 2,
-    (m("RiderTrousers2", (0.55, 0.5, 0.35)), SKIN),
-]
-TROUSER_BONES = ("LeftUpLeg", "LeftLeg", "RightUpLeg", "RightLeg")
-
-
-def helmet_variants():
-    variants = []
-    for i, (shell, trim, full_face) in enumerate(HELMETS):
-        parts = [obj("Shell", (0, 0, 0), scale=(0.26, 0.27, 0.28) if full_face else (0.25, 0.22, 0.27),
-                     components=[mesh_renderer("sphere", shell)]),
-                 obj("Stripe", (0, 0.03, 0), scale=(0.05, 0.26, 0.285) if full_face else (0.05, 0.21, 0.275),
-                     components=[mesh_renderer("sphere", trim)])]
-        if full_face:
-            parts.append(obj("Visor", (0, 0.0, 0.095), (-8, 0, 0), (0.2, 0.09, 0.1),
-                             components=[mesh_renderer("sphere", VISOR)]))
-            parts.append(obj("ChinBar", (0, -0.085, 0.07), scale=(0.2, 0.08, 0.14),
-                             components=[mesh_renderer("sphere", shell)]))
-        else:
-            parts.append(obj("Peak", (0, 0.05, 0.13), (-10, 0, 0), (0.18, 0.015, 0.09),
-                             components=[mesh_renderer("box", trim)]))
-        variants.append(obj("Helmet%d" % i, (0, 0, 0), children=parts, active=None if i == 0 else False))
-    return obj("Helmet", (0, 0.11, 0.0), children=variants)
-
-
-def backpack_variants():
-    out = []
-    for i, (mat, size, centre) in enumerate(BACKPACKS):
-        parts = [obj("Pack", centre, scale=size, components=[mesh_renderer("box", mat)]),
-                 obj("Pocket", add(centre, (0, -size[1] * 0.2, -size[2] / 2)), scale=(size[0] * 0.7, size[1] * 0.4, 0.05),
-                     components=[mesh_renderer("box", mat)])]
-        if i == 2:  # a bedroll on top
-            parts.append(obj("Roll", add(centre, (0, size[1] / 2 + 0.04, 0)), (0, 0, 90), (0.08, 0.16, 0.08),
-                             components=[mesh_renderer("cylinder", BOOTS)]))
-        out.append(obj("Backpack%d" % i, (0, 0, 0), children=parts, active=None if i == 0 else False))
-    # The delivery box the delivery jobs switch on.
-    out.append(obj("DeliveryBackpack", (0, 0.1, -0.28), scale=(0.42, 0.42, 0.36),
-                   components=[mesh_renderer("box", DELIVERY)], active=False))
-    return out
-
-
-def trouser_variants(bone):
-    kind, pos, scale = SHAPES[bone]
-    lower = not bone.endswith("UpLeg")
-    out = []
-    for i, mats in enumerate(TROUSERS):
-        mat = mats[1] if lower else mats[0]
-        shin = lower and mat is SKIN
-        out.append(obj("Trousers%d" % i, pos, SHAPE_EULER.get(bone), (scale[0] * 0.85, scale[1], scale[2] * 0.85)
-                       if shin else scale, components=[mesh_renderer(kind, mat)], active=None if i == 0 else False))
-    return out
-
-
-def outfit_children():
-    """Outfit objects by the bone that carries them."""
-    return {"Head": [helmet_variants()], "Spine2": backpack_variants()}
 
 
 # --- rotations ------------------------------------------------------------------
@@ -375,7 +292,8 @@ def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, ski
 def drawn_limb(bone):
     """The drawn part of a bone: its shape, or the trouser variants on a leg."""
     if bone in TROUSER_BONES:
-        return trouser_variants(bone)
+        kind, pos, scale = SHAPES[bone]
+        return trouser_variants(kind, pos, scale, lower=not bone.endswith("UpLeg"))
     if bone not in SHAPES:
         return []
     kind, pos, scale = SHAPES[bone]

@@ -39,9 +39,11 @@ def material(name, rgb, glow=None, glowing=True):
     return m
 
 
-def part(name, mesh, position, scale, mat, euler=(0, 0, 0), children=None, shadows=True):
+def part(name, mesh, position, scale, mat, euler=(0, 0, 0), children=None, shadows=True, active=None):
     """A drawn piece with no physics. `mat` is a material (see material())."""
     o = {"name": name, "position": r4(position)}
+    if active is not None:
+        o["active"] = active
     if any(abs(c) > 1e-9 for c in euler):
         o["euler"] = r4(euler)
     o["scale"] = r4(scale)
