@@ -16,7 +16,6 @@ rides on the sport bike's tuning.
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
-import argparse
 import json
 import math
 import os
@@ -26,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
+from generated_files import write_or_check  # noqa: E402
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -377,25 +377,10 @@ NAMEPLATE = {
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
     docs = {"moto": bike(MOTO), "street": bike(STREET), "bicycle": bike(BICYCLE), "nameplate": NAMEPLATE}
-    stale = []
-    for name, doc in docs.items():
-        path = os.path.join(TEMPLATES, name + ".json")
-        text = json.dumps(doc, indent=2) + "\n"
-        if args.check:
-            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-            if current != text:
-                stale.append(os.path.relpath(path))
-        else:
-            os.makedirs(TEMPLATES, exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path))
-    if stale:
-        sys.exit("out of date (run content/tools/make_bike_templates.py): " + ", ".join(stale))
+    write_or_check(__doc__, "make_bike_templates.py",
+                   lambda: {os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
+                            for name, doc in docs.items()})
 
 
 if __name__ == "__main__":

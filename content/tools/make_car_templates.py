@@ -14,7 +14,6 @@ object "BootLid" at its hinge, so turning that object opens it.
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
-import argparse
 import json
 import os
 import sys
@@ -22,7 +21,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from model_parts import BLACK, CHROME, GLASS, METAL, PLATE, RUBBER, group, lamp, material, part, wheel_parts  # noqa
+from generated_files import write_or_check  # noqa: E402
+from model_parts import (BLACK, CHROME, GLASS, METAL, PLATE, RUBBER, group, lamp, material, part,  # noqa: E402
+                         wheel_parts)
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -167,23 +168,9 @@ def police_parts(c):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
-    stale = []
-    for c in (HATCH, SEDAN, PICKUP, POLICE):
-        path = os.path.join(TEMPLATES, c["template"] + ".json")
-        text = json.dumps(car(c), indent=1) + "\n"
-        if args.check:
-            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-            if current != text:
-                stale.append(os.path.relpath(path))
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path))
-    if stale:
-        sys.exit("out of date (run content/tools/make_car_templates.py): " + ", ".join(stale))
+    write_or_check(__doc__, "make_car_templates.py",
+                   lambda: {os.path.join(TEMPLATES, c["template"] + ".json"): json.dumps(car(c), indent=1) + "\n"
+                            for c in (HATCH, SEDAN, PICKUP, POLICE)})
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ rider's origin: the rider IK's `rotationOffset.x` keeps that lean.
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
-import argparse
 import json
 import math
 import os
@@ -28,7 +27,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from rider_outfits import BOOTS, GLOVES, SKIN, SUIT, TROUSER_BONES, outfit_children, trouser_variants  # noqa: E402
+from generated_files import write_or_check  # noqa: E402
+from rider_outfits import (BOOTS, GLOVES, SKIN, SUIT, TROUSER_BONES, outfit_children,  # noqa: E402
+                           trouser_variants)
 
 TEMPLATES = os.path.join(os.path.dirname(HERE), "templates")
 ANIMATIONS = os.path.join(os.path.dirname(HERE), "animations")
@@ -523,25 +524,13 @@ def dumps(doc, indent=0):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
-    files = {os.path.join(TEMPLATES, "rider.json"): dumps(rider_template()) + "\n",
-             os.path.join(TEMPLATES, "ragdoll.json"): dumps(ragdoll()) + "\n"}
-    for name, clip in CLIPS.items():
-        files[os.path.join(ANIMATIONS, name + ".json")] = dumps(clip) + "\n"
-    stale = []
-    for path, text in files.items():
-        if args.check:
-            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-            if current != text:
-                stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if stale:
-        sys.exit("out of date (run content/tools/make_rider_templates.py): " + ", ".join(stale))
+    def files():
+        out = {os.path.join(TEMPLATES, "rider.json"): dumps(rider_template()) + "\n",
+               os.path.join(TEMPLATES, "ragdoll.json"): dumps(ragdoll()) + "\n"}
+        for name, clip in CLIPS.items():
+            out[os.path.join(ANIMATIONS, name + ".json")] = dumps(clip) + "\n"
+        return out
+    write_or_check(__doc__, "make_rider_templates.py", files)
 
 
 if __name__ == "__main__":
