@@ -112,8 +112,8 @@ def handle_parts(s):
         ]
     for side, sx in (("Left", -1), ("Right", 1)):
         if look != "pedal":
-            out.append(rod(side + "MirrorStalk", (sx * (half - 0.12), rise, -0.05), (sx * (half - 0.05), rise + 0.16, 0),
-                           0.015, material(name + "/Mirror", BLACK)))
+            stalk_from, stalk_to = (sx * (half - 0.12), rise, -0.05), (sx * (half - 0.05), rise + 0.16, 0)
+            out.append(rod(side + "MirrorStalk", stalk_from, stalk_to, 0.015, material(name + "/Mirror", BLACK)))
             out.append(part(side + "Mirror", "box", (sx * (half - 0.05), rise + 0.17, 0), (0.1, 0.06, 0.02),
                             material(name + "/Mirror", BLACK)))
     return out

@@ -136,10 +136,8 @@ def boot_lid(c, paint_rgb):
         return group("BootLid", hinge, children=[
             part("Lid", "box", (0, -c["cabinHeight"] / 2, -0.14), (c["width"] - 0.14, c["cabinHeight"], 0.06), lid_mat,
                  euler=(20, 0, 0)),
-            part("RearWindow", "box", (0, -c["cabinHeight"] / 2 + 0.05, -0.175), (c["width"] - 0.5, c["cabinHeight"] * 0.6,
-                                                                                   0.02), material(name + "/Glass",
-                                                                                                   GLASS),
-                 euler=(20, 0, 0)),
+            part("RearWindow", "box", (0, -c["cabinHeight"] / 2 + 0.05, -0.175),
+                 (c["width"] - 0.5, c["cabinHeight"] * 0.6, 0.02), material(name + "/Glass", GLASS), euler=(20, 0, 0)),
         ])
     # A saloon's boot: hinged at the foot of the rear window.
     deck = c["cabinFrom"] - rear - 0.1

@@ -298,7 +298,8 @@ def drawn_limb(bone):
     if bone not in SHAPES:
         return []
     kind, pos, scale = SHAPES[bone]
-    return [obj("mesh", pos, SHAPE_EULER.get(bone), scale, components=[mesh_renderer(kind, MATERIAL_OF.get(bone, SUIT))])]
+    return [obj("mesh", pos, SHAPE_EULER.get(bone), scale,
+                components=[mesh_renderer(kind, MATERIAL_OF.get(bone, SUIT))])]
 
 
 def mesh_renderer(kind, material):
