@@ -39,8 +39,10 @@ bool parseNumber(const char* text, double& out) {
 }
 }  // namespace
 
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
+Result<Options> parseCommandLine(int argc, char** argv) {
   Options o;
+  std::string error;
+  const auto refused = [&error] { return Result<Options>::failure("app", error); };
   auto needValue = [&](int& i, const char* flag) -> const char* {
     if (i + 1 >= argc) {
       error = std::string(flag) + " needs a value";
@@ -57,32 +59,32 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     else if (a == "--demo") o.demo = true;
     else if (a == "--dump") o.dump = true;
     else if (a == "--no-save") o.memoryPrefs = true;
-    else if (a == "--scene") { if (!(v = needValue(i, "--scene"))) return std::nullopt; o.scene = v; }
-    else if (a == "--scenario") { if (!(v = needValue(i, "--scenario"))) return std::nullopt; o.scenario = v; }
-    else if (a == "--screenshot") { if (!(v = needValue(i, "--screenshot"))) return std::nullopt; o.screenshot = v; }
-    else if (a == "--content") { if (!(v = needValue(i, "--content"))) return std::nullopt; o.contentDir = v; }
-    else if (a == "--settings") { if (!(v = needValue(i, "--settings"))) return std::nullopt; o.settingsFile = v; }
-    else if (a == "--data") { if (!(v = needValue(i, "--data"))) return std::nullopt; o.dataDir = v; }
+    else if (a == "--scene") { if (!(v = needValue(i, "--scene"))) return refused(); o.scene = v; }
+    else if (a == "--scenario") { if (!(v = needValue(i, "--scenario"))) return refused(); o.scenario = v; }
+    else if (a == "--screenshot") { if (!(v = needValue(i, "--screenshot"))) return refused(); o.screenshot = v; }
+    else if (a == "--content") { if (!(v = needValue(i, "--content"))) return refused(); o.contentDir = v; }
+    else if (a == "--settings") { if (!(v = needValue(i, "--settings"))) return refused(); o.settingsFile = v; }
+    else if (a == "--data") { if (!(v = needValue(i, "--data"))) return refused(); o.dataDir = v; }
     else if (a == "--seconds" || a == "--frames" || a == "--frame-delta") {
-      if (!(v = needValue(i, a.c_str()))) return std::nullopt;
+      if (!(v = needValue(i, a.c_str()))) return refused();
       if (!parseNumber(v, number) || number <= 0 || (a == "--frames" && number != static_cast<long>(number))) {
         error = a + " expects a positive number, got \"" + v + "\"";
-        return std::nullopt;
+        return refused();
       }
       if (a == "--seconds") o.seconds = number;
       else if (a == "--frames") o.frames = static_cast<long>(number);
       else o.frameDelta = number;
     } else if (a == "--set") {
-      if (!(v = needValue(i, "--set"))) return std::nullopt;
+      if (!(v = needValue(i, "--set"))) return refused();
       const char* eq = std::strchr(v, '=');
       if (!eq || eq == v) {
         error = std::string("--set expects KEY=VALUE, got \"") + v + "\"";
-        return std::nullopt;
+        return refused();
       }
       o.settings.emplace_back(std::string(v, eq), std::string(eq + 1));
     } else {
       error = "unknown argument \"" + a + "\" (see --help)";
-      return std::nullopt;
+      return refused();
     }
   }
   return o;

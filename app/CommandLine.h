@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/time/Result.h"
+
 namespace openride::app {
 
 struct Options {
@@ -25,8 +27,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 
-/// Parses argv; on a bad argument returns nullopt and sets `error`.
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error);
+/// Parses argv; the error names the bad argument and what it expects.
+Result<Options> parseCommandLine(int argc, char** argv);
 const char* usageText();
 
 }  // namespace openride::app

@@ -1,6 +1,5 @@
 #include "app/Scenario.h"
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -8,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/JsonLineMap.h"
+#include "app/ScenarioCheck.h"
 
 namespace openride::app {
 
@@ -16,55 +15,52 @@ using Json = nlohmann::json;
 
 long Scenario::frameCount() const { return static_cast<long>(std::llround(seconds / frameDelta)); }
 
-namespace {
-
 std::string shortText(const Json& j) {
   std::string s = j.dump();
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-// Collects the first problem found, located by its JSON pointer.
-class Checker {
- public:
-  Checker(const std::string& file, const JsonLineMap& lines) : file_(file), lines_(lines) {}
+void ScenarioCheck::fail(const std::string& pointer, const std::string& what) {
+  if (failed()) return;
+  message_ = file_ + ":" + std::to_string(lines_.lineOf(pointer)) + ": " + (pointer.empty() ? "/" : pointer) + ": " +
+             what;
+}
 
-  bool failed() const { return !message_.empty(); }
-  const std::string& message() const { return message_; }
-  int line(const std::string& pointer) const { return lines_.lineOf(pointer); }
-
-  void fail(const std::string& pointer, const std::string& what) {
-    if (failed()) return;
-    message_ = file_ + ":" + std::to_string(lines_.lineOf(pointer)) + ": " + (pointer.empty() ? "/" : pointer) +
-               ": " + what;
+std::optional<double> ScenarioCheck::number(const Json& parent, const std::string& pointer, const char* key,
+                                            bool required, double lo, double hi, const char* range) {
+  auto it = parent.find(key);
+  std::string p = pointer + "/" + key;
+  if (it == parent.end()) {
+    if (required) fail(pointer, std::string("needs \"") + key + "\" (a number " + range + ")");
+    return std::nullopt;
   }
-
-  std::optional<double> number(const Json& parent, const std::string& pointer, const char* key, bool required,
-                               double lo, double hi, const char* range) {
-    auto it = parent.find(key);
-    std::string p = pointer + "/" + key;
-    if (it == parent.end()) {
-      if (required) fail(pointer, std::string("needs \"") + key + "\" (a number " + range + ")");
-      return std::nullopt;
-    }
-    if (!it->is_number()) {
-      fail(p, std::string("expects a number ") + range + ", got " + shortText(*it));
-      return std::nullopt;
-    }
-    double v = it->get<double>();
-    if (!(v >= lo && v <= hi)) {
-      fail(p, std::string("expects a number ") + range + ", got " + shortText(*it));
-      return std::nullopt;
-    }
-    return v;
+  double v = it->is_number() ? it->get<double>() : 0;
+  if (!it->is_number() || !(v >= lo && v <= hi)) {
+    fail(p, std::string("expects a number ") + range + ", got " + shortText(*it));
+    return std::nullopt;
   }
+  return v;
+}
 
- private:
-  std::string file_;
-  const JsonLineMap& lines_;
-  std::string message_;
-};
+namespace {
 
-void readPrefs(const Json& prefs, Checker& check, Scenario& out) {
+constexpr const char* kObjectWatchPrefix = "Object:";
+constexpr const char* kObjectWatchSuffix = ".active";
+
+}  // namespace
+
+std::optional<std::string> watchedObjectName(const std::string& watch) {
+  const std::string prefix = kObjectWatchPrefix, suffix = kObjectWatchSuffix;
+  if (watch.rfind(prefix, 0) != 0) return std::nullopt;
+  if (watch.size() < prefix.size() + suffix.size() ||
+      watch.compare(watch.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return std::string();
+  return watch.substr(prefix.size(), watch.size() - prefix.size() - suffix.size());
+}
+
+namespace {
+
+void readPrefs(const Json& prefs, ScenarioCheck& check, Scenario& out) {
   if (!prefs.is_object()) {
     check.fail("/prefs", "expects an object of preference keys and values, got " + shortText(prefs));
     return;
@@ -95,7 +91,7 @@ void readPrefs(const Json& prefs, Checker& check, Scenario& out) {
   }
 }
 
-void readWatch(const Json& watch, Checker& check, const ScenarioNames& names, Scenario& out) {
+void readWatch(const Json& watch, ScenarioCheck& check, const ScenarioNames& names, Scenario& out) {
   if (!watch.is_array()) {
     check.fail("/watch", "expects a list of \"Class.field\" texts, got " + shortText(watch));
     return;
@@ -108,10 +104,18 @@ void readWatch(const Json& watch, Checker& check, const ScenarioNames& names, Sc
       return;
     }
     std::string s = w.get<std::string>();
+    if (auto object = watchedObjectName(s)) {
+      if (object->empty()) {
+        check.fail(p, "an object is watched as \"Object:NAME.active\", got \"" + s + "\"");
+        return;
+      }
+      out.watch.push_back({s, check.line(p)});
+      continue;
+    }
     auto dot = s.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == s.size() || s.back() == '.' ||
         s.find("..") != std::string::npos) {
-      check.fail(p, "expects \"Class.field\", got \"" + s + "\"");
+      check.fail(p, "expects \"Class.field\" or \"Object:NAME.active\", got \"" + s + "\"");
       return;
     }
     std::string cls = s.substr(0, dot);
@@ -119,85 +123,27 @@ void readWatch(const Json& watch, Checker& check, const ScenarioNames& names, Sc
       check.fail(p, "no component type named \"" + cls + "\"");
       return;
     }
-    out.watch.push_back(s);
+    out.watch.push_back({s, check.line(p)});
   }
 }
 
-void readInput(const Json& input, Checker& check, const ScenarioNames& names, Scenario& out) {
-  if (!input.is_array()) {
-    check.fail("/input", "expects a list of timed inputs, got " + shortText(input));
-    return;
-  }
-  static const char* kActions[] = {"press", "release", "joystick", "keyDown", "keyUp"};
-  for (std::size_t i = 0; i < input.size() && !check.failed(); ++i) {
-    std::string p = "/input/" + std::to_string(i);
-    const Json& e = input[i];
-    if (!e.is_object()) {
-      check.fail(p, "expects an object like {\"at\": 1.5, \"press\": \"Throttle\"}, got " + shortText(e));
+void readWatchPrefs(const Json& keys, ScenarioCheck& check, Scenario& out) {
+  bool ok = keys.is_array();
+  for (std::size_t i = 0; ok && i < keys.size(); ++i) {
+    if (!keys[i].is_string()) {
+      check.fail("/watchPrefs/" + std::to_string(i), "expects a preference key, got " + shortText(keys[i]));
       return;
     }
-    ScenarioInput in;
-    in.line = check.line(p);
-    auto at = check.number(e, p, "at", true, 0, out.seconds, "from 0 to the scenario's \"seconds\"");
-    if (!at) return;
-    in.at = *at;
-    std::vector<std::string> actions;
-    for (auto& [key, value] : e.items()) {
-      (void)value;
-      if (key == "at") continue;
-      if (std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return key == a; }) ==
-          std::end(kActions)) {
-        check.fail(p + "/" + escapePointerToken(key),
-                   "unknown input \"" + key + "\" (use press, release, joystick, keyDown or keyUp)");
-        return;
-      }
-      actions.push_back(key);
-    }
-    if (actions.size() != 1) {
-      check.fail(p, actions.empty() ? "needs one of press, release, joystick, keyDown, keyUp"
-                                    : "has more than one action; give each its own entry");
-      return;
-    }
-    const std::string& action = actions[0];
-    const Json& v = e[action];
-    std::string vp = p + "/" + action;
-    if (action == "joystick") {
-      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-      if (ok) {
-        in.joystick = {v[0].get<float>(), v[1].get<float>()};
-        ok = std::fabs(in.joystick.x) <= 1 && std::fabs(in.joystick.y) <= 1;
-      }
-      if (!ok) {
-        check.fail(vp, "expects [horizontal, vertical], each from -1 to 1, got " + shortText(v));
-        return;
-      }
-      in.kind = ScenarioInput::Kind::Joystick;
-    } else {
-      if (!v.is_string() || v.get<std::string>().empty()) {
-        check.fail(vp, "expects a name, got " + shortText(v));
-        return;
-      }
-      in.name = v.get<std::string>();
-      if (action == "press") in.kind = ScenarioInput::Kind::Press;
-      else if (action == "release") in.kind = ScenarioInput::Kind::Release;
-      else {
-        in.kind = action == "keyDown" ? ScenarioInput::Kind::KeyDown : ScenarioInput::Kind::KeyUp;
-        if (names.isKey && !names.isKey(in.name)) {
-          check.fail(vp, "no key named \"" + in.name + "\"");
-          return;
-        }
-      }
-    }
-    out.input.push_back(std::move(in));
+    out.watchPrefs.push_back(keys[i].get<std::string>());
   }
-  std::stable_sort(out.input.begin(), out.input.end(),
-                   [](const ScenarioInput& a, const ScenarioInput& b) { return a.at < b.at; });
+  if (!ok) check.fail("/watchPrefs", "expects a list of preference keys, got " + shortText(keys));
 }
 
 }  // namespace
 
-std::optional<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names,
-                                      std::string& error) {
+Result<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names) {
+  std::string error;
+  const auto refused = [&error] { return Result<Scenario>::failure("scenario", error); };
   Json doc;
   try {
     doc = Json::parse(text);
@@ -208,24 +154,25 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
     auto colon = what.find("syntax error");
     error = fileName + ":" + std::to_string(JsonLineMap::lineAtOffset(text, at)) + ": not valid JSON: " +
             (colon != std::string::npos ? what.substr(colon) : what);
-    return std::nullopt;
+    return refused();
   }
   JsonLineMap lines(text);
-  Checker check(fileName, lines);
+  ScenarioCheck check(fileName, lines);
   Scenario out;
   if (!doc.is_object()) {
     check.fail("", "a scenario is an object like {\"seconds\": 10, \"input\": [...]}, got " + shortText(doc));
     error = check.message();
-    return std::nullopt;
+    return refused();
   }
-  static const std::set<std::string> kKeys = {"seconds", "frameDelta", "every", "prefs", "watch", "input"};
+  static const std::set<std::string> kKeys = {"seconds", "frameDelta", "every", "prefs",
+                                              "watch", "watchPrefs", "input"};
   for (auto& [key, value] : doc.items()) {
     (void)value;
     if (!kKeys.count(key)) {
       check.fail("/" + escapePointerToken(key),
-                 "unknown key \"" + key + "\" (a scenario has seconds, frameDelta, every, prefs, watch, input)");
+                 "unknown key \"" + key + "\" (a scenario has seconds, frameDelta, every, prefs, watch, watchPrefs, input)");
       error = check.message();
-      return std::nullopt;
+      return refused();
     }
   }
   if (auto s = check.number(doc, "", "seconds", true, 1e-9, 1e6, "of seconds above 0")) out.seconds = *s;
@@ -244,23 +191,21 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
   if (!check.failed() && out.frameCount() < 1) check.fail("/seconds", "is shorter than one frame");
   if (!check.failed() && doc.contains("prefs")) readPrefs(doc["prefs"], check, out);
   if (!check.failed() && doc.contains("watch")) readWatch(doc["watch"], check, names, out);
-  if (!check.failed() && doc.contains("input")) readInput(doc["input"], check, names, out);
+  if (!check.failed() && doc.contains("watchPrefs")) readWatchPrefs(doc["watchPrefs"], check, out);
+  if (!check.failed() && doc.contains("input")) readScenarioInput(doc["input"], check, names, out);
   if (check.failed()) {
     error = check.message();
-    return std::nullopt;
+    return refused();
   }
   return out;
 }
 
-std::optional<Scenario> loadScenario(const std::string& path, const ScenarioNames& names, std::string& error) {
+Result<Scenario> loadScenario(const std::string& path, const ScenarioNames& names) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the scenario file";
-    return std::nullopt;
-  }
+  if (!in) return Result<Scenario>::failure("scenario", path + ": cannot open the scenario file");
   std::stringstream text;
   text << in.rdbuf();
-  return parseScenario(text.str(), path, names, error);
+  return parseScenario(text.str(), path, names);
 }
 
 }  // namespace openride::app

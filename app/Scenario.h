@@ -1,6 +1,8 @@
 #pragma once
-// A scripted ride: how long to run, how often to report, what to watch, the
-// preferences to write first and the inputs to feed at their times.
+// A scripted run: how long, how often to report, what to watch, the
+// preferences to write first and the inputs to feed at their times. A run
+// starts in the scene it is given and goes on across the scene loads its
+// inputs cause.
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,15 +10,24 @@
 #include <vector>
 
 #include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+
+#include "core/time/Result.h"
 
 namespace openride::app {
 
 struct ScenarioInput {
-  enum class Kind { Press, Release, Joystick, KeyDown, KeyUp };
-  double at = 0;        // game seconds from the start of the ride
+  enum class Kind { Press, Release, Click, Type, Focus, Scroll, Place, Joystick, KeyDown, KeyUp };
+  double at = 0;        // game seconds from the start of the run
   Kind kind = Kind::Press;
-  std::string name;     // interface element (press, release) or key name (keyDown, keyUp)
+  /// Interface element (press, release, click, scroll, the "into" of type) or key name (keyDown, keyUp).
+  std::string name;
+  std::string text;     // typed text (type)
   Vec2 joystick;        // horizontal, vertical, each -1..1 (joystick)
+  bool focused = true;  // the application has focus afterwards (focus)
+  float scroll = 0;     // vertical position, 0 at the content's bottom to 1 at its top (scroll)
+  Vec3 position;        // where the local bike is put (place), metres
+  float yaw = 0;        // its heading there (place), degrees about the vertical
   int line = 0;         // where the file gives it, for messages
 };
 
@@ -29,17 +40,28 @@ struct ScenarioPref {
   std::string stringValue;
 };
 
-struct Scenario {
-  double seconds = 0;                 // length of the ride, game seconds
-  double frameDelta = 1.0 / 60;       // seconds per frame
-  int every = 1;                      // frames between telemetry lines
-  std::vector<ScenarioPref> prefs;    // written before the scene loads, in file order
-  std::vector<std::string> watch;     // "Class.field" (or "Class.record.field")
-  std::vector<ScenarioInput> input;   // sorted by time; equal times keep file order
+/// A watched value as the file names it, with the line that names it.
+struct ScenarioWatch {
+  std::string name;  // "Class.field", "Class.record.field" or "Object:NAME.active"
+  int line = 0;
+};
 
-  /// Frames the ride runs: seconds / frameDelta, rounded.
+struct Scenario {
+  double seconds = 0;                     // length of the run, game seconds
+  double frameDelta = 1.0 / 60;           // seconds per frame
+  int every = 1;                          // frames between telemetry lines
+  std::vector<ScenarioPref> prefs;        // written before the scene loads, in file order
+  std::vector<ScenarioWatch> watch;       // reported under "watch" on every line
+  std::vector<std::string> watchPrefs;    // preference keys reported under "prefs" on every line
+  std::vector<ScenarioInput> input;       // sorted by time; equal times keep file order
+
+  /// Frames the run lasts: seconds / frameDelta, rounded.
   long frameCount() const;
 };
+
+/// NAME of an "Object:NAME.active" watch; nullopt for a component watch, an
+/// empty text for one that starts "Object:" but is not of that form.
+std::optional<std::string> watchedObjectName(const std::string& watch);
 
 /// What the parser may check names against; an empty function accepts every name.
 struct ScenarioNames {
@@ -47,11 +69,9 @@ struct ScenarioNames {
   std::function<bool(const std::string&)> isComponent;  // registered component type names
 };
 
-/// Parses a scenario text. On failure returns nullopt and sets `error` to
-/// "FILE:LINE: what is wrong".
-std::optional<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names,
-                                      std::string& error);
+/// Parses a scenario text; the error reads "FILE:LINE: what is wrong".
+Result<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names);
 /// Reads and parses a scenario file.
-std::optional<Scenario> loadScenario(const std::string& path, const ScenarioNames& names, std::string& error);
+Result<Scenario> loadScenario(const std::string& path, const ScenarioNames& names);
 
 }  // namespace openride::app

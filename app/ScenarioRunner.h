@@ -1,8 +1,9 @@
 #pragma once
 // `openride --headless --scene NAME --scenario FILE.json`: writes the
 // scenario's preferences, loads the scene, plays the scripted inputs at their
-// times and prints one JSON telemetry line per `every` frames for the local
-// rider's bike on stdout.
+// times across whatever scenes they lead to, and prints one JSON telemetry
+// line per `every` frames on stdout, with an error line for each mistake of
+// the script found on the way.
 #include <iosfwd>
 #include <string>
 
@@ -13,8 +14,11 @@ class HeadlessPlatform;
 
 namespace openride::app {
 
-/// Exit codes: 0 the ride ran; 2 a bad scenario file (message on stderr naming
-/// the line) or an unknown scene; 1 the scene failed to load.
+/// Exit codes: 0 the run went through; 3 it ran to its end past errors (an
+/// element missing when pressed, a watched field its type lacks: each an
+/// error line); 2 a bad scenario file (message on stderr naming the line) or
+/// an unknown scene; 1 the scene failed to load. An empty `sceneName` starts
+/// in the first scene of the list.
 /// Uses the engine's HeadlessPlatform service, or installs one for the ride
 /// when no platform is installed (1, with a message, when another one is).
 int runScenario(Engine& engine, const std::string& scenarioPath, const std::string& sceneName);

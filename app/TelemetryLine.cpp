@@ -1,10 +1,16 @@
 #include "app/TelemetryLine.h"
 
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <optional>
 
+#include "app/ScenarioElements.h"
 #include "core/physics/RigidBody.h"
+#include "core/prefs/Preferences.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneJson.h"
+#include "core/scene/Engine.h"
 #include "core/scene/SceneObject.h"
 #include "game/bike/fisicaBIKES.h"
 
@@ -29,58 +35,167 @@ std::vector<std::string> split(const std::string& s, char sep) {
   }
 }
 
-Component* firstOfType(const SceneObject& root, const std::string& typeName) {
-  for (Component* c : root.componentsInSubtree<Component>(true)) {
-    if (typeName == c->typeName()) return c;
+Json fieldsOf(Component& c, const ComponentType& type) {
+  Json fields;
+  FieldWriter writer(slotOf(fields), FieldContext{nullptr, "watch: " + type.name, nullptr, ""});
+  type.write(c, writer);
+  return fields;
+}
+
+struct Lookup {
+  Json value;           // null when absent
+  std::string missing;  // the field the record lacks, when the path is wrong
+};
+
+// Walks "record.field" (and list indices) through a component's fields.
+// Lists and unset values may hold more at run time than they do now, so only
+// a record without the key is a wrong path.
+Lookup lookUp(const Json& fields, const std::vector<std::string>& parts) {
+  const Json* at = &fields;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (at->is_object()) {
+      auto it = at->find(parts[i]);
+      if (it == at->end()) return {nullptr, parts[i]};
+      at = &*it;
+    } else if (at->is_array()) {
+      char* end = nullptr;
+      unsigned long index = std::strtoul(parts[i].c_str(), &end, 10);
+      if (parts[i].empty() || *end != '\0') return {nullptr, parts[i]};
+      if (index >= at->size()) return {};
+      at = &(*at)[index];
+    } else if (at->is_null()) {
+      return {};
+    } else {
+      return {nullptr, parts[i]};
+    }
+  }
+  return {*at, ""};
+}
+
+Component* firstOfType(const std::vector<Component*>& components, const std::string& typeName) {
+  for (Component* c : components) {
+    if (!c->destroyRequested() && typeName == c->typeName()) return c;
   }
   return nullptr;
 }
 
-}  // namespace
-
-Json watchedValue(const SceneObject& root, const std::string& watch) {
-  auto parts = split(watch, '.');
-  if (parts.size() < 2) return nullptr;
-  const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
-  Component* c = type ? firstOfType(root, parts[0]) : nullptr;
-  if (!c) return nullptr;
-  Json fields;
-  FieldWriter writer(slotOf(fields), FieldContext{nullptr, "/" + root.name() + ": " + parts[0], nullptr, ""});
-  type->write(*c, writer);
-  const Json* at = &fields;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (!at->is_object()) return nullptr;
-    auto it = at->find(parts[i]);
-    if (it == at->end()) return nullptr;
-    at = &*it;
-  }
-  return *at;
+// The store keeps one typed value per key without saying which type, so a
+// value is recognised by reading it with two different defaults.
+Json preferenceValue(const std::string& key) {
+  if (!prefs::Preferences::hasKey(key)) return nullptr;
+  int i = prefs::Preferences::getInt(key, INT_MIN);
+  if (i != INT_MIN || prefs::Preferences::getInt(key, INT_MAX) == INT_MIN) return i;
+  float f = prefs::Preferences::getFloat(key, -1.5f);
+  if (f != -1.5f || prefs::Preferences::getFloat(key, 2.5f) == -1.5f) return tidy(f);
+  return prefs::Preferences::getString(key);
 }
 
-Json telemetryLine(double t, long frame, const bike::fisicaBIKES* bike, const std::vector<std::string>& watch) {
+Json bikeEntry(const bike::fisicaBIKES& b, const bike::fisicaBIKES* local) {
+  return {{"owner", b.ownerClientId()},
+          {"local", &b == local},
+          {"name", b.playerName.value().str()},
+          {"pos", vec(b.transform().position())}};
+}
+
+void addLocalBike(Json& line, const bike::fisicaBIKES* bike) {
+  if (!bike) {
+    for (const char* k : {"pos", "vel", "speed", "euler", "gear", "gearRatio", "airborne", "wheelie", "stunt"})
+      line[k] = nullptr;
+    return;
+  }
+  const Transform& tr = bike->transform();
+  Vec3 velocity;
+  if (physics::RigidBody* body = bike->rb.get()) velocity = body->velocity();
+  line["pos"] = vec(tr.position());
+  line["vel"] = vec(velocity);
+  line["speed"] = tidy(velocity.length());
+  line["euler"] = vec(tr.toEuler());
+  line["gear"] = bike->engineSettings.currentGear;
+  line["gearRatio"] = tidy(bike->engineSettings.gearRatio);
+  line["airborne"] = bike->isAirborne;
+  line["wheelie"] = bike->isOnWheelie;
+  line["stunt"] = bike->stuntMode;
+}
+
+}  // namespace
+
+bike::fisicaBIKES* localBike(Engine& engine) {
+  if (bike::fisicaBIKES* owner = bike::fisicaBIKES::Owner.get()) return owner;
+  for (bike::fisicaBIKES* b : engine.findAll<bike::fisicaBIKES>()) {
+    if (b->isOwner()) return b;
+  }
+  return nullptr;
+}
+
+Json errorLine(double t, const std::string& message) { return {{"t", t}, {"error", message}}; }
+
+Telemetry::Telemetry(const Scenario& scenario, std::string file) : scenario_(scenario), file_(std::move(file)) {}
+
+std::vector<std::string> Telemetry::checkWatches() {
+  std::vector<std::string> errors;
+  for (const ScenarioWatch& w : scenario_.watch) {
+    if (watchedObjectName(w.name)) continue;
+    auto parts = split(w.name, '.');
+    const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
+    if (!type) {
+      errors.push_back(file_ + ":" + std::to_string(w.line) + ": watch \"" + w.name + "\": no component type \"" +
+                       parts[0] + "\"");
+      continue;
+    }
+    std::unique_ptr<Component> fresh = type->create();
+    Lookup found = lookUp(fieldsOf(*fresh, *type), parts);
+    if (!found.missing.empty()) {
+      reported_.insert(w.name);
+      errors.push_back(file_ + ":" + std::to_string(w.line) + ": watch \"" + w.name + "\": " + parts[0] +
+                       " has no field \"" + found.missing + "\"");
+    }
+  }
+  return errors;
+}
+
+void Telemetry::reportOnce(const ScenarioWatch& w, const std::string& what, std::vector<std::string>& errors) {
+  if (!reported_.insert(w.name).second) return;
+  errors.push_back(file_ + ":" + std::to_string(w.line) + ": watch \"" + w.name + "\": " + what);
+}
+
+Json Telemetry::watched(Engine& engine, const ScenarioWatch& w, bike::fisicaBIKES* bike,
+                        std::vector<std::string>& errors) {
+  if (auto objectName = watchedObjectName(w.name)) {
+    FoundObject found = findSceneObject(engine, *objectName);
+    if (found.object) return found.object->isActiveInTree();
+    // Missing now is no mistake (a later scene may have it); a name that picks no single object is.
+    if (found.ambiguous) reportOnce(w, found.error, errors);
+    return nullptr;
+  }
+  auto parts = split(w.name, '.');
+  const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
+  if (!type) return nullptr;
+  Component* c = bike ? firstOfType(bike->object().componentsInSubtree<Component>(true), parts[0]) : nullptr;
+  if (!c) c = firstOfType(engine.allComponents(), parts[0]);
+  if (!c) return nullptr;
+  Lookup found = lookUp(fieldsOf(*c, *type), parts);
+  if (!found.missing.empty()) reportOnce(w, parts[0] + " has no field \"" + found.missing + "\"", errors);
+  return found.value;
+}
+
+Json Telemetry::line(Engine& engine, double t, long frame, std::vector<std::string>& errors) {
+  bike::fisicaBIKES* local = localBike(engine);
   Json line = Json::object();
   line["t"] = t;
   line["frame"] = frame;
-  if (bike) {
-    const Transform& tr = bike->transform();
-    Vec3 velocity;
-    if (physics::RigidBody* body = bike->rb.get()) velocity = body->velocity();
-    line["pos"] = vec(tr.position());
-    line["vel"] = vec(velocity);
-    line["speed"] = tidy(velocity.length());
-    line["euler"] = vec(tr.toEuler());
-    line["gear"] = bike->engineSettings.currentGear;
-    line["gearRatio"] = tidy(bike->engineSettings.gearRatio);
-    line["airborne"] = bike->isAirborne;
-    line["wheelie"] = bike->isOnWheelie;
-    line["stunt"] = bike->stuntMode;
-  } else {
-    for (const char* k : {"pos", "vel", "speed", "euler", "gear", "gearRatio", "airborne", "wheelie", "stunt"})
-      line[k] = nullptr;
-  }
+  line["scene"] = engine.scenes().activeName();
+  addLocalBike(line, local);
+  Json bikes = Json::array();
+  for (bike::fisicaBIKES* b : engine.findAll<bike::fisicaBIKES>()) bikes.push_back(bikeEntry(*b, local));
+  line["bikes"] = bikes;
   Json watched = Json::object();
-  for (const std::string& w : watch) watched[w] = bike ? watchedValue(bike->object(), w) : Json(nullptr);
+  for (const ScenarioWatch& w : scenario_.watch) watched[w.name] = this->watched(engine, w, local, errors);
   line["watch"] = watched;
+  if (!scenario_.watchPrefs.empty()) {
+    Json prefs = Json::object();
+    for (const std::string& key : scenario_.watchPrefs) prefs[key] = preferenceValue(key);
+    line["prefs"] = prefs;
+  }
   return line;
 }
 

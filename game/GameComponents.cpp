@@ -3,6 +3,7 @@
 #include "core/anim/AnimComponents.h"
 #include "core/audio/AudioComponents.h"
 #include "core/gui/GuiComponents.h"
+#include "core/nav/NavComponents.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
@@ -24,6 +25,7 @@ namespace bike {}
 namespace cameras {}
 namespace controls {}
 namespace gui {}
+namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
@@ -47,6 +49,7 @@ void registerGameComponents() {
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
+  nav::registerNavComponents();
   registerComponent<NetManager>();
   registerComponent<NetObject>();
   registerComponent<NetTransform>();

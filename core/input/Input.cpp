@@ -38,6 +38,11 @@ Vec2 Input::mousePosition() {
   return s ? s->mousePosition() : Vec2{};
 }
 
+Gamepad Input::gamepad() {
+  const InputState* s = state();
+  return s ? s->gamepad() : Gamepad{};
+}
+
 int Screen::width() {
   const InputState* s = Input::state();
   return s ? s->screenWidth() : 1280;

@@ -21,6 +21,8 @@ class Input {
   static int touchCount();
   static Touch touch(int index);
   static Vec2 mousePosition();
+  /// The game controller's readings; a disconnected, neutral pad without one.
+  static Gamepad gamepad();
   /// The installed state, or null.
   static const InputState* state();
 };

@@ -4,6 +4,7 @@
 #include "core/reflect/ComponentRegistry.h"
 #include "game/bike/PedalarBike.h"
 #include "game/bike/RPMIndicator.h"
+#include "game/bike/SpeedGearReadout.h"
 #include "game/bike/SuspensaodaBIKES.h"
 #include "game/bike/fisicaBIKES.h"
 
@@ -14,6 +15,7 @@ void registerBikeComponents() {
   registerComponent<SuspensaodaBIKES>();
   registerComponent<PedalarBike>();
   registerComponent<RPMIndicator>();
+  registerComponent<SpeedGearReadout>();
 }
 
 }  // namespace openride::bike

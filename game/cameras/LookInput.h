@@ -6,7 +6,8 @@
 
 namespace openride::cameras {
 
-/// This frame's unsmoothed "Mouse X" and "Mouse Y" axes; zero without an input device.
+/// This frame's unsmoothed "Mouse X" and "Mouse Y" axes: the mouse dragged with its button
+/// held over no interface element; zero otherwise and without an input device.
 Vec2 readLookAxes();
 /// Horizontal position (pixels) of the first touch, or nothing when no finger is down.
 std::optional<float> firstTouchX();

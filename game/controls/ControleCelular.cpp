@@ -1,5 +1,6 @@
 #include "game/controls/ControleCelular.h"
 
+#include "core/input/Input.h"
 #include "core/math/MathUtil.h"
 #include "core/gui/FloatingJoystick.h"
 #include "core/prefs/Preferences.h"
@@ -72,6 +73,8 @@ void ControleCelular::ChangeControllerMode(bool mode) {
   show(objectOf(left), !mode);
   show(objectOf(right), !mode);
   show(objectOf(wheelie), !mode);
+  // Throttle, brake and the second throttle stay on screen in both modes,
+  // though the second throttle counts only with the buttons.
   prefs::Preferences::setInt("jm", mode ? 1 : 0);
 }
 
@@ -87,13 +90,25 @@ void ControleCelular::onUpdate() {
   else buttonFrame(*bike, Time::delta());
 }
 
+Vec2 ControleCelular::stickReading() const {
+  gui::FloatingJoystick* stick = joystick.get();
+  if (stick && stick->held()) return stick->direction();
+  // No finger on the stick: the steering keys and the pad's left stick stand
+  // in for it, and the wheelie button's key pulls it down, so a desktop
+  // rides in this mode as well. The steering and wheelie buttons are hidden
+  // here and read nothing themselves.
+  Vec2 v{input::Input::axisRaw("Horizontal"), input::Input::gamepad().leftStick().y};
+  if (MobileButtonHandler* w = wheelie.get(); w && w->keyHeld()) v.y = -1;
+  return {math::clamp(v.x, -1.0f, 1.0f), math::clamp(v.y, -1.0f, 1.0f)};
+}
+
 void ControleCelular::joystickFrame(bike::fisicaBIKES& bike, float dt) {
   const int drive = pressedValue(forward) + pressedValue(backward);
   MobileInput(drive, bike.customAccelerationAxis, 1, 1, false);
   bike.rawCustomAccelerationAxis = 2.0f * static_cast<float>(drive);
-  gui::FloatingJoystick* stick = joystick.get();
-  const float horizontal = stick ? stick->horizontal() : 0.0f;
-  const float vertical = stick ? stick->vertical() : 0.0f;
+  const Vec2 stick = stickReading();
+  const float horizontal = stick.x;
+  const float vertical = stick.y;
   const float blend = math::clamp01(dt * kJoystickBlendRate);
   const float lean = bike.customLeanAxis.value();
   bike.customLeanAxis = lean + (horizontal - lean) * blend;

@@ -3,6 +3,9 @@
 // joystick every frame and writes the bike controller's input axes. Two
 // modes: buttons steer and lift the front, or the joystick steers, leans and
 // (pulled down) lifts the front; throttle and brake are buttons in both.
+// While no finger holds the joystick, the steering keys, the wheelie key and
+// a game controller's left stick stand in for it, so a desktop rides in
+// joystick mode too.
 // Lives on the owner's copy of the bike only, since only the owner may write
 // the replicated axes.
 #include "core/scene/Component.h"
@@ -61,6 +64,8 @@ class ControleCelular : public Component {
   float MobileInput(int instruction, float& axis, float sensitivity, float gravity, bool isRaw);
 
  private:
+  /// The finger's offset on the on-screen stick, or the keyboard's and the pad's stand-in for it.
+  Vec2 stickReading() const;
   void joystickFrame(bike::fisicaBIKES& bike, float dt);
   void buttonFrame(bike::fisicaBIKES& bike, float dt);
 };

@@ -1,6 +1,7 @@
 #include "game/controls/ControlsComponents.h"
 
 #include "core/reflect/ComponentRegistry.h"
+#include "game/controls/BikeRecovery.h"
 #include "game/controls/ButtonController.h"
 #include "game/controls/ControleCelular.h"
 #include "game/controls/MobileButtonHandler.h"
@@ -18,6 +19,7 @@ void registerControlsComponents() {
   registerComponent<MobileController23>();
   registerComponent<ButtonController>();
   registerComponent<SoundAndDisableScriptButton>();
+  registerComponent<BikeRecovery>();
 }
 
 }  // namespace openride

@@ -16,7 +16,7 @@ void MobileButtonHandler::onDestroy() { pointer_.stop(); }
 
 void MobileButtonHandler::onUpdate() {
   if (stop) return;
-  buttonPressed = buttonPress.held() || alternateButtonPress.held() ? direction : 0;
+  buttonPressed = keyHeld() ? direction : 0;
 }
 
 void MobileButtonHandler::OnPointerDown() {

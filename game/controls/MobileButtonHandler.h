@@ -36,6 +36,8 @@ class MobileButtonHandler : public Component {
   /// A pointer went down on / came up from the button.
   void OnPointerDown();
   void OnPointerUp();
+  /// One of the button's keys is held (whether or not the button is shown).
+  bool keyHeld() const { return buttonPress.held() || alternateButtonPress.held(); }
 
  private:
   PointerListeners pointer_;

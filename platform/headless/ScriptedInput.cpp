@@ -7,6 +7,7 @@
 #include "core/gui/RectLayout.h"
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
+#include "core/scene/SceneObject.h"
 
 namespace openride {
 
@@ -22,25 +23,23 @@ void ScriptedInput::clickElement(double at, const std::string& path, int id) {
   releaseElement(at + 1e-4, path, id);  // the next frame: a release apart from its press
 }
 
-bool ScriptedInput::elementCentre(Engine& engine, const std::string& path, Vec2& out) {
-  SceneObject* object = engine.findObject(path);
+void ScriptedInput::pressElement(double at, SceneObject& element, int id) {
+  Step s{at, Kind::PressElement, input::Key::Unknown, id, {}, element.transform().path()};
+  s.element = Ref<SceneObject>(&element);
+  s.byObject = true;
+  add(std::move(s));
+}
+
+Result<Vec2> ScriptedInput::elementCentre(Engine& engine, const Step& step) {
+  const std::string& path = step.text;
+  SceneObject* object = step.byObject ? step.element.get() : engine.findObject(path);
   if (!object || !object->isActiveInTree()) {
-    errors_.push_back("no visible interface element at " + path);
-    log::warn("script: ", errors_.back());
-    return false;
+    return Result<Vec2>::failure("script", "no visible interface element at " + path);
   }
   if (gui::GuiSystem* gui = engine.service<gui::GuiSystem>()) gui->layout();
-  if (auto* e = object->component<gui::GuiElement>()) {
-    out = e->rect().center();
-    return true;
-  }
-  if (auto* r = object->component<gui::RectLayout>()) {
-    out = r->screenRect().center();
-    return true;
-  }
-  errors_.push_back(path + " is not an interface element");
-  log::warn("script: ", errors_.back());
-  return false;
+  if (auto* e = object->component<gui::GuiElement>()) return e->rect().center();
+  if (auto* r = object->component<gui::RectLayout>()) return r->screenRect().center();
+  return Result<Vec2>::failure("script", path + " is not an interface element");
 }
 
 void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) {
@@ -58,11 +57,23 @@ void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) 
       case Kind::KeyDown: input.setKey(s.key, true); break;
       case Kind::KeyUp: input.setKey(s.key, false); break;
       case Kind::Press: input.pointerPress(s.id, at); break;
-      case Kind::Move: input.pointerMove(s.id, at); break;
-      case Kind::Release: input.pointerRelease(s.id, at); break;
-      case Kind::PressElement:
-        if (elementCentre(engine, s.text, at)) input.pointerPress(s.id, at);
+      case Kind::Move:
+        // Pointer 0 is the mouse: moving it is also the mouse's relative motion.
+        if (s.id == 0) input.addMouseDelta(at - input.mousePosition());
+        input.pointerMove(s.id, at);
         break;
+      case Kind::Release: input.pointerRelease(s.id, at); break;
+      case Kind::PressElement: {
+        Result<Vec2> centre = elementCentre(engine, s);
+        if (centre) {
+          input.pointerPress(s.id, centre.value());
+        } else {
+          // A script that misses carries on, and the run reports every miss at its end.
+          errors_.push_back(centre.message());
+          log::warn("script: ", errors_.back());
+        }
+        break;
+      }
       case Kind::ReleaseElement: {
         // Release where the finger is; an element that moved or vanished does not move the finger.
         input::Touch t;

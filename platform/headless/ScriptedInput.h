@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/input/InputState.h"
+#include "core/scene/Handle.h"
+#include "core/time/Result.h"
 
 namespace openride {
 
 class Engine;
+class SceneObject;
 namespace gui { class GuiSystem; }
 
 class ScriptedInput {
@@ -28,6 +31,9 @@ class ScriptedInput {
   void releaseElement(double at, const std::string& path, int id = 0) {
     add({at, Kind::ReleaseElement, input::Key::Unknown, id, {}, path});
   }
+  /// Presses the element on this very object; one that is hidden or gone by
+  /// then is not pressed (and listed in errors()).
+  void pressElement(double at, SceneObject& element, int id = 0);
   /// Press and release on the same frame-pair: a click.
   void clickElement(double at, const std::string& path, int id = 0);
   void typeText(double at, const std::string& utf8) { add({at, Kind::Type, input::Key::Unknown, 0, {}, utf8}); }
@@ -49,9 +55,11 @@ class ScriptedInput {
     int id = 0;
     Vec2 position;
     std::string text;  // element path or typed text
+    Ref<SceneObject> element;  // the element itself, when `byObject`
+    bool byObject = false;
   };
   void add(Step s);
-  bool elementCentre(Engine& engine, const std::string& path, Vec2& out);
+  Result<Vec2> elementCentre(Engine& engine, const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/log/Log.h"
 #include "core/scene/Engine.h"
+#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace openride {
@@ -37,10 +39,14 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowOptions& options)
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   w->updateSize();
   SDL_StartTextInput();
+  // A game without controllers still rides from the keyboard and the mouse.
+  if (auto pads = SdlGamepads::start()) w->gamepads_ = std::move(pads.value());
+  else log::warn(pads.error().message);
   return w;
 }
 
 SdlWindow::~SdlWindow() {
+  gamepads_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -64,6 +70,7 @@ Vec2 SdlWindow::toScreen(float x, float y) const {
 void SdlWindow::pollEvents(Engine& engine, input::InputState& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (gamepads_ && gamepads_->handle(e, input)) continue;
     switch (e.type) {
       case SDL_QUIT: engine.requestQuit(); break;
       case SDL_WINDOWEVENT:

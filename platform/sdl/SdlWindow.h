@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window on SDL2: a window with an OpenGL 3.3 core context, and
-// its events (keyboard, mouse, touch, focus, size, quit) turned into the
+// its events (keyboard, mouse, touch, game controllers, focus, size, quit) turned into the
 // engine's input. What draws into it and what plays sound is wired by app/.
 #include <memory>
 
@@ -14,6 +14,7 @@ struct SDL_Window;
 namespace openride {
 
 class Engine;
+class SdlGamepads;
 
 class SdlWindow {
  public:
@@ -38,6 +39,7 @@ class SdlWindow {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  std::unique_ptr<SdlGamepads> gamepads_;  // none where SDL finds no controller support
   int windowW_ = 0, windowH_ = 0, drawW_ = 0, drawH_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // the person writing a ride finds the mistake without reading the parser.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/JsonLineMap.h"
 #include "app/Scenario.h"
 
@@ -18,10 +20,9 @@ ScenarioNames names() {
 }
 
 std::string errorOf(const std::string& text) {
-  std::string error;
-  auto s = parseScenario(text, "ride.json", names(), error);
-  EXPECT_FALSE(s.has_value()) << "accepted: " << text;
-  return error;
+  auto s = parseScenario(text, "ride.json", names());
+  EXPECT_FALSE(s.ok()) << "accepted: " << text;
+  return s.message();
 }
 
 }  // namespace
@@ -30,7 +31,9 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
   const std::string text = R"({
   "seconds": 2, "frameDelta": 0.02, "every": 5,
   "prefs": {"jm": 0, "RenderDistance": 250.5, "playername": "Zé"},
-  "watch": ["fisicaBIKES.engineSettings.currentGear", "MotoCamera.usedDistance"],
+  "watch": ["fisicaBIKES.engineSettings.currentGear", "MotoCamera.usedDistance",
+            "Object:Canvas/Shop.active"],
+  "watchPrefs": ["playername", "money"],
   "input": [
     {"at": 1.0, "release": "Throttle"},
     {"at": 0.5, "joystick": [0.25, -1]},
@@ -39,9 +42,9 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
     {"at": 1.5, "keyUp": "Space"}
   ]
 })";
-  std::string error;
-  auto s = parseScenario(text, "ride.json", names(), error);
-  ASSERT_TRUE(s) << error;
+  auto parsed = parseScenario(text, "ride.json", names());
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
+  const Scenario* s = &parsed.value();
   EXPECT_DOUBLE_EQ(s->seconds, 2);
   EXPECT_DOUBLE_EQ(s->frameDelta, 0.02);
   EXPECT_EQ(s->frameCount(), 100);
@@ -55,12 +58,17 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
   EXPECT_FLOAT_EQ(prefs["RenderDistance"].floatValue, 250.5f);
   EXPECT_EQ(prefs["playername"].type, ScenarioPref::Type::String);
   EXPECT_EQ(prefs["playername"].stringValue, "Zé");
-  EXPECT_EQ(s->watch.size(), 2u);
+  ASSERT_EQ(s->watch.size(), 3u);
+  EXPECT_EQ(s->watch[2].name, "Object:Canvas/Shop.active");
+  EXPECT_EQ(s->watch[2].line, 5);
+  EXPECT_EQ(watchedObjectName(s->watch[2].name), "Canvas/Shop");
+  EXPECT_EQ(watchedObjectName(s->watch[0].name), std::nullopt);
+  EXPECT_EQ(s->watchPrefs, (std::vector<std::string>{"playername", "money"}));
   // Sorted by time, file order kept for equal times.
   ASSERT_EQ(s->input.size(), 5u);
   EXPECT_EQ(s->input[0].kind, ScenarioInput::Kind::Press);
   EXPECT_EQ(s->input[0].name, "Throttle");
-  EXPECT_EQ(s->input[0].line, 8);
+  EXPECT_EQ(s->input[0].line, 10);
   EXPECT_EQ(s->input[1].kind, ScenarioInput::Kind::Joystick);
   EXPECT_FLOAT_EQ(s->input[1].joystick.x, 0.25f);
   EXPECT_FLOAT_EQ(s->input[1].joystick.y, -1.0f);
@@ -69,10 +77,63 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
   EXPECT_EQ(s->input[4].kind, ScenarioInput::Kind::KeyUp);
 }
 
+TEST(ScenarioParse, ReadsEveryKindOfInput) {
+  using Kind = ScenarioInput::Kind;
+  struct Case {
+    const char* entry;
+    ScenarioInput expected;  // `at` and `line` aside
+  };
+  auto in = [](Kind kind, std::string name, auto&& set) {
+    ScenarioInput i;
+    i.kind = kind;
+    i.name = std::move(name);
+    set(i);
+    return i;
+  };
+  auto same = [](ScenarioInput&) {};
+  const Case cases[] = {
+      {R"({"at": 1, "press": "Throttle"})", in(Kind::Press, "Throttle", same)},
+      {R"({"at": 1, "release": "Brake"})", in(Kind::Release, "Brake", same)},
+      {R"({"at": 1, "click": "MoveIndex:-1"})", in(Kind::Click, "MoveIndex:-1", same)},
+      {R"({"at": 1, "click": "Panel/SelectBtn"})", in(Kind::Click, "Panel/SelectBtn", same)},
+      {R"({"at": 1, "type": "Zé 7", "into": "NameInput"})",
+       in(Kind::Type, "NameInput", [](ScenarioInput& i) { i.text = "Zé 7"; })},
+      {R"({"at": 1, "into": "NameInput", "type": ""})", in(Kind::Type, "NameInput", same)},
+      {R"({"at": 1, "focus": false})", in(Kind::Focus, "", [](ScenarioInput& i) { i.focused = false; })},
+      {R"({"at": 1, "focus": true})", in(Kind::Focus, "", same)},
+      {R"({"at": 1, "scroll": ["Rooms", 0.25]})", in(Kind::Scroll, "Rooms", [](ScenarioInput& i) { i.scroll = 0.25f; })},
+      {R"({"at": 1, "place": [1.5, 0.4, -20, 90]})", in(Kind::Place, "", [](ScenarioInput& i) {
+         i.position = {1.5f, 0.4f, -20};
+         i.yaw = 90;
+       })},
+      {R"({"at": 1, "joystick": [0.25, -1]})", in(Kind::Joystick, "", [](ScenarioInput& i) { i.joystick = {0.25f, -1}; })},
+      {R"({"at": 1, "keyDown": "Space"})", in(Kind::KeyDown, "Space", same)},
+      {R"({"at": 1, "keyUp": "W"})", in(Kind::KeyUp, "W", same)},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parseScenario(std::string("{\"seconds\": 2,\n\"input\": [\n") + c.entry + "]}", "ride.json", names());
+    ASSERT_TRUE(parsed.ok()) << c.entry << ": " << parsed.message();
+    const Scenario* s = &parsed.value();
+    ASSERT_EQ(s->input.size(), 1u) << c.entry;
+    const ScenarioInput& got = s->input[0];
+    const ScenarioInput& want = c.expected;
+    EXPECT_EQ(got.kind, want.kind) << c.entry;
+    EXPECT_EQ(got.name, want.name) << c.entry;
+    EXPECT_EQ(got.text, want.text) << c.entry;
+    EXPECT_EQ(got.focused, want.focused) << c.entry;
+    EXPECT_FLOAT_EQ(got.scroll, want.scroll) << c.entry;
+    EXPECT_EQ(got.position, want.position) << c.entry;
+    EXPECT_FLOAT_EQ(got.yaw, want.yaw) << c.entry;
+    EXPECT_EQ(got.joystick, want.joystick) << c.entry;
+    EXPECT_DOUBLE_EQ(got.at, 1) << c.entry;
+    EXPECT_EQ(got.line, 3) << c.entry;
+  }
+}
+
 TEST(ScenarioParse, DefaultsForTheOptionalKeys) {
-  std::string error;
-  auto s = parseScenario(R"({"seconds": 1})", "ride.json", names(), error);
-  ASSERT_TRUE(s) << error;
+  auto parsed = parseScenario(R"({"seconds": 1})", "ride.json", names());
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
+  const Scenario* s = &parsed.value();
   EXPECT_NEAR(s->frameDelta, 1.0 / 60, 1e-9);
   EXPECT_EQ(s->every, 1);
   EXPECT_EQ(s->frameCount(), 60);
@@ -96,14 +157,35 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
       {"{\"seconds\": 1,\n\"speed\": 3}", "ride.json:2: /speed: unknown key \"speed\""},
       {"{\"seconds\": 1,\n\"prefs\": {\n\"jm\": true}}", "ride.json:3: /prefs/jm: a preference is an int, a float or a text"},
       {"{\"seconds\": 1,\n\"prefs\": {\"big\":\n 9999999999}}", "ride.json:3: /prefs/big: an int preference must fit 32 bits"},
-      {"{\"seconds\": 1,\n\"watch\": [\n\"fisicaBIKES\"]}", "ride.json:3: /watch/0: expects \"Class.field\", got \"fisicaBIKES\""},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"fisicaBIKES\"]}", "ride.json:3: /watch/0: expects \"Class.field\" or \"Object:NAME.active\", got \"fisicaBIKES\""},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"Object:Shop.shown\"]}",
+       "ride.json:3: /watch/0: an object is watched as \"Object:NAME.active\", got \"Object:Shop.shown\""},
+      {"{\"seconds\": 1,\n\"watchPrefs\": \"money\"}", "ride.json:2: /watchPrefs: expects a list of preference keys"},
+      {"{\"seconds\": 1,\n\"watchPrefs\": [\"money\",\n 3]}", "ride.json:3: /watchPrefs/1: expects a preference key, got 3"},
       {"{\"seconds\": 1,\n\"watch\": [\n\"Nothing.field\"]}", "ride.json:3: /watch/0: no component type named \"Nothing\""},
       {"{\"seconds\": 1,\n\"watch\": \"fisicaBIKES.x\"}", "ride.json:2: /watch: expects a list"},
       {"{\"seconds\": 1,\n\"input\": [\n{\"press\": \"Throttle\"}]}", "ride.json:3: /input/0: needs \"at\""},
       {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 5, \"press\": \"Throttle\"}]}",
        "ride.json:3: /input/0/at: expects a number from 0 to the scenario's \"seconds\", got 5"},
       {"{\"seconds\": 1,\n\"input\": [{\"at\": 0, \"press\": \"A\"},\n{\"at\": 0}]}",
-       "ride.json:3: /input/1: needs one of press, release, joystick, keyDown, keyUp"},
+       "ride.json:3: /input/1: needs one of press, release, click, type, focus, scroll, place, joystick, keyDown, keyUp"},
+      {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"type\": \"Zé\"}]}",
+       "ride.json:3: /input/0: needs \"into\": the input field to type into"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0, \"type\": \"Zé\",\n\"into\": 4}]}",
+       "ride.json:3: /input/0/into: \"into\" expects an element name, got 4"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"type\": 12, \"into\": \"Name\"}]}",
+       "ride.json:3: /input/0/type: expects the text to type, got 12"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0, \"click\": \"A\",\n\"into\": \"B\"}]}",
+       "ride.json:3: /input/0/into: \"into\" belongs to a \"type\" input"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"focus\": \"off\"}]}",
+       "ride.json:3: /input/0/focus: expects true (focus regained) or false (focus lost), got \"off\""},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"scroll\": [\"Rooms\", 1.5]}]}",
+       "ride.json:3: /input/0/scroll: expects [ELEMENT, position from 0 (bottom) to 1 (top)], got [\"Rooms\",1.5]"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"scroll\": 0.5}]}", "ride.json:3: /input/0/scroll: expects [ELEMENT"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"place\": [1, 2, 3]}]}",
+       "ride.json:3: /input/0/place: expects [x, y, z, yaw in degrees], got [1,2,3]"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"place\": [1, 2, \"3\", 0]}]}", "ride.json:3: /input/0/place: expects [x, y, z"},
+      {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"click\": \"\"}]}", "ride.json:3: /input/0/click: expects a name, got \"\""},
       {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"press\": \"A\", \"release\": \"A\"}]}",
        "ride.json:3: /input/0: has more than one action"},
       {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"tap\": \"A\"}]}", "ride.json:3: /input/0/tap: unknown input \"tap\""},
@@ -120,9 +202,8 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
 }
 
 TEST(ScenarioParse, MissingFileIsNamed) {
-  std::string error;
-  EXPECT_FALSE(loadScenario("/nonexistent/ride.json", names(), error));
-  EXPECT_EQ(error, "/nonexistent/ride.json: cannot open the scenario file");
+  EXPECT_EQ(loadScenario("/nonexistent/ride.json", names()).message(),
+            "/nonexistent/ride.json: cannot open the scenario file");
 }
 
 TEST(JsonLines, PointersFindTheLineTheirValueStartsOn) {

@@ -1,17 +1,15 @@
-#include <algorithm>
 // One scripted ride on the test track, end to end: the scenario's
 // preferences, the scene, presses through the pointer path, the bike's
 // physics and the telemetry lines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
-#include "app/ScenarioRunner.h"
+#include "tests/app/scenario/ScenarioRun.h"
+#include "core/gui/Text.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/scene/Engine.h"
@@ -23,22 +21,6 @@ using namespace openride;
 using Json = nlohmann::json;
 
 namespace {
-
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    char name[] = "/tmp/openride-scenario-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = name;
-    std::ofstream(path_) << text;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class ScenarioRideTest : public ::testing::Test {
  protected:
@@ -55,15 +37,10 @@ class ScenarioRideTest : public ::testing::Test {
 
   int run(const std::string& scenario, std::vector<Json>& lines, std::string& errors,
           const std::string& scene = "TestTrack") {
-    TempFile file(scenario);
-    std::stringstream out, err;
-    auto* old = std::cerr.rdbuf(err.rdbuf());
-    int rc = app::runScenario(engine, *platform, file.path(), scene, out);
-    std::cerr.rdbuf(old);
-    errors = err.str();
-    std::string line;
-    while (std::getline(out, line)) lines.push_back(Json::parse(line));
-    return rc;
+    test::ScenarioOutput run = test::runScenarioText(engine, *platform, scenario, scene);
+    errors = run.stderrText;
+    lines.insert(lines.end(), run.lines.begin(), run.lines.end());
+    return run.exitCode;
   }
 
   Engine engine;
@@ -75,14 +52,14 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
   std::vector<Json> lines;
   std::string errors;
   int rc = run(R"({"seconds": 4, "every": 30, "prefs": {"jm": 0},
-    "watch": ["fisicaBIKES.customAccelerationAxis", "fisicaBIKES.engineSettings.numOfGears", "fisicaBIKES.nothing"],
+    "watch": ["fisicaBIKES.customAccelerationAxis", "fisicaBIKES.engineSettings.numOfGears", "fisicaBIKES.playerName"],
     "input": [{"at": 0.5, "press": "Throttle"}, {"at": 3.5, "release": "Throttle"}]})",
                lines, errors);
   ASSERT_EQ(rc, 0) << errors;
   EXPECT_EQ(errors, "");
   ASSERT_EQ(lines.size(), 8u);  // 240 frames, one line per 30
-  for (const char* key : {"t", "frame", "pos", "vel", "speed", "euler", "gear", "gearRatio", "airborne", "wheelie",
-                          "stunt", "watch"}) {
+  for (const char* key : {"t", "frame", "scene", "pos", "vel", "speed", "euler", "gear", "gearRatio", "airborne",
+                          "wheelie", "stunt", "bikes", "watch"}) {
     EXPECT_TRUE(lines[0].contains(key)) << key;
   }
   EXPECT_EQ(lines[0]["frame"], 30);
@@ -99,7 +76,15 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
   for (const Json& l : lines) highestGear = std::max(highestGear, l["gear"].get<int>());
   EXPECT_GE(highestGear, 2);
   EXPECT_TRUE(held["watch"]["fisicaBIKES.engineSettings.numOfGears"].is_number_integer());
-  EXPECT_TRUE(held["watch"]["fisicaBIKES.nothing"].is_null());
+  // A replicated variable reads as its value.
+  EXPECT_TRUE(held["watch"]["fisicaBIKES.playerName"].is_string());
+  EXPECT_EQ(held["scene"], "TestTrack");
+  // The one bike, the local one, where the local bike's fields say it is.
+  ASSERT_EQ(held["bikes"].size(), 1u);
+  EXPECT_EQ(held["bikes"][0]["local"], true);
+  EXPECT_EQ(held["bikes"][0]["pos"], held["pos"]);
+  EXPECT_TRUE(held["bikes"][0]["owner"].is_number_unsigned());
+  EXPECT_EQ(held["bikes"][0]["name"], held["watch"]["fisicaBIKES.playerName"]);
   // Released at 3.5 s: the axis falls again.
   EXPECT_LT(lines[7]["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>(),
             held["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>());
@@ -148,15 +133,109 @@ TEST_F(ScenarioRideTest, ABadFileIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(errors.find(":3: /input/0/keyDown: no key named \"Jump\""), std::string::npos) << errors;
 }
 
-TEST_F(ScenarioRideTest, AnUnknownSceneOrElementIsNamed) {
+TEST_F(ScenarioRideTest, AnUnknownSceneIsRefusedAndAMissingElementIsAnErrorLine) {
   std::vector<Json> lines;
   std::string errors;
   EXPECT_EQ(run(R"({"seconds": 1})", lines, errors, "Nowhere"), 2);
   EXPECT_NE(errors.find("no scene \"Nowhere\""), std::string::npos) << errors;
   lines.clear();
-  ASSERT_EQ(run("{\"seconds\": 0.5,\n\"input\": [\n{\"at\": 0.1, \"press\": \"Horn\"}]}", lines, errors), 0);
-  EXPECT_NE(errors.find(":3: no visible interface element named \"Horn\""), std::string::npos) << errors;
-  EXPECT_EQ(lines.size(), 30u);
+  EXPECT_EQ(run("{\"seconds\": 0.5,\n\"input\": [\n{\"at\": 0.1, \"press\": \"Horn\"}]}", lines, errors), 3);
+  ASSERT_EQ(lines.size(), 31u);  // 30 frames and the error, in time order
+  EXPECT_NEAR(lines[5]["t"].get<double>(), 0.1, 1e-6);
+  ASSERT_TRUE(lines[5].contains("error")) << lines[5].dump();
+  EXPECT_NE(lines[5]["error"].get<std::string>().find(":3: no interface element named \"Horn\" in scene \"TestTrack\""),
+            std::string::npos)
+      << lines[5].dump();
+  EXPECT_EQ(lines[6]["frame"], 6);
+}
+
+TEST_F(ScenarioRideTest, PlaceSetsTheBikeDownAtRestUprightAtTheHeading) {
+  std::vector<Json> lines;
+  std::string errors;
+  // Riding into a turn, then, rolling on with the controls let go, put somewhere else on the track.
+  int rc = run(R"({"seconds": 3.5, "every": 6, "watchPrefs": ["jm"], "prefs": {"jm": 0},
+    "input": [{"at": 0, "keyDown": "W"}, {"at": 0.5, "keyDown": "D"},
+              {"at": 1.8, "keyUp": "W"}, {"at": 1.8, "keyUp": "D"},
+              {"at": 2.5, "place": [3, 0.35, -4, 90]}]})",
+               lines, errors);
+  ASSERT_EQ(rc, 0) << errors;
+  auto at = [&](double t) -> const Json& {
+    for (const Json& l : lines) {
+      if (l["t"].get<double>() >= t - 1e-9) return l;
+    }
+    return lines.back();
+  };
+  EXPECT_EQ(lines[0]["prefs"]["jm"], 0);
+  const Json& before = at(2.4);
+  EXPECT_GT(before["speed"].get<double>(), 3.0);
+  const Json& placed = at(2.5);  // the frame right after the placement
+  EXPECT_NEAR(placed["pos"][0].get<double>(), 3, 0.05);
+  EXPECT_NEAR(placed["pos"][2].get<double>(), -4, 0.05);
+  EXPECT_LT(placed["speed"].get<double>(), 0.5);
+  EXPECT_NEAR(placed["euler"][1].get<double>(), 90, 2);
+  // A second later it stands where it was put: upright, still, facing +x.
+  const Json& settled = lines.back();
+  EXPECT_NEAR(settled["pos"][0].get<double>(), 3, 0.3);
+  EXPECT_NEAR(settled["pos"][2].get<double>(), -4, 0.3);
+  EXPECT_LT(settled["speed"].get<double>(), 0.5);
+  EXPECT_NEAR(settled["euler"][1].get<double>(), 90, 3);
+  for (int axis : {0, 2}) {
+    double a = std::fmod(settled["euler"][axis].get<double>() + 360.0, 360.0);
+    EXPECT_LT(std::min(a, 360 - a), 10) << "axis " << axis << ": " << settled.dump();
+  }
+  EXPECT_EQ(settled["bikes"][0]["pos"], settled["pos"]);
+}
+
+// On a desktop the keys ride in both control modes: in joystick mode they
+// stand in for the on-screen stick that no finger holds.
+TEST_F(ScenarioRideTest, SteeringKeysTurnTheBikeInBothControlModes) {
+  struct Case {
+    int jm;
+    const char* key;
+    float turn;  // sign of the heading change: left is negative
+  };
+  for (const Case& c : {Case{1, "A", -1}, Case{1, "Right", 1}, Case{0, "A", -1}, Case{0, "D", 1}}) {
+    SCOPED_TRACE(std::string("jm ") + std::to_string(c.jm) + ", " + c.key);
+    std::vector<Json> lines;
+    std::string errors;
+    const std::string scenario = std::string(R"({"seconds": 3, "every": 180, "prefs": {"jm": )") +
+                                 std::to_string(c.jm) + R"(}, "input": [{"at": 0, "keyDown": "W"}, {"at": 1, "keyDown": ")" +
+                                 c.key + R"("}, {"at": 3, "keyUp": "W"}, {"at": 3, "keyUp": ")" + c.key + R"("}]})";
+    ASSERT_EQ(run(scenario, lines, errors), 0) << errors;
+    ASSERT_EQ(lines.size(), 1u);
+    float yaw = lines[0]["euler"][1].get<float>();
+    if (yaw > 180) yaw -= 360;
+    EXPECT_GT(yaw * c.turn, 30.0f) << "heading " << yaw;
+    EXPECT_GT(lines[0]["pos"][0].get<double>() * c.turn, 0.5) << "went off to the other side";
+  }
+}
+
+TEST_F(ScenarioRideTest, RPutsTheBikeBackOnTheSpawnPointAndTheGaugeShowsItsNumbers) {
+  std::vector<Json> lines;
+  std::string errors;
+  int rc = run(R"({"seconds": 3.5, "every": 30,
+    "input": [{"at": 0, "keyDown": "W"}, {"at": 2.5, "keyUp": "W"}, {"at": 3, "keyDown": "R"}]})",
+               lines, errors);
+  ASSERT_EQ(rc, 0) << errors;
+  ASSERT_EQ(lines.size(), 7u);
+  const Json& ridden = lines[4];  // t = 2.5 s
+  ASSERT_GT(ridden["pos"][2].get<double>(), 5.0);
+  // The gauge beside the rev bar: the speed in km/h as a whole number, and the gear.
+  const Json& last = lines[6];  // t = 3.5 s, half a second after R
+  auto text = [&](const char* path) {
+    SceneObject* o = engine.findObject(path);
+    auto* t = o ? o->component<gui::Text>() : nullptr;
+    return t ? t->text : std::string("(no text at ") + path + ")";
+  };
+  const double speed = last["speed"].get<double>();
+  EXPECT_EQ(text("Canvas/Gauge/Speed"), std::to_string(static_cast<long long>(speed * 3.6)) + " km/h");
+  EXPECT_EQ(text("Canvas/Gauge/Revs"), std::to_string(static_cast<long long>(speed)));
+  const int gear = last["gear"].get<int>();
+  EXPECT_EQ(text("Canvas/Gauge/Gear"), gear > 0 ? std::to_string(gear) : std::string("N"));
+  // Back at the spawn point at the start of the track, at rest.
+  EXPECT_NEAR(last["pos"][0].get<double>(), 0, 0.3);
+  EXPECT_NEAR(last["pos"][2].get<double>(), 0, 0.3);
+  EXPECT_LT(speed, 1.0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The pedal crank and the rev gauge follow a real body's speed.
+// The pedal crank and the rev gauge follow a real body's speed; the readout
+// beside the gauge shows the local rider's speed and gear.
 #include <gtest/gtest.h>
 
 #include "core/gui/Image.h"
@@ -7,6 +8,7 @@
 #include "core/physics/SphereCollider.h"
 #include "game/bike/PedalarBike.h"
 #include "game/bike/RPMIndicator.h"
+#include "game/bike/SpeedGearReadout.h"
 #include "tests/game/bike/BikeWorld.h"
 
 namespace openride::bike::test {
@@ -69,6 +71,43 @@ TEST_F(PedalsAndGauge, TheBarFillsUpToMaxSpeedAndTheNumberTruncates) {
     EXPECT_NEAR(gauge->rpmImage->fillAmount, c.fill, 1e-3f) << c.speed;
     EXPECT_EQ(gauge->painel->text, c.shown) << c.speed;
     body->setVelocity({});
+  }
+}
+
+TEST(SpeedGearReadoutTest, ShowsTheLocalRidersSpeedInKilometresAnHourAndItsGear) {
+  BikeWorld w;
+  w.ground();
+  fisicaBIKES& bike = w.spawn();
+  SceneObject& screen = w.engine.createObject("Readout");
+  auto& readout = screen.addComponent<SpeedGearReadout>();  // no bike set: the local rider's
+  readout.speedText = &w.engine.createObject("Speed", &screen.transform()).addComponent<gui::Text>();
+  readout.gearText = &w.engine.createObject("Gear", &screen.transform()).addComponent<gui::Text>();
+  w.frame();
+  ASSERT_EQ(fisicaBIKES::Owner.get(), &bike);
+  EXPECT_EQ(readout.speedText->text, "0 km/h");
+  BikeWorld::roll(bike, 12);
+  BikeWorld::setThrottle(bike, 1);
+  w.run(1);
+  const float speed = BikeWorld::speedOf(bike);
+  ASSERT_GT(speed, 10.0f);
+  EXPECT_EQ(readout.speedText->text, std::to_string(static_cast<long long>(speed * 3.6f)) + " km/h");
+  EXPECT_EQ(readout.gearText->text, SpeedGearReadout::gearLabel(bike));
+  EXPECT_GE(bike.engineSettings.currentGear, 1);
+  EXPECT_EQ(readout.gearText->text, std::to_string(bike.engineSettings.currentGear));
+  fisicaBIKES::Owner = nullptr;
+}
+
+TEST(SpeedGearReadoutTest, GearLabelNamesTheChangeAndReverse) {
+  fisicaBIKES b;
+  struct Case {
+    int gear;
+    bool reversing;
+    const char* shown;
+  };
+  for (const Case& c : {Case{3, false, "3"}, Case{0, false, "N"}, Case{1, true, "R"}}) {
+    b.engineSettings.currentGear = c.gear;
+    b.isReversing = c.reversing;
+    EXPECT_EQ(SpeedGearReadout::gearLabel(b), c.shown) << c.gear << " " << c.reversing;
   }
 }
 

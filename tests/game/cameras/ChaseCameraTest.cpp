@@ -91,6 +91,7 @@ TEST_F(ChaseCameraTest, HoldsItsHeadingWhileThePlayerTurnsTheViewThenSwingsBack)
   engine.runFrames(120, kFrame);
   bike->transform().setEuler({0, 90, 0});
   // A drag in progress: the look component reports movement, the heading stays.
+  input.pointerPress(0, {640, 360});
   for (int i = 0; i < 30; ++i) {
     input.addMouseDelta({0.01f, 0});
     engine.runFrame(kFrame);

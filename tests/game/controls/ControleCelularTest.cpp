@@ -216,4 +216,50 @@ TEST_F(JoystickModeTest, ThrottleAndBrakeStayButtonsAndTheSecondThrottleDoesNotC
   EXPECT_NEAR(bike->customAccelerationAxis, 0.2f, 1e-4f);
 }
 
+// On a desktop nothing holds the on-screen stick: the steering keys, the
+// wheelie button's key and the pad's left stick stand in for it.
+TEST_F(JoystickModeTest, KeysAndThePadStandInForTheStickWhenNoFingerHoldsIt) {
+  struct Case {
+    const char* what;
+    std::vector<input::Key> keys;
+    Vec2 padStick;
+    float steer;   // where steering and lean head
+    bool wheelie;
+  };
+  const Case cases[] = {
+      {"A steers left", {input::Key::A}, {}, -1, false},
+      {"the right arrow steers right", {input::Key::Right}, {}, 1, false},
+      {"left and right cancel", {input::Key::A, input::Key::D}, {}, 0, false},
+      {"the wheelie button's key pulls the stick down", {input::Key::Space}, {}, 0, true},
+      {"half a push of the pad's stick steers half way", {}, {0.5f, 0}, 0.5f, false},
+      {"the pad's stick pulled down lifts the front", {}, {0, -0.8f}, 0, true},
+      {"a key and the pad's stick add up, within the stick's range", {input::Key::D}, {0.5f, 0}, 1, false},
+  };
+  input.setGamepadConnected(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (input::Key k : c.keys) input.setKey(k, true);
+    input.setPadAxis(input::PadAxis::LeftX, c.padStick.x);
+    input.setPadAxis(input::PadAxis::LeftY, c.padStick.y);
+    engine.runFrames(300, kFrame);  // 5 s: the blend has arrived
+    EXPECT_NEAR(bike->customSteerAxis, c.steer, 1e-3f);
+    EXPECT_NEAR(bike->customLeanAxis.value(), c.steer, 1e-3f);
+    EXPECT_EQ(bike->wheelieInput, c.wheelie);
+    for (input::Key k : c.keys) input.setKey(k, false);
+  }
+}
+
+TEST_F(JoystickModeTest, AFingerOnTheStickOverridesTheKeys) {
+  input.setKey(input::Key::A, true);
+  input.setKey(input::Key::Space, true);
+  holdStick(1, 0);
+  engine.runFrames(300, kFrame);
+  EXPECT_NEAR(bike->customSteerAxis, 1, 1e-3f);
+  EXPECT_FALSE(bike->wheelieInput);
+  stick->pointerUp(gui::PointerData{});  // the finger goes: the keys take over
+  engine.runFrames(300, kFrame);
+  EXPECT_NEAR(bike->customSteerAxis, -1, 1e-3f);
+  EXPECT_TRUE(bike->wheelieInput);
+}
+
 }  // namespace
