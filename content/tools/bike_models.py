@@ -266,7 +266,7 @@ def pedals(s):
 
 
 def rider_screen(s):
-    """The rider's own screen ("Canvas CAMERA"): the rev gauge in the top right corner, a bar and the speed."""
+    """The rider's own screen ("Canvas CAMERA"): the rev gauge, a bar and the speed."""
     name = s["name"]
     path = name + "/Canvas CAMERA/RevGauge"
 
@@ -278,23 +278,24 @@ def rider_screen(s):
     gauge = {
         "name": "RevGauge",
         "components": [
-            rect((1, 1), (1, 1), (260, 74), (-24, -24), (1, 1)),
+            # Low in the middle, like a dashboard, above the signal buttons and clear of the corner buttons.
+            rect((0.5, 0), (0.5, 0), (210, 58), (0, 100), (0.5, 0)),
             {"type": "Image", "fields": {"color": [0.05, 0.05, 0.07, 0.6], "pressable": False}},
             {"type": "RPMIndicator", "fields": {"rb": name, "rpmImage": path + "/Bar", "painel": path + "/Speed",
                                                 "maxSpeed": s["gaugeMaxSpeed"], "multiplier": 3.6}},
         ],
         "children": [
             {"name": "Bar", "components": [
-                rect((0, 0), (1, 0), (-20, 14), (0, 12), (0.5, 0)),
+                rect((0, 0), (1, 0), (-16, 10), (0, 8), (0.5, 0)),
                 {"type": "Image", "fields": {"color": [1, 0.45, 0.05, 0.95], "filled": True,
                                              "fillShape": "horizontal", "fillAmount": 0, "pressable": False}}]},
             {"name": "Speed", "components": [
-                rect((0, 1), (0.7, 1), (0, 44), (0, -4), (0.5, 1)),
-                {"type": "Text", "fields": {"text": "0", "fontSize": 36, "color": [1, 1, 1, 1],
+                rect((0, 1), (0.68, 1), (0, 36), (0, -2), (0.5, 1)),
+                {"type": "Text", "fields": {"text": "0", "fontSize": 30, "color": [1, 1, 1, 1],
                                             "alignment": "right", "pressable": False}}]},
             {"name": "Unit", "components": [
-                rect((0.7, 1), (1, 1), (0, 44), (6, -10), (0.5, 1)),
-                {"type": "Text", "fields": {"text": "km/h", "fontSize": 18, "color": [0.8, 0.8, 0.8, 1],
+                rect((0.68, 1), (1, 1), (0, 36), (6, -8), (0.5, 1)),
+                {"type": "Text", "fields": {"text": "km/h", "fontSize": 16, "color": [0.8, 0.8, 0.8, 1],
                                             "alignment": "left", "pressable": False}}]},
         ],
     }
