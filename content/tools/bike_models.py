@@ -22,8 +22,25 @@ from model_parts import (BLACK, CHROME, DARK_METAL, GLASS, METAL, PLATE, RUBBER,
 PAINTABLE = {
     "sport": ["Body", "Tank", "Fairing", "TailSection", "FrontFender"],
     "street": ["Body", "Tank", "TailSection", "FrontFender", "HeadlightShell"],
-    "pedal": ["Body", "DownTube", "SeatTube", "SeatStays", "LeftTube", "RightTube"],
+    "pedal": ["Body", "DownTube", "SeatTube", "LeftSeatStay", "RightSeatStay", "LeftTube", "RightTube"],
 }
+
+
+def check_paint_slots(s, root):
+    """Fails the generator when a paintable piece is missing or shares its material."""
+    found = {}
+
+    def walk(o):
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer":
+                found.setdefault(o["name"], []).append(c["fields"]["materials"][0]["name"])
+        for child in o.get("children", []):
+            walk(child)
+    walk(root)
+    for piece in PAINTABLE[s["look"]]:
+        if found.get(piece) != [s["name"] + "/" + piece]:
+            sys.exit("%s: paintable piece %s wants one object with the material %s/%s, has %s"
+                     % (s["name"], piece, s["name"], piece, found.get(piece)))
 
 
 def seat_point(s):
@@ -235,8 +252,8 @@ def pedal_frame(s):
         rod("SeatTube", (0, cy, cz), seat_top, 0.04, paint(s, "SeatTube")),
         rod("SeatPost", seat_top, (0, sy - 0.02, sz + 0.02), 0.028, material(name + "/SeatPost", METAL)),
         part("Seat", "box", s["seatPosition"], s["seatSize"], material(name + "/Seat", (0.07, 0.07, 0.07))),
-        rod("LeftSeatStay", (-0.02, seat_top[1], seat_top[2]), (-0.06, axle[1], axle[2]), 0.02, paint(s, "SeatStays")),
-        rod("RightSeatStay", (0.02, seat_top[1], seat_top[2]), (0.06, axle[1], axle[2]), 0.02, paint(s, "SeatStays")),
+        rod("LeftSeatStay", (-0.02, seat_top[1], seat_top[2]), (-0.06, axle[1], axle[2]), 0.02, paint(s, "LeftSeatStay")),
+        rod("RightSeatStay", (0.02, seat_top[1], seat_top[2]), (0.06, axle[1], axle[2]), 0.02, paint(s, "RightSeatStay")),
         rod("ChainTop", (0.06, cy + 0.1, cz), (0.06, 0.04, axle[2]), 0.008, material(name + "/Chain", DARK_METAL)),
         rod("ChainBottom", (0.06, cy - 0.1, cz), (0.06, -0.04, axle[2]), 0.008, material(name + "/Chain", DARK_METAL)),
         part("Sprocket", "cylinder", (0.06, 0, axle[2]), (0.09, 0.005, 0.09), material(name + "/Sprocket", METAL),

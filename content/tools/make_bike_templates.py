@@ -239,6 +239,7 @@ def bike(spec):
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
+    bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
     set_layer(root, IGNORE_RAYCAST_LAYER)
