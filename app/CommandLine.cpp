@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ Usage: openride [options]
   --scenario FILE.json  run a scripted ride and print telemetry, one JSON object per line
   --dump                print the object tree with every component's fields as JSON, then exit
   --screenshot FILE.png render frame N (--frames) to a PNG and exit
+  --window WxH          window (or headless screen) size in pixels (default 1280x720)
   --demo                the headless demo ride on TestTrack (what scripts/play runs without a display)
   --content DIR         content folder (scenes/, templates/, ...)
   --settings FILE.json  operator settings (advert unit ids, web addresses, services address)
@@ -74,6 +76,16 @@ Result<Options> parseCommandLine(int argc, char** argv) {
       if (a == "--seconds") o.seconds = number;
       else if (a == "--frames") o.frames = static_cast<long>(number);
       else o.frameDelta = number;
+    } else if (a == "--window") {
+      if (!(v = needValue(i, "--window"))) return refused();
+      int w = 0, h = 0;
+      char rest = 0;
+      if (std::sscanf(v, "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0) {
+        error = std::string("--window expects WIDTHxHEIGHT in pixels, got \"") + v + "\"";
+        return refused();
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--set") {
       if (!(v = needValue(i, "--set"))) return refused();
       const char* eq = std::strchr(v, '=');

@@ -20,6 +20,8 @@ struct Options {
   double frameDelta = 1.0 / 60;
   std::string scenario;          // scripted ride file
   std::string screenshot;        // PNG path
+  int windowWidth = 1280;        // pixels
+  int windowHeight = 720;
   std::string contentDir;        // empty: the built-in default
   std::string settingsFile;
   std::string dataDir;           // preferences folder

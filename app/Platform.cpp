@@ -54,7 +54,7 @@ class WiredPlatform : public Platform {
     audio::AudioClips::instance().setContentRoot(Content::root());
     render::MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
-      headless_ = installHeadless(engine);
+      headless_ = installHeadless(engine, HeadlessOptions{options.windowWidth, options.windowHeight});
       engine.setService<HeadlessPlatform>(headless_.get());
       return;
     }
@@ -62,6 +62,8 @@ class WiredPlatform : public Platform {
     // renderer, the interface and the sound system when they are created.
     WindowOptions window;
     window.contentRoot = Content::root();
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     window.hidden = !options.screenshot.empty();
     window.vsync = options.screenshot.empty();
     window.fixedDelta = static_cast<float>(options.frameDelta);
