@@ -27,6 +27,17 @@ if(OPENRIDE_SANITIZE)
   endif()
 endif()
 
+# openride_test_opens_a_window(NAME): the test runs a program with a real GL
+# window. The GL driver and SDL's D-Bus link keep a few hundred bytes to the end
+# and are unloaded before the leak check, which then cannot even name them to
+# suppress, so the sanitizer build runs such a test with every check but that.
+function(openride_test_opens_a_window name)
+  if(OPENRIDE_SANITIZE)
+    set_tests_properties(${name} PROPERTIES
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1")
+  endif()
+endfunction()
+
 # The repository root is the include root: #include "core/scene/SceneObject.h".
 add_library(openride_includes INTERFACE)
 target_include_directories(openride_includes INTERFACE ${PROJECT_SOURCE_DIR})
