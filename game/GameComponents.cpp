@@ -13,6 +13,7 @@
 #include "game/bike/BikeComponents.h"
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace openride {
 
@@ -29,6 +30,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace world {}
 
 void registerGameComponents() {
   using namespace anim;
@@ -40,12 +42,14 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace world;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
+  registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
