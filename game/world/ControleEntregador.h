@@ -4,6 +4,7 @@
 // everybody in the room.
 #include "core/net/NetComponent.h"
 #include "core/net/Replicated.h"
+#include "core/net/ReplicatedFields.h"
 #include "core/scene/Handle.h"
 #include "core/scene/SceneObject.h"
 
@@ -24,6 +25,7 @@ class ControleEntregador : public net::NetComponent {
   template <class F>
   void describe(F& f) {
     f("bag", bag);
+    f("isOnDelivery", isOnDelivery);
   }
 
   void onStart() override;

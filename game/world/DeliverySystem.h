@@ -55,6 +55,9 @@ class DeliverySystem : public Component {
     f("deliverPoints", deliverPoints);
     f("min", min);
     f("max", max);
+    // Read back by the dump and the scenario watches; onStart sets the money from the preferences.
+    f("firstTime", firstTime);
+    f("moneyAmount", moneyAmount);
   }
 
   void onCreate() override;
