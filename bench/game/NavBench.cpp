@@ -55,7 +55,7 @@ struct City {
     if (!registerSceneList(engine, OPENRIDE_CONTENT_DIR) || !engine.scenes().loadNow("CytyPlay").ok())
       throw std::runtime_error("CytyPlay did not load");
     engine.runFrame(0.02f);
-    navigation = recast::RecastNavigation::install(engine);
+    navigation = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets());
     const nav::NavGeometry geometry = nav::NavGeometry::collect(engine);
     for (const Vec3& v : geometry.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
     triangles = geometry.triangles;
@@ -74,8 +74,12 @@ City& city() {
   return c;
 }
 
+// Argument: the voxel size in centimetres (the default 25, and the 40 the game bakes its maps with).
 void BM_NavBake(benchmark::State& state) {
   City& c = city();
+  recast::NavBuildSettings settings;
+  settings.cellSize = static_cast<float>(state.range(0)) / 100;
+  c.navigation = recast::RecastNavigation::install(c.engine, settings);
   double oursUs = 0, rawUs = 0;
   int polygons = 0, rawPolygons = 0;
   for (auto _ : state) {
@@ -84,7 +88,7 @@ void BM_NavBake(benchmark::State& state) {
     oursUs += microsecondsSince(start);
     polygons = c.navigation->polygonCount();
     start = Clock::now();
-    recast::RawRecastBaseline raw(c.vertices, c.triangles);
+    recast::RawRecastBaseline raw(c.vertices, c.triangles, settings);
     rawUs += microsecondsSince(start);
     rawPolygons = raw.polygonCount();
   }
@@ -94,12 +98,13 @@ void BM_NavBake(benchmark::State& state) {
   state.counters["polygons"] = polygons;
   state.counters["raw_polygons"] = rawPolygons;
   state.counters["ratio"] = oursUs / rawUs;
+  c.navigation = recast::RecastNavigation::install(c.engine, recast::NavBuildSettings::streets());
 }
 
 void BM_AgentPathQuery(benchmark::State& state) {
   City& c = city();
   if (!c.navigation->baked()) (void)c.navigation->bake();
-  recast::RawRecastBaseline raw(c.vertices, c.triangles);
+  recast::RawRecastBaseline raw(c.vertices, c.triangles, recast::NavBuildSettings::streets());
   SceneObject& o = c.engine.createObject("Agent");
   auto& agent = o.addComponent<nav::NavMeshAgent>();
   double oursUs = 0, rawUs = 0;
@@ -126,7 +131,7 @@ void BM_AgentPathQuery(benchmark::State& state) {
 void BM_TenPoliceCarsPerFrame(benchmark::State& state) {
   City& c = city();
   if (!c.navigation->baked()) (void)c.navigation->bake();
-  recast::RawRecastBaseline raw(c.vertices, c.triangles);
+  recast::RawRecastBaseline raw(c.vertices, c.triangles, recast::NavBuildSettings::streets());
   // The city's own cars and copies of the first on spawn points, up to ten.
   std::vector<Policia*> cars = c.engine.findAll<Policia>();
   for (std::size_t i = 0; cars.size() < 10; ++i) {
@@ -174,7 +179,7 @@ void BM_TenPoliceCarsPerFrame(benchmark::State& state) {
   state.counters["ratio"] = (withUs - withoutUs) / rawUs;
 }
 
-BENCHMARK(BM_NavBake)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBake)->Arg(25)->Arg(40)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgentPathQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenPoliceCarsPerFrame)->Unit(benchmark::kMicrosecond);
 

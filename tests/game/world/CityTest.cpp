@@ -69,7 +69,8 @@ class CityTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(CityTest, EveryDeliveryPointIsReachableByRoadFromEverySpawnPoint) {
   load();
-  auto navigation = recast::RecastNavigation::install(engine);
+  // The settings the game bakes with.
+  auto navigation = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets());
   ASSERT_TRUE(navigation->bake().ok());
   std::vector<SceneObject*> targets = childrenOf("GetPoints");
   for (SceneObject* d : childrenOf("DeliverPoints")) targets.push_back(d);
@@ -93,7 +94,8 @@ struct Footprint {
 
 TEST_P(CityTest, PoliceCarsKeepUpWithABikeOnTheStreetsAndNeverEnterABuilding) {
   load();
-  auto navigation = recast::RecastNavigation::install(engine);
+  // The settings the game bakes with.
+  auto navigation = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets());
   ASSERT_TRUE(navigation->bake().ok());
   std::vector<Footprint> buildings;
   for (SceneObject* b : childrenOf("Buildings")) {
