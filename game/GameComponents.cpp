@@ -10,9 +10,11 @@
 #include "core/physics/PhysicsComponents.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/render/RenderComponents.h"
+#include "game/ads/AdsComponents.h"
 #include "game/bike/BikeComponents.h"
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/world/WorldComponents.h"
 
 namespace openride {
@@ -20,11 +22,13 @@ namespace openride {
 // Each subsystem's register function is called unqualified with the subsystem
 // namespaces open, so the list holds whether a subsystem declares its function
 // in openride or in its own namespace.
+namespace ads {}
 namespace anim {}
 namespace audio {}
 namespace bike {}
 namespace cameras {}
 namespace controls {}
+namespace economy {}
 namespace gui {}
 namespace nav {}
 namespace net {}
@@ -33,11 +37,13 @@ namespace render {}
 namespace world {}
 
 void registerGameComponents() {
+  using namespace ads;
   using namespace anim;
   using namespace audio;
   using namespace bike;
   using namespace cameras;
   using namespace controls;
+  using namespace economy;
   using namespace gui;
   using namespace net;
   using namespace physics;
@@ -49,6 +55,8 @@ void registerGameComponents() {
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
+  registerAdsComponents();
+  registerEconomyComponents();
   registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();

@@ -32,6 +32,7 @@
 #include "platform/enet/EnetTransport.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/recast/RecastNavigation.h"
+#include "tests/support/GameContentWorld.h"
 
 using namespace openride;
 using Json = nlohmann::json;
@@ -43,19 +44,10 @@ struct Place {
   Vec3 position;
 };
 
-class RidingMapTest : public ::testing::TestWithParam<const char*> {
+class RidingMapTest : public ::testing::TestWithParam<const char*>, protected test::GameContentWorld {
  protected:
-  static void SetUpTestSuite() {
-    registerGameComponents();
-    registerComponent<enet::EnetTransport>();
-  }
-  void SetUp() override {
-    prefs::Preferences::install(nullptr);
-    Content::setRoot("content");
-    physicsWorld = bullet::BulletPhysics::install(engine);
-    platform = installHeadless(engine);
-    ASSERT_TRUE(registerSceneList(engine, "content"));
-  }
+  static void SetUpTestSuite() { registerContentTypes(); }
+  void SetUp() override { ASSERT_TRUE(sceneListRegistered); }
 
   bool load() {
     bool loaded = engine.scenes().loadNow(GetParam()).ok();
@@ -101,9 +93,6 @@ class RidingMapTest : public ::testing::TestWithParam<const char*> {
     return all;
   }
 
-  Engine engine;
-  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
-  std::unique_ptr<HeadlessPlatform> platform;
 };
 
 TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCityLooksFor) {
