@@ -27,7 +27,7 @@ def path_of(scene_name):
     return f"pictures/minimap_{scene_name}.png"
 
 
-def area_of(objects, group="Roads", margin=20.0):
+def area_of(objects, group="Roads", margin=30.0):
     """The square (centre x, centre z, side) the picture covers: the named group's pieces and a margin."""
     xs, zs = [], []
     for o in objects:

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <memory>
 
+#include "core/log/Log.h"
 #include "core/nav/NavMeshAgent.h"
+#include "core/physics/BoxCollider.h"
 #include "core/physics/RigidBody.h"
 #include "game/world/Policia.h"
 #include "platform/recast/RecastNavigation.h"
@@ -124,6 +126,21 @@ TEST_F(PoliceTest, TheCarDrivesRoundABuildingToReachTheBikeBehindIt) {
   }
   EXPECT_FALSE(inside) << "drove through the building";
   EXPECT_LT(closest, 5.0f) << "never reached the bike";
+}
+
+TEST_F(PoliceTest, CatchingTheBikeOnlyWritesALogLine) {
+  SceneObject& bike = world.spawn("moto", {0, 0, 12}, 0).object();  // a body the car can push
+  Policia& police = policeCar({0, 0, -12});
+  // The car's body as the city gives it: kinematic, solid for the bikes.
+  police.object().addComponent<physics::RigidBody>().setKinematic(true);
+  auto& shell = police.object().addComponent<physics::BoxCollider>();
+  shell.center = {0, 0.8f, 0};
+  shell.size = {1.9f, 1.5f, 4.4f};
+  police.object().component<nav::NavMeshAgent>()->stoppingDistance = 0;  // drives right into it
+  log::Capture logs;
+  world.run(4);
+  EXPECT_GE(logs.count("Perdeu"), 1u) << "the car touched the bike";
+  EXPECT_TRUE(bike.isActiveInTree()) << "the chase has no other consequence";
 }
 
 }  // namespace
