@@ -7,6 +7,8 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include "platform/recast/RecastSetup.h"
+
 namespace openride::recast {
 
 struct RawRecastBaseline::Parts {
@@ -24,22 +26,7 @@ RawRecastBaseline::RawRecastBaseline(const std::vector<float>& verts, const std:
                                      const NavBuildSettings& s)
     : parts_(std::make_unique<Parts>()) {
   const int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
-  cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = s.regionMinSize * s.regionMinSize;
-  cfg.mergeRegionArea = s.regionMergeSize * s.regionMergeSize;
-  cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * s.detailSampleDistance;
-  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-  rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  const rcConfig cfg = recastConfig(s, verts.data(), nverts);
 
   rcContext ctx(false);
   rcHeightfield* solid = rcAllocHeightfield();
@@ -67,27 +54,7 @@ RawRecastBaseline::RawRecastBaseline(const std::vector<float>& verts, const std:
   }
   if (built) {
     for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
+    dtNavMeshCreateParams params = detourParams(*pmesh, *dmesh, s, cfg);
     unsigned char* data = nullptr;
     int size = 0;
     if (dtCreateNavMeshData(&params, &data, &size)) {
