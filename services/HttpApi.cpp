@@ -1,7 +1,8 @@
 #include "services/HttpApi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <strings.h>
 
 #include "services/ApiError.h"
 #include "services/AuthService.h"
@@ -35,9 +36,11 @@ HttpReply errorReply(int status, ErrorKind kind, const std::string& message,
 }  // namespace
 
 std::string HttpRequest::header(std::string_view name) const {
+  auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
   for (const auto& [field, value] : headers)
-    if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)
-      return value;
+    if (std::equal(field.begin(), field.end(), name.begin(), name.end(), sameLetter)) return value;
   return {};
 }
 

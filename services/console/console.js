@@ -58,7 +58,8 @@ async function loadRooms() {
   document.getElementById("rooms-empty").hidden = page.lobbies.length > 0;
   const first = page.total ? page.offset + 1 : 0;
   const last = page.offset + page.lobbies.length;
-  document.getElementById("rooms-range").textContent = first + "–" + last + " of " + page.total;
+  document.getElementById("rooms-range").textContent =
+    page.total ? first + "–" + last + " of " + page.total : "none";
   document.getElementById("rooms-previous").disabled = page.offset === 0;
   document.getElementById("rooms-next").disabled = last >= page.total;
 }
@@ -103,7 +104,7 @@ async function loadPlayers() {
   document.getElementById("sign-ins-title").textContent =
     "Sign-ins per minute, last " + players.hours + " hours";
   plot.draw(document.getElementById("sign-ins-chart"), {
-    from: players.sinceMs, to: players.nowMs, bars: true,
+    from: players.sinceMs, to: players.nowMs, bars: true, whole: true,
     series: [{label: "sign-ins", color: "#3569c9", step: 60000,
               points: players.perMinute.map((m) => ({t: m.minuteMs, v: m.count}))}],
   });
@@ -130,7 +131,7 @@ function relayCard(relay, nowMs) {
       figure(relay.allocations, "allocations"),
       figure(relay.boundPeers, "bound peers"),
       figure(plot.short(last.datagrams), "datagrams / s"),
-      figure(plot.short(last.bytes) + "B", "bytes / s")),
+      figure(plot.bytes(last.bytes), "bytes / s")),
     traffic, peers);
   // Drawn once the canvases are in the page and have their size.
   requestAnimationFrame(() => {
@@ -139,7 +140,7 @@ function relayCard(relay, nowMs) {
     plot.draw(traffic, {from, to: nowMs, series: [
       {label: "datagrams / s", color: "#3569c9", points: at("datagrams")},
       {label: "kB / s", color: "#d9822b", points: relay.seconds.map((s) => ({t: s.secondMs, v: s.bytes / 1000}))}]});
-    plot.draw(peers, {from, to: nowMs, series: [
+    plot.draw(peers, {from, to: nowMs, whole: true, series: [
       {label: "allocations", color: "#2f9e6b", points: at("allocations")},
       {label: "bound peers", color: "#8a4fc7", points: at("boundPeers")}]});
   });
@@ -167,6 +168,7 @@ const loaders = {rooms: loadRooms, players: loadPlayers, relays: loadRelays, adv
 
 function showPanel(name) {
   if (!loaders[name]) name = "rooms";
+  showStatus("");
   for (const panel of Object.keys(loaders)) {
     document.getElementById("panel-" + panel).hidden = panel !== name;
     document.getElementById("tab-" + panel).classList.toggle("active", panel === name);
