@@ -149,10 +149,12 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--relay-datagrams-per-second") {
       ok = parseNumber(value, 1e7, settings.relayDatagramsPerSecond);
     } else if (arg == "--operator-key") {
+      ok = !value.empty();
       options.operatorKey = value;
     } else if (arg == "--operator-key-file") {
-      if (!readKeyFile(value, options.operatorKey)) {
-        message = arg + ": cannot read \"" + value + "\"";
+      // An unreadable or empty file must not quietly leave the console off.
+      if (!readKeyFile(value, options.operatorKey) || options.operatorKey.empty()) {
+        message = arg + ": \"" + value + "\" cannot be read or holds no key";
         return CommandLineResult::Error;
       }
     } else {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/services/RelayWire.h"
+#include "services/SqliteDatabase.h"
 #include "services/SqliteStore.h"
 #include "tests/services/OperatorClient.h"
 #include "tests/services/RelayTestSupport.h"
@@ -248,6 +249,32 @@ TEST_F(AdminApiTest, AdvertsPanelShowsTheStoredCountersPerUnit) {
               {"unit": "rewarded-garage", "requests": 4, "fills": 3, "impressions": 3, "clicks": 1, "rewards": 3}
             ])"));
   EXPECT_EQ(withCounts.stop(SIGTERM), 0);
+}
+
+TEST(OperatorStoreTest, ADatabaseFromBeforeJoinTimesGainsThemAndKeepsItsMembers) {
+  const test::TempFolder folder("store-join-times");
+  const std::string path = folder / "services.db";
+  {
+    SqliteDatabase old(path);
+    old.execute(
+        "CREATE TABLE lobbies (id TEXT PRIMARY KEY, name TEXT NOT NULL, max_players INTEGER NOT NULL,"
+        "  player_count INTEGER NOT NULL, is_private INTEGER NOT NULL, host_id TEXT NOT NULL,"
+        "  created INTEGER NOT NULL, last_heartbeat INTEGER NOT NULL, data TEXT NOT NULL);"
+        "CREATE TABLE lobby_members (lobby_id TEXT NOT NULL REFERENCES lobbies(id) ON DELETE CASCADE,"
+        "  player_id TEXT NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (lobby_id, player_id));"
+        "INSERT INTO lobbies VALUES ('old', 'Old room', 4, 1, 0, 'host', 1000, 9e15, '{}');"
+        "INSERT INTO lobby_members VALUES ('old', 'host', 0);");
+  }
+  SqliteStore store(path);
+  ASSERT_EQ(store.addMember("old", "guest", 0), JoinOutcome::Joined);
+  const std::int64_t after = wallMs();
+  OperatorLobbyPage page = store.operatorLobbies("", 0, 10, 0);
+  ASSERT_EQ(page.lobbies.size(), 1u);
+  EXPECT_EQ(page.lobbies[0].lobby.players, (std::vector<std::string>{"host", "guest"}));
+  ASSERT_EQ(page.lobbies[0].joinedMs.size(), 2u);
+  EXPECT_EQ(page.lobbies[0].joinedMs[0], 0) << "joined before the time was kept";
+  EXPECT_GT(page.lobbies[0].joinedMs[1], after - 60'000);
+  EXPECT_LE(page.lobbies[0].joinedMs[1], after);
 }
 
 }  // namespace

@@ -105,11 +105,15 @@ TEST(ConsoleKeyTest, KeyComesFromAFileOrTheEnvironmentAndMustBeLongEnough) {
     EXPECT_NE(output.find(mention), std::string::npos) << mention << " is not in --help";
 
   std::ofstream(folder / "short.key") << "tooshort\n";
+  std::ofstream(folder / "empty.key") << "\n";
   struct Case {
     std::vector<std::string> args;
     const char* messageHas;
   } refused[] = {
-      {{"--operator-key-file", folder / "missing.key"}, "cannot read"},
+      {{"--operator-key-file", folder / "missing.key"}, "cannot be read"},
+      {{"--operator-key-file", folder / "empty.key"}, "holds no key"},
+      {{"--operator-key-file", folder.path()}, "holds no key"},
+      {{"--operator-key", ""}, "--operator-key"},
       {{"--operator-key-file", folder / "short.key"}, "at least 16"},
       {{"--operator-key", "short"}, "at least 16"},
   };
