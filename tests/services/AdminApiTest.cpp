@@ -189,9 +189,9 @@ TEST_F(AdminApiTest, RelaysPanelCountsForwardedDatagramsPerSecond) {
                          allocation.body.at("allocationId").get<std::string>() + "/joincode");
   Reply joined = guest->post("/v1/relay/join", {{"joinCode", code.body.at("joinCode")}});
   ASSERT_EQ(joined.status, 200) << joined.message();
-  relay::RelayDatagramClient hostSocket, guestSocket;
-  ASSERT_TRUE(hostSocket.connect(connectionData(allocation.body, true), 10s)) << hostSocket.error();
-  ASSERT_TRUE(guestSocket.connect(connectionData(joined.body, false), 10s)) << guestSocket.error();
+  relay::RelayDatagramClient hostSocket(relayAuthenticator()), guestSocket(relayAuthenticator());
+  ASSERT_EQ(hostSocket.connect(connectionData(allocation.body, true), 10s).message(), "");
+  ASSERT_EQ(guestSocket.connect(connectionData(joined.body, false), 10s).message(), "");
 
   const std::string payload(100, 'p');
   int delivered = 0;
