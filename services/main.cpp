@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
   const bool console = !options.operatorKey.empty();
   ServicesServer server(options);
-  // The server hashed its own copy; this one need not stay in memory either.
+  // The server keeps its own copy only until start() hashes it; this one can go now.
   forgetSecret(options.operatorKey);
   try {
     server.start();
