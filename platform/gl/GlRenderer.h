@@ -44,6 +44,8 @@ class GlRenderer {
   /// The last frame, rows from the top, RGBA.
   bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   const SceneStats& lastStats() const { return stats_; }
+  /// The 3D part, to switch its still-object batching off for a baseline or look at its batches.
+  GlSceneRenderer& scene() { return scene_; }
   /// Waits until the GPU has finished the frame (for timing).
   void finish() { glFinish(); }
 
