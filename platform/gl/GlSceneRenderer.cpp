@@ -58,11 +58,6 @@ Result<Done> GlSceneRenderer::init() {
   return Result<Done>::success();
 }
 
-void GlSceneRenderer::setStaticBatching(bool on) {
-  if (batching_ && !on) batches_.clear();
-  batching_ = on;
-}
-
 void GlSceneRenderer::ensureShadowMap(int size) {
   if (size == shadowSize_) return;
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
@@ -93,7 +88,10 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   for (render::MeshRenderer* r : engine.findAll<render::MeshRenderer>()) {
     if (r->isLive() && r->meshData()) renderers.push_back(r);
   }
+  // Switched off, the batches are kept as they were but not drawn, so switching back costs nothing.
+  static const std::vector<GlStaticBatches::Batch> kNoBatches;
   std::vector<render::MeshRenderer*> moving = batching_ ? batches_.update(renderers) : renderers;
+  const std::vector<GlStaticBatches::Batch>& still = batching_ ? batches_.batches() : kNoBatches;
   render::Light* sun = nullptr;
   std::vector<render::Light*> lamps;
   for (render::Light* l : engine.findAll<render::Light>()) {
@@ -125,7 +123,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
-    drawShadowCasters(moving, stats);
+    drawShadowCasters(still, moving, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
@@ -164,14 +162,15 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
   const render::MaterialPtr& skyMat = settings.skybox();
   setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
-  drawLit(moving, stats);
+  drawLit(still, moving, stats);
   glBindVertexArray(0);
   drawParticles(engine, viewProjection, ct.rotation(), stats);
   return stats;
 }
 
-void GlSceneRenderer::drawShadowCasters(const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
-  for (const GlStaticBatches::Batch& b : batches_.batches()) {
+void GlSceneRenderer::drawShadowCasters(const std::vector<GlStaticBatches::Batch>& still,
+                                        const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
+  for (const GlStaticBatches::Batch& b : still) {
     if (!b.castShadows) continue;
     glBindVertexArray(b.vao);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,
@@ -189,13 +188,14 @@ void GlSceneRenderer::drawShadowCasters(const std::vector<render::MeshRenderer*>
   }
 }
 
-void GlSceneRenderer::drawLit(const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
+void GlSceneRenderer::drawLit(const std::vector<GlStaticBatches::Batch>& still,
+                              const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
   auto setSurface = [&](const std::string& texture, bool receiveShadows) {
     glUniform1i(lit_.uniform("uReceiveShadows"), receiveShadows ? 1 : 0);
     glUniform1i(lit_.uniform("uHasTexture"), texture.empty() ? 0 : 1);
     glBindTexture(GL_TEXTURE_2D, texture.empty() ? textures_.white() : textures_.file(texture));
   };
-  for (const GlStaticBatches::Batch& b : batches_.batches()) {
+  for (const GlStaticBatches::Batch& b : still) {
     setSurface(b.texture, b.receiveShadows);
     glBindVertexArray(b.vao);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,

@@ -38,13 +38,15 @@ class GlSceneRenderer {
   /// Draws into the bound framebuffer, `width` x `height` pixels.
   SceneStats draw(Engine& engine, render::Camera& camera, int width, int height);
   /// On by default; off draws every renderer on its own (the baseline the batches are measured against).
-  void setStaticBatching(bool on);
+  void setStaticBatching(bool on) { batching_ = on; }
   bool staticBatching() const { return batching_; }
   const GlStaticBatches& staticBatches() const { return batches_; }
 
  private:
-  void drawShadowCasters(const std::vector<render::MeshRenderer*>& moving, SceneStats& stats);
-  void drawLit(const std::vector<render::MeshRenderer*>& moving, SceneStats& stats);
+  void drawShadowCasters(const std::vector<GlStaticBatches::Batch>& still,
+                         const std::vector<render::MeshRenderer*>& moving, SceneStats& stats);
+  void drawLit(const std::vector<GlStaticBatches::Batch>& still, const std::vector<render::MeshRenderer*>& moving,
+               SceneStats& stats);
   void ensureShadowMap(int size);
   void drawSky(render::Camera& camera, float aspect, const Vec3& sunDir);
   void drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation, SceneStats& stats);

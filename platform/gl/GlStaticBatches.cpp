@@ -78,7 +78,7 @@ std::vector<render::MeshRenderer*> GlStaticBatches::update(const std::vector<ren
     still.push_back(r);
     addLook(signature, *r);
   }
-  if (signature.h != signature_ || (batches_.empty() && !still.empty())) {
+  if (signature.h != signature_) {
     signature_ = signature.h;
     rebuild(still);
   }
@@ -120,12 +120,6 @@ void GlStaticBatches::rebuild(const std::vector<render::MeshRenderer*>& still) {
     glBindVertexArray(0);
     batches_.push_back(std::move(b));
   }
-}
-
-void GlStaticBatches::clear() {
-  releaseBatches();
-  seen_.clear();
-  signature_ = 0;
 }
 
 void GlStaticBatches::releaseBatches() {

@@ -55,8 +55,6 @@ class GlStaticBatches {
   /// returns those left to draw one by one: the ones that have moved since they first showed.
   std::vector<render::MeshRenderer*> update(const std::vector<render::MeshRenderer*>& renderers);
   const std::vector<Batch>& batches() const { return batches_; }
-  /// Drops the batches and what was learnt about who moves (when batching is switched off).
-  void clear();
   /// How many times the instance buffers were built, to see that a still scene builds them once.
   int rebuilds() const { return rebuilds_; }
 
