@@ -14,12 +14,11 @@ namespace openride::bench {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-std::string gSceneName;
 
 void BM_CityFrameHeadless(benchmark::State& state) {
   const int bikes = static_cast<int>(state.range(0));
   CityWorld city(CityWorld::Display::Headless);
-  const std::string loaded = city.loadCity(gSceneName);
+  const std::string loaded = city.loadCity(citySceneName());
   city.spawnBikes(bikes);
   CityWorld empty(CityWorld::Display::Headless);
   empty.buildEmptyGround();
@@ -42,17 +41,11 @@ void BM_CityFrameHeadless(benchmark::State& state) {
   state.counters["bike_speed_kmh"] = city.meanDistanceRidden() / ((n + 30) * kFrame) * 3.6;
 }
 
-BENCHMARK(BM_CityFrameHeadless)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// 600 frames, ten seconds of riding: the bikes stay on the street they started in
+// rather than reaching the city's edge, so every run measures the same ride.
+BENCHMARK(BM_CityFrameHeadless)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 }  // namespace openride::bench
 
-int main(int argc, char** argv) {
-  openride::bench::gSceneName = openride::bench::sceneNameFromCommandLine(argc, argv);
-  openride::bench::prepareGame();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return openride::bench::runCityBenchmarks(argc, argv); }

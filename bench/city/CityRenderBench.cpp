@@ -16,7 +16,6 @@ namespace openride::bench {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-std::string gSceneName;
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,7 +50,7 @@ void BM_CityFrameRendered(benchmark::State& state) {
     state.SkipWithError("no display to open a window on: run it under xvfb-run for the rendered figure");
     return;
   }
-  const std::string loaded = city.loadCity(gSceneName);
+  const std::string loaded = city.loadCity(citySceneName());
   city.ensureCamera();
   gl::GlSceneRenderer& scene = city.window().renderer().scene();
   FrameTimes warmUp, batched, unbatched;
@@ -81,12 +80,4 @@ BENCHMARK(BM_CityFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace
 }  // namespace openride::bench
 
-int main(int argc, char** argv) {
-  openride::bench::gSceneName = openride::bench::sceneNameFromCommandLine(argc, argv);
-  openride::bench::prepareGame();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return openride::bench::runCityBenchmarks(argc, argv); }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <benchmark/benchmark.h>
+
 #include "app/Platform.h"
 #include "core/anim/AnimationSystem.h"
 #include "core/physics/BoxCollider.h"
@@ -20,6 +22,13 @@
 
 namespace openride::bench {
 
+namespace {
+
+std::string& sceneName() {
+  static std::string name;
+  return name;
+}
+
 std::string sceneNameFromCommandLine(int& argc, char** argv) {
   std::string name;
   int kept = 1;
@@ -29,7 +38,7 @@ std::string sceneNameFromCommandLine(int& argc, char** argv) {
     } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
       name = argv[i] + 8;
     } else {
-      argv[kept++] = argv[i];
+      argv[kept++] = argv[i];  // the benchmark library refuses options it does not know
     }
   }
   argc = kept;
@@ -47,6 +56,20 @@ void prepareGame() {
   prefs::Preferences::install(std::make_unique<prefs::MemoryPreferenceStore>());
   app::registerAllComponents();
 }
+
+}  // namespace
+
+int runCityBenchmarks(int argc, char** argv) {
+  sceneName() = sceneNameFromCommandLine(argc, argv);
+  prepareGame();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+const std::string& citySceneName() { return sceneName(); }
 
 CityWorld::CityWorld(Display display) : display_(display) {
   engine_.makeCurrent();

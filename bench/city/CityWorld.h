@@ -17,11 +17,12 @@ class fisicaBIKES;
 
 namespace openride::bench {
 
-/// The scene to measure: `--scene NAME` (taken out of argv, so the benchmark
-/// library never sees it), else $OPENRIDE_BENCH_SCENE, else "CytyPlay".
-std::string sceneNameFromCommandLine(int& argc, char** argv);
-/// Once per process, before any world: content folder, component types, preferences in memory.
-void prepareGame();
+/// The main() of a city benchmark: takes the scene's name out of the command line
+/// (`--scene NAME`, else $OPENRIDE_BENCH_SCENE, else "CytyPlay"), prepares what the
+/// game prepares before its first scene, then runs the registered benchmarks.
+int runCityBenchmarks(int argc, char** argv);
+/// The scene the benchmarks measure.
+const std::string& citySceneName();
 
 /// The stand-in city: a grid of buildings (boxes with colliders) in four shared materials, streets between them.
 struct StandInCity {

@@ -12,15 +12,11 @@ namespace openride::gl {
 
 namespace {
 
-/// 64-bit FNV-1a over whole words: enough to notice that a set or a pose changed.
+/// A running 64-bit combine of whole words: enough to notice
+/// that a set or a pose changed, at a few instructions a word for thousands of objects a frame.
 struct Stamp {
-  std::uint64_t h = 14695981039346656037ull;
-  void add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= (v >> (i * 8)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
+  std::uint64_t h = 0x84222325cbf29ce4ull;
+  void add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
   void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
 };
 
