@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ Usage: openride [options]
   --scenario FILE.json  run a scripted ride and print telemetry, one JSON object per line
   --dump                print the object tree with every component's fields as JSON, then exit
   --screenshot FILE.png render frame N (--frames) to a PNG and exit
+  --window WxH          window (or headless screen) size in pixels (default 1280x720)
   --demo                the headless demo ride on TestTrack (what scripts/play runs without a display)
   --content DIR         content folder (scenes/, templates/, ...)
   --settings FILE.json  operator settings (advert unit ids, web addresses, services address)
@@ -39,8 +41,10 @@ bool parseNumber(const char* text, double& out) {
 }
 }  // namespace
 
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
+Result<Options> parseCommandLine(int argc, char** argv) {
   Options o;
+  std::string error;
+  const auto refused = [&error] { return Result<Options>::failure("app", error); };
   auto needValue = [&](int& i, const char* flag) -> const char* {
     if (i + 1 >= argc) {
       error = std::string(flag) + " needs a value";
@@ -57,32 +61,42 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     else if (a == "--demo") o.demo = true;
     else if (a == "--dump") o.dump = true;
     else if (a == "--no-save") o.memoryPrefs = true;
-    else if (a == "--scene") { if (!(v = needValue(i, "--scene"))) return std::nullopt; o.scene = v; }
-    else if (a == "--scenario") { if (!(v = needValue(i, "--scenario"))) return std::nullopt; o.scenario = v; }
-    else if (a == "--screenshot") { if (!(v = needValue(i, "--screenshot"))) return std::nullopt; o.screenshot = v; }
-    else if (a == "--content") { if (!(v = needValue(i, "--content"))) return std::nullopt; o.contentDir = v; }
-    else if (a == "--settings") { if (!(v = needValue(i, "--settings"))) return std::nullopt; o.settingsFile = v; }
-    else if (a == "--data") { if (!(v = needValue(i, "--data"))) return std::nullopt; o.dataDir = v; }
+    else if (a == "--scene") { if (!(v = needValue(i, "--scene"))) return refused(); o.scene = v; }
+    else if (a == "--scenario") { if (!(v = needValue(i, "--scenario"))) return refused(); o.scenario = v; }
+    else if (a == "--screenshot") { if (!(v = needValue(i, "--screenshot"))) return refused(); o.screenshot = v; }
+    else if (a == "--content") { if (!(v = needValue(i, "--content"))) return refused(); o.contentDir = v; }
+    else if (a == "--settings") { if (!(v = needValue(i, "--settings"))) return refused(); o.settingsFile = v; }
+    else if (a == "--data") { if (!(v = needValue(i, "--data"))) return refused(); o.dataDir = v; }
     else if (a == "--seconds" || a == "--frames" || a == "--frame-delta") {
-      if (!(v = needValue(i, a.c_str()))) return std::nullopt;
+      if (!(v = needValue(i, a.c_str()))) return refused();
       if (!parseNumber(v, number) || number <= 0 || (a == "--frames" && number != static_cast<long>(number))) {
         error = a + " expects a positive number, got \"" + v + "\"";
-        return std::nullopt;
+        return refused();
       }
       if (a == "--seconds") o.seconds = number;
       else if (a == "--frames") o.frames = static_cast<long>(number);
       else o.frameDelta = number;
+    } else if (a == "--window") {
+      if (!(v = needValue(i, "--window"))) return refused();
+      int w = 0, h = 0;
+      char rest = 0;
+      if (std::sscanf(v, "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0) {
+        error = std::string("--window expects WIDTHxHEIGHT in pixels, got \"") + v + "\"";
+        return refused();
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--set") {
-      if (!(v = needValue(i, "--set"))) return std::nullopt;
+      if (!(v = needValue(i, "--set"))) return refused();
       const char* eq = std::strchr(v, '=');
       if (!eq || eq == v) {
         error = std::string("--set expects KEY=VALUE, got \"") + v + "\"";
-        return std::nullopt;
+        return refused();
       }
       o.settings.emplace_back(std::string(v, eq), std::string(eq + 1));
     } else {
       error = "unknown argument \"" + a + "\" (see --help)";
-      return std::nullopt;
+      return refused();
     }
   }
   return o;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/time/Result.h"
+
 namespace openride::app {
 
 struct Options {
@@ -18,6 +20,8 @@ struct Options {
   double frameDelta = 1.0 / 60;
   std::string scenario;          // scripted ride file
   std::string screenshot;        // PNG path
+  int windowWidth = 1280;        // pixels
+  int windowHeight = 720;
   std::string contentDir;        // empty: the built-in default
   std::string settingsFile;
   std::string dataDir;           // preferences folder
@@ -25,8 +29,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 
-/// Parses argv; on a bad argument returns nullopt and sets `error`.
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error);
+/// Parses argv; the error names the bad argument and what it expects.
+Result<Options> parseCommandLine(int argc, char** argv);
 const char* usageText();
 
 }  // namespace openride::app

@@ -11,24 +11,21 @@ namespace openride {
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(Engine& engine, const WindowOptions& options) {
   std::unique_ptr<DesktopPlatform> p(new DesktopPlatform(engine, options));
-  if (!p->start()) return nullptr;
+  if (Result<Done> started = p->start(); !started) {
+    log::error(started.message());
+    return nullptr;
+  }
   return p;
 }
 
-bool DesktopPlatform::start() {
+Result<Done> DesktopPlatform::start() {
   auto window = SdlWindow::open(options_);
-  if (!window) {
-    log::error(window.error().message);
-    return false;
-  }
+  if (!window) return window.error();
   window_ = std::move(window.value());
   renderer_ = std::make_unique<gl::GlRenderer>(engine_);
   gl::RendererOptions ro;
   ro.contentRoot = options_.contentRoot;
-  if (Result<Done> ready = renderer_->init(ro); !ready) {
-    log::error(ready.error().message);
-    return false;
-  }
+  if (Result<Done> ready = renderer_->init(ro); !ready) return ready;
 
   if (options_.sound) sound_ = OpenAlBackend::open();
   audio_ = std::make_unique<audio::AudioSystem>(engine_, sound_.get());
@@ -47,7 +44,7 @@ bool DesktopPlatform::start() {
     renderer_->present(drawableWidth(), drawableHeight());
     window_->swap();
   });
-  return true;
+  return Result<Done>::success();
 }
 
 DesktopPlatform::~DesktopPlatform() {
@@ -85,22 +82,22 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   return platform->run();
 }
 
-bool renderScreenshot(Engine& engine, const WindowOptions& options, int frames, const std::string& pngPath) {
+Result<Done> renderScreenshot(Engine& engine, const WindowOptions& options, int frames, const std::string& pngPath) {
   WindowOptions o = options;
   o.hidden = true;
   o.vsync = false;
-  auto platform = DesktopPlatform::open(engine, o);
-  if (!platform) return false;
+  std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(engine, o));
+  if (Result<Done> started = platform->start(); !started) return started;
   platform->setPresenting(false);  // only the last frame is drawn
   for (int i = 1; i < frames && !engine.quitRequested(); ++i) engine.runFrame(o.fixedDelta);
   engine.runFrame(o.fixedDelta);
   platform->renderer().renderFrame(platform->drawableWidth(), platform->drawableHeight());
-  std::vector<std::uint8_t> rgba;
-  int w = 0, h = 0;
-  if (!platform->renderer().readPixels(rgba, w, h)) return false;
-  if (!gl::GlRenderer::writePng(pngPath, w, h, rgba)) return false;
-  log::info("screenshot: frame ", frames, " (", w, "x", h, ") written to ", pngPath);
-  return true;
+  Result<gui::Picture> frame = platform->renderer().readPixels();
+  if (!frame) return frame.error();
+  if (Result<Done> written = gl::GlRenderer::writePng(pngPath, frame.value()); !written) return written;
+  log::info("screenshot: frame ", frames, " (", frame.value().width, "x", frame.value().height, ") written to ",
+            pngPath);
+  return Result<Done>::success();
 }
 
 }  // namespace openride

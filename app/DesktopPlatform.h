@@ -9,6 +9,7 @@
 #include "core/gui/GuiSystem.h"
 #include "core/input/InputState.h"
 #include "core/render/DrawSettings.h"
+#include "core/time/Result.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/headless/PosixShell.h"
 #include "platform/openal/OpenAlBackend.h"
@@ -38,7 +39,9 @@ class DesktopPlatform {
 
  private:
   DesktopPlatform(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options), gui_(engine) {}
-  bool start();
+  Result<Done> start();
+  // Opens its platform itself to hand back why the window or the renderer failed.
+  friend Result<Done> renderScreenshot(Engine&, const WindowOptions&, int, const std::string&);
 
   Engine& engine_;
   WindowOptions options_;
@@ -58,6 +61,7 @@ class DesktopPlatform {
 int runWindowed(Engine& engine, const WindowOptions& options);
 /// Runs `frames` frames with the fixed delta and writes the last one to a PNG;
 /// works with a hidden window (under xvfb-run on a machine without a display).
-bool renderScreenshot(Engine& engine, const WindowOptions& options, int frames, const std::string& pngPath);
+/// The error says which step failed: no window, no OpenGL 3.3, no frame, the file.
+Result<Done> renderScreenshot(Engine& engine, const WindowOptions& options, int frames, const std::string& pngPath);
 
 }  // namespace openride

@@ -23,6 +23,7 @@
 #include "platform/enet/RelayLink.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "platform/sodium/SodiumCipherSuite.h"
 
 namespace openride::app {
@@ -32,7 +33,10 @@ namespace {
 Result<std::unique_ptr<enet::OuterLink>> openRelayLink(const net::RelayServerData& data) {
   services::RelayConnectionData connection;
   if (!services::fromTransportData(data, connection)) return Error{"relay", "the relay allocation id is not 16 bytes"};
-  auto socket = std::make_unique<relay::RelayDatagramClient>();
+  // Stateless after libsodium's start-up, so one serves every relay connection of the run.
+  static const sodium::SodiumAuthenticator authenticator;
+  if (!authenticator.ready()) return Error{"relay", "libsodium failed to initialise"};
+  auto socket = std::make_unique<relay::RelayDatagramClient>(authenticator);
   if (Result<Done> connected = socket->connect(connection, std::chrono::seconds(5)); !connected)
     return connected.error();
   return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
@@ -50,7 +54,7 @@ class WiredPlatform : public Platform {
     audio::AudioClips::instance().setContentRoot(Content::root());
     render::MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
-      headless_ = installHeadless(engine);
+      headless_ = installHeadless(engine, HeadlessOptions{options.windowWidth, options.windowHeight});
       engine.setService<HeadlessPlatform>(headless_.get());
       return;
     }
@@ -58,6 +62,8 @@ class WiredPlatform : public Platform {
     // renderer, the interface and the sound system when they are created.
     WindowOptions window;
     window.contentRoot = Content::root();
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     window.hidden = !options.screenshot.empty();
     window.vsync = options.screenshot.empty();
     window.fixedDelta = static_cast<float>(options.frameDelta);
@@ -82,13 +88,14 @@ class WiredPlatform : public Platform {
     const float dt = static_cast<float>(options.frameDelta);
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.runFrame(dt);
     window_->renderer().renderFrame(window_->drawableWidth(), window_->drawableHeight());
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!window_->renderer().readPixels(rgba, w, h) || !gl::GlRenderer::writePng(options.screenshot, w, h, rgba)) {
-      log::error("screenshot: could not write ", options.screenshot);
+    Result<gui::Picture> frame = window_->renderer().readPixels();
+    Result<Done> written = frame ? gl::GlRenderer::writePng(options.screenshot, frame.value()) : frame.error();
+    if (!written) {
+      log::error(written.message());
       return false;
     }
-    log::info("screenshot: frame ", frames, " (", w, "x", h, ") written to ", options.screenshot);
+    log::info("screenshot: frame ", frames, " (", frame.value().width, "x", frame.value().height, ") written to ",
+              options.screenshot);
     return true;
   }
 

@@ -141,8 +141,9 @@ void readWatchPrefs(const Json& keys, ScenarioCheck& check, Scenario& out) {
 
 }  // namespace
 
-std::optional<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names,
-                                      std::string& error) {
+Result<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names) {
+  std::string error;
+  const auto refused = [&error] { return Result<Scenario>::failure("scenario", error); };
   Json doc;
   try {
     doc = Json::parse(text);
@@ -153,7 +154,7 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
     auto colon = what.find("syntax error");
     error = fileName + ":" + std::to_string(JsonLineMap::lineAtOffset(text, at)) + ": not valid JSON: " +
             (colon != std::string::npos ? what.substr(colon) : what);
-    return std::nullopt;
+    return refused();
   }
   JsonLineMap lines(text);
   ScenarioCheck check(fileName, lines);
@@ -161,7 +162,7 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
   if (!doc.is_object()) {
     check.fail("", "a scenario is an object like {\"seconds\": 10, \"input\": [...]}, got " + shortText(doc));
     error = check.message();
-    return std::nullopt;
+    return refused();
   }
   static const std::set<std::string> kKeys = {"seconds", "frameDelta", "every", "prefs",
                                               "watch", "watchPrefs", "input"};
@@ -171,7 +172,7 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
       check.fail("/" + escapePointerToken(key),
                  "unknown key \"" + key + "\" (a scenario has seconds, frameDelta, every, prefs, watch, watchPrefs, input)");
       error = check.message();
-      return std::nullopt;
+      return refused();
     }
   }
   if (auto s = check.number(doc, "", "seconds", true, 1e-9, 1e6, "of seconds above 0")) out.seconds = *s;
@@ -194,20 +195,17 @@ std::optional<Scenario> parseScenario(const std::string& text, const std::string
   if (!check.failed() && doc.contains("input")) readScenarioInput(doc["input"], check, names, out);
   if (check.failed()) {
     error = check.message();
-    return std::nullopt;
+    return refused();
   }
   return out;
 }
 
-std::optional<Scenario> loadScenario(const std::string& path, const ScenarioNames& names, std::string& error) {
+Result<Scenario> loadScenario(const std::string& path, const ScenarioNames& names) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the scenario file";
-    return std::nullopt;
-  }
+  if (!in) return Result<Scenario>::failure("scenario", path + ": cannot open the scenario file");
   std::stringstream text;
   text << in.rdbuf();
-  return parseScenario(text.str(), path, names, error);
+  return parseScenario(text.str(), path, names);
 }
 
 }  // namespace openride::app

@@ -12,6 +12,8 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 
+#include "core/time/Result.h"
+
 namespace openride::app {
 
 struct ScenarioInput {
@@ -67,11 +69,9 @@ struct ScenarioNames {
   std::function<bool(const std::string&)> isComponent;  // registered component type names
 };
 
-/// Parses a scenario text. On failure returns nullopt and sets `error` to
-/// "FILE:LINE: what is wrong".
-std::optional<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names,
-                                      std::string& error);
+/// Parses a scenario text; the error reads "FILE:LINE: what is wrong".
+Result<Scenario> parseScenario(const std::string& text, const std::string& fileName, const ScenarioNames& names);
 /// Reads and parses a scenario file.
-std::optional<Scenario> loadScenario(const std::string& path, const ScenarioNames& names, std::string& error);
+Result<Scenario> loadScenario(const std::string& path, const ScenarioNames& names);
 
 }  // namespace openride::app

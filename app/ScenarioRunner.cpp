@@ -35,20 +35,20 @@ int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& s
   ScenarioNames names;
   names.isKey = [](const std::string& k) { return input::keyFromName(k) != input::Key::Unknown; };
   names.isComponent = [](const std::string& c) { return ComponentRegistry::instance().find(c) != nullptr; };
-  std::string error;
-  auto scenario = loadScenario(scenarioPath, names, error);
-  if (!scenario) {
-    std::cerr << "openride: " << error << "\n";
+  Result<Scenario> loaded = loadScenario(scenarioPath, names);
+  if (!loaded) {
+    std::cerr << "openride: " << loaded.message() << "\n";
     return 2;
   }
+  const Scenario* scenario = &loaded.value();
   const std::string scene = sceneName.empty() && engine.scenes().count() > 0 ? engine.scenes().nameAt(0) : sceneName;
   if (!engine.scenes().indexOf(scene)) {
     std::cerr << "openride: no scene \"" << scene << "\" in the scene list\n";
     return 2;
   }
   writePrefs(*scenario);
-  if (!engine.scenes().loadNow(scene)) {
-    std::cerr << "openride: scene \"" << scene << "\" failed to load (see the log)\n";
+  if (Result<Done> sceneLoaded = engine.scenes().loadNow(scene); !sceneLoaded) {
+    std::cerr << "openride: " << sceneLoaded.message() << " (see the log)\n";
     return 1;
   }
 

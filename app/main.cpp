@@ -20,13 +20,12 @@
 using namespace openride;
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = app::parseCommandLine(argc, argv, error);
+  Result<app::Options> parsed = app::parseCommandLine(argc, argv);
   if (!parsed) {
-    std::fprintf(stderr, "openride: %s\n", error.c_str());
+    std::fprintf(stderr, "openride: %s\n", parsed.message().c_str());
     return 2;
   }
-  app::Options options = *parsed;
+  app::Options options = parsed.value();
   if (options.help) {
     std::fputs(app::usageText(), stdout);
     return 0;
@@ -36,9 +35,11 @@ int main(int argc, char** argv) {
   if (options.demo && options.scenario.empty()) options.scenario = "@demo";
   if (options.demo && options.scene.empty()) options.scene = "TestTrack";
 
-  if (!options.settingsFile.empty() && !Settings::loadFile(options.settingsFile, error)) {
-    std::fprintf(stderr, "openride: %s\n", error.c_str());
-    return 2;
+  if (!options.settingsFile.empty()) {
+    if (Result<Done> loaded = Settings::loadFile(options.settingsFile); !loaded) {
+      std::fprintf(stderr, "openride: %s\n", loaded.message().c_str());
+      return 2;
+    }
   }
   for (auto& [k, v] : options.settings) Settings::set(k, v);
 
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
   }
   // A scenario writes its preferences before the scene loads, so it loads the scene itself.
   if (!options.scenario.empty()) return app::runScenario(engine, options.scenario, scene);
-  if (!engine.scenes().loadNow(scene)) return 1;
+  if (Result<Done> loaded = engine.scenes().loadNow(scene); !loaded) {
+    log::error(loaded.message());
+    return 1;
+  }
 
   if (!options.screenshot.empty()) return platform->screenshot(engine, options) ? 0 : 1;
   if (options.headless || options.dump) return app::runHeadless(engine, options);

@@ -3,37 +3,45 @@
 #include "core/anim/AnimComponents.h"
 #include "core/audio/AudioComponents.h"
 #include "core/gui/GuiComponents.h"
+#include "core/nav/NavComponents.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
 #include "core/physics/PhysicsComponents.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/render/RenderComponents.h"
+#include "game/ads/AdsComponents.h"
 #include "game/bike/BikeComponents.h"
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
+#include "game/economy/EconomyComponents.h"
 
 namespace openride {
 
 // Each subsystem's register function is called unqualified with the subsystem
 // namespaces open, so the list holds whether a subsystem declares its function
 // in openride or in its own namespace.
+namespace ads {}
 namespace anim {}
 namespace audio {}
 namespace bike {}
 namespace cameras {}
 namespace controls {}
+namespace economy {}
 namespace gui {}
+namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
 
 void registerGameComponents() {
+  using namespace ads;
   using namespace anim;
   using namespace audio;
   using namespace bike;
   using namespace cameras;
   using namespace controls;
+  using namespace economy;
   using namespace gui;
   using namespace net;
   using namespace physics;
@@ -44,9 +52,12 @@ void registerGameComponents() {
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
+  registerAdsComponents();
+  registerEconomyComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
+  nav::registerNavComponents();
   registerComponent<NetManager>();
   registerComponent<NetObject>();
   registerComponent<NetTransform>();

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "services/ServicesServer.h"
 
 namespace {
@@ -125,9 +126,15 @@ void BM_LobbyQueryFilteredPageOf10000(benchmark::State& state) {
 BENCHMARK(BM_LobbyQueryFilteredPageOf10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A host that sends every datagram back to its sender, through the relay.
+// The relay sockets' binding proof, as the game computes it.
+const services::MessageAuthenticator& relayAuthenticator() {
+  static const sodium::SodiumAuthenticator authenticator;
+  return authenticator;
+}
+
 struct RelayEcho {
   Server server;
-  relay::RelayDatagramClient host, client;
+  relay::RelayDatagramClient host{relayAuthenticator()}, client{relayAuthenticator()};
   std::atomic<bool> running{true};
   std::thread echo;
 
@@ -241,7 +248,7 @@ void BM_RelayForwardRateVsDirect(benchmark::State& state) {
   auto code = server.http->Get(("/v1/relay/allocations/" + allocation["allocationId"].get<std::string>() +
                                 "/joincode").c_str(), server.auth);
   Json joined = server.post("/v1/relay/join", {{"joinCode", Json::parse(code->body)["joinCode"]}});
-  relay::RelayDatagramClient host, client;
+  relay::RelayDatagramClient host{relayAuthenticator()}, client{relayAuthenticator()};
   if (!host.connect(RelayEcho::data(allocation, true), 5s) ||
       !client.connect(RelayEcho::data(joined, false), 5s)) {
     state.SkipWithError("relay bind failed");

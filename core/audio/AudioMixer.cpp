@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/log/Log.h"
 #include "core/math/MathUtil.h"
 
 namespace openride::audio {
@@ -16,7 +15,15 @@ const MixerGroup* AudioMixer::find(const std::string& name) const {
   return nullptr;
 }
 
-bool AudioMixer::setFloat(const std::string& parameter, float db) {
+namespace {
+
+Error unknownParameter(const std::string& parameter) {
+  return Error{"audio", "audio mixer: no exposed parameter `" + parameter + "`"};
+}
+
+}  // namespace
+
+Result<Done> AudioMixer::setFloat(const std::string& parameter, float db) {
   bool any = false;
   for (MixerGroup& g : groups) {
     if (g.exposedAs == parameter) {
@@ -24,18 +31,15 @@ bool AudioMixer::setFloat(const std::string& parameter, float db) {
       any = true;
     }
   }
-  if (!any) log::warn("audio mixer: no exposed parameter `", parameter, "`");
-  return any;
+  if (!any) return unknownParameter(parameter);
+  return Result<Done>::success();
 }
 
-bool AudioMixer::getFloat(const std::string& parameter, float& db) const {
+Result<float> AudioMixer::getFloat(const std::string& parameter) const {
   for (const MixerGroup& g : groups) {
-    if (g.exposedAs == parameter) {
-      db = g.volume;
-      return true;
-    }
+    if (g.exposedAs == parameter) return g.volume;
   }
-  return false;
+  return unknownParameter(parameter);
 }
 
 float AudioMixer::gain(const std::string& group) const {

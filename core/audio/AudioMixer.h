@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/scene/Component.h"
+#include "core/time/Result.h"
 
 namespace openride::audio {
 
@@ -41,10 +42,10 @@ class AudioMixer : public Component {
     f("groups", groups);
   }
 
-  /// Sets an exposed parameter (dB, clamped to -80..20); false when no group exposes it.
-  bool setFloat(const std::string& parameter, float decibels);
-  /// Reads an exposed parameter; false when no group exposes it.
-  bool getFloat(const std::string& parameter, float& decibels) const;
+  /// Sets an exposed parameter (dB, clamped to -80..20); an error when no group exposes it.
+  Result<Done> setFloat(const std::string& parameter, float decibels);
+  /// Reads an exposed parameter (dB); an error when no group exposes it.
+  Result<float> getFloat(const std::string& parameter) const;
   /// Linear gain of a group, its parents included (1 for an unknown group).
   float gain(const std::string& group) const;
 

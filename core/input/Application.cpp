@@ -34,16 +34,13 @@ void Application::quit() {
   if (Engine::hasCurrent()) Engine::current().requestQuit();
 }
 
-bool Application::openInBrowser(const std::string& address) {
+Result<Done> Application::openInBrowser(const std::string& address) {
   if (!isWebAddress(address)) {
-    log::warn("open address: refusing \"", address, "\": only http, https and mailto addresses open");
-    return false;
+    return Result<Done>::failure(
+        "shell", "open address: refusing \"" + address + "\": only http, https and mailto addresses open");
   }
   SystemShell* s = shell();
-  if (!s) {
-    log::warn("open address: no system shell installed; not opening ", address);
-    return false;
-  }
+  if (!s) return Result<Done>::failure("shell", "open address: no system shell installed; not opening " + address);
   return s->openInBrowser(address);
 }
 

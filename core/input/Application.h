@@ -3,6 +3,8 @@
 // the system browser, network reachability.
 #include <string>
 
+#include "core/time/Result.h"
+
 namespace openride::input {
 
 enum class NetworkReachability { NotReachable, Reachable };
@@ -16,9 +18,9 @@ class Application {
   static int targetFrameRate();
   /// Ends the run after the current frame.
   static void quit();
-  /// Opens the address in the system browser; false (logged) when there is no
-  /// shell or the address is not an http(s) or mailto address.
-  static bool openInBrowser(const std::string& address);
+  /// Opens the address in the system browser; an error when there is no shell,
+  /// the address is not an http(s) or mailto address, or the browser did not start.
+  static Result<Done> openInBrowser(const std::string& address);
   static NetworkReachability networkReachability();
   /// The system the game runs on: "Linux", "Windows", "macOS", or "Unknown".
   static std::string platformName();

@@ -3,13 +3,15 @@
 // network. The platform installs an implementation as an engine service.
 #include <string>
 
+#include "core/time/Result.h"
+
 namespace openride::input {
 
 class SystemShell {
  public:
   virtual ~SystemShell() = default;
-  /// Hands the address to the system's browser; false when it could not be started.
-  virtual bool openInBrowser(const std::string& address) = 0;
+  /// Hands the address to the system's browser; an error when it could not be started.
+  virtual Result<Done> openInBrowser(const std::string& address) = 0;
   /// True when some network interface other than loopback is up.
   virtual bool networkReachable() const = 0;
 };

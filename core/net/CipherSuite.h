@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/time/Result.h"
+
 namespace openride::net {
 
 using PublicKey = std::array<std::uint8_t, 32>;
@@ -33,15 +35,17 @@ class CipherSuite {
   /// Bytes seal() adds to the plaintext.
   virtual std::size_t tagBytes() const = 0;
   virtual KeyPair makeKeyPair() = 0;
-  /// False when the peer's public key is unusable (a low-order point).
-  virtual bool clientSessionKeys(const KeyPair& client, const PublicKey& host, SessionKeys& out) = 0;
-  virtual bool hostSessionKeys(const KeyPair& host, const PublicKey& client, SessionKeys& out) = 0;
+  /// The keys this side receives and transmits with; an error when the peer's
+  /// public key is unusable (a low-order point).
+  virtual Result<SessionKeys> clientSessionKeys(const KeyPair& client, const PublicKey& host) = 0;
+  virtual Result<SessionKeys> hostSessionKeys(const KeyPair& host, const PublicKey& client) = 0;
   /// Appends ciphertext and tag to `out`; `ad` is authenticated, not encrypted.
   virtual void seal(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
                     const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) = 0;
-  /// Replaces `out` with the plaintext; false when the tag does not match.
-  virtual bool open(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
-                    const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& out) = 0;
+  /// The plaintext; an error when the tag does not match (forged, or not for this key).
+  virtual Result<std::vector<std::uint8_t>> open(const SymmetricKey& key, const Nonce24& nonce,
+                                                 const std::uint8_t* ad, std::size_t adSize,
+                                                 const std::uint8_t* cipher, std::size_t cipherSize) = 0;
   /// A fresh random key, for keys that never leave this process.
   virtual SymmetricKey randomKey() = 0;
   /// A keyed hash of `data`: without the key one can neither make nor check it.

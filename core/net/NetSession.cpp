@@ -65,7 +65,10 @@ void NetSession::sendChangedValues() {
 
 void NetSession::send(ConnectionId connection, const NetMessage& message, Channel channel) {
   const auto bytes = MessageCodec::encode(message);
-  if (Transport* t = transport()) t->send(connection, channel, bytes.data(), bytes.size());
+  Transport* t = transport();
+  if (!t) return;
+  // A peer that left this frame is not a fault of the session: its Disconnected event follows.
+  if (Result<Done> sent = t->send(connection, channel, bytes.data(), bytes.size()); !sent) log::debug(sent.message());
 }
 
 void NetSession::adopt(NetObject& object, std::uint64_t objectId, std::uint64_t owner, bool playerObject,

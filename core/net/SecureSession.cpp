@@ -1,6 +1,7 @@
 #include "core/net/SecureSession.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace openride::net {
 
@@ -63,12 +64,13 @@ SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::si
     r.outcome = Outcome::Replayed;
     return r;
   }
-  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
-                     size - kSealedHeader, r.plaintext)) {
+  Result<std::vector<std::uint8_t>> plain =
+      cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader, size - kSealedHeader);
+  if (!plain) {
     r.outcome = Outcome::Forged;
-    r.plaintext.clear();
     return r;
   }
+  r.plaintext = std::move(plain.value());
   replay_.mark(counter);
   r.outcome = Outcome::Data;
   return r;
@@ -95,6 +97,17 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
   }
   PublicKey peer;
   std::copy(body, body + 32, peer.begin());
+  // Either role takes the agreed keys the same way; an unusable peer key is malformed input.
+  const auto adopt = [&](const Result<SessionKeys>& keys) {
+    if (!keys) {
+      r.outcome = Outcome::Malformed;
+      return false;
+    }
+    keys_ = keys.value();
+    peer_ = peer;
+    established_ = true;
+    return true;
+  };
   if (role_ == Role::Host && kind == kHello) {
     r.outcome = Outcome::Handshake;
     if (established_) {
@@ -104,23 +117,13 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
       else r.outcome = Outcome::Ignored;
       return r;
     }
-    if (!cipher_->hostSessionKeys(own_, peer, keys_)) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->hostSessionKeys(own_, peer))) return r;
     r.reply = keyDatagram(kWelcome, own_.publicKey);
     return r;
   }
   if (role_ == Role::Client && kind == kWelcome) {
     if (established_) return r;  // a repeated Welcome
-    if (!cipher_->clientSessionKeys(own_, peer, keys_)) {
-      r.outcome = Outcome::Malformed;
-      return r;
-    }
-    peer_ = peer;
-    established_ = true;
+    if (!adopt(cipher_->clientSessionKeys(own_, peer))) return r;
     r.outcome = Outcome::Handshake;
     return r;
   }

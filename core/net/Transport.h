@@ -81,7 +81,9 @@ class Transport : public Component {
   virtual Result<Done> startClient() = 0;
   /// Everything that happened since the last poll, oldest first. Never blocks.
   virtual void poll(std::vector<TransportEvent>& out) = 0;
-  virtual bool send(ConnectionId connection, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
+  /// Queues one message; an error for an unknown connection or one the library refused.
+  virtual Result<Done> send(ConnectionId connection, Channel channel, const std::uint8_t* data,
+                            std::size_t size) = 0;
   /// Puts queued sends on the wire now.
   virtual void flush() = 0;
   /// Drops one connection at once (bad input); no Disconnected event follows for it.

@@ -47,6 +47,11 @@ struct FieldContext {
   std::string located() const { return field.empty() ? where : where + ": field `" + field + "`"; }
 };
 
+// A codec's read() answers a bare bool and is the one place in core/ that may:
+// it is a visitor inside a file's load, and every fault it finds goes, located,
+// to the LoadScope through FieldContext::error, so the load reports them all
+// at once as one Result (readDescribedFile, the scene and template loaders).
+// The bool only tells the caller whether to keep the value it was given.
 template <class T, class = void>
 struct FieldCodec;  // no codec: the describe() of the type names an unsupported field type
 

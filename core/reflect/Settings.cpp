@@ -11,21 +11,17 @@ std::map<std::string, std::string>& values() {
 }
 }  // namespace
 
-bool Settings::loadFile(const std::string& path, std::string& error) {
+Result<Done> Settings::loadFile(const std::string& path) {
   auto parsed = readJsonFile(path);
-  if (!parsed) {
-    error = parsed.error().message;
-    return false;
-  }
+  if (!parsed) return parsed.error();
   const Json* doc = &parsed.value();
   if (!doc->is_object()) {
-    error = path + ": expects an object of settings {\"key\": value}";
-    return false;
+    return Result<Done>::failure("settings", path + ": expects an object of settings {\"key\": value}");
   }
   for (auto it = doc->begin(); it != doc->end(); ++it) {
     values()[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
   }
-  return true;
+  return Result<Done>::success();
 }
 
 void Settings::set(const std::string& key, const std::string& value) { values()[key] = value; }

@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "core/time/Result.h"
+
 namespace openride {
 
 class Settings {
  public:
   /// Reads {"key": value, ...}; values that aren't texts are kept as their JSON text.
-  static bool loadFile(const std::string& path, std::string& error);
+  static Result<Done> loadFile(const std::string& path);
   static void set(const std::string& key, const std::string& value);
   static std::string get(const std::string& key, const std::string& fallback = "");
   static std::optional<std::string> find(const std::string& key);

@@ -66,15 +66,15 @@ std::vector<std::string> Component::operationNames() const {
   return names;
 }
 
-bool Component::callOperation(const std::string& opName) {
+Result<Done> Component::callOperation(const std::string& opName) {
   const Operation* op = operation(opName);
   const std::function<void()>* fn = op ? op->as<>() : nullptr;
   if (!fn) {
-    log::error(object_->name(), ": no operation `", opName, "` without arguments on ", typeName());
-    return false;
+    return Result<Done>::failure("scene", log::concat(object_->name(), ": no operation `", opName,
+                                                      "` without arguments on ", typeName()));
   }
   (*fn)();
-  return true;
+  return Result<Done>::success();
 }
 
 void Component::invoke(const std::string& opName, float delaySeconds) {

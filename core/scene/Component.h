@@ -13,6 +13,7 @@
 
 #include "core/scene/Handle.h"
 #include "core/scene/Operation.h"
+#include "core/time/Result.h"
 
 namespace openride {
 
@@ -111,8 +112,8 @@ class Component : public Handled {
   }
   const Operation* operation(const std::string& opName) const;
   std::vector<std::string> operationNames() const;
-  /// Runs a zero-argument operation now; false (with a logged error) if it doesn't exist.
-  bool callOperation(const std::string& opName);
+  /// Runs a zero-argument operation now; an error if it doesn't exist.
+  Result<Done> callOperation(const std::string& opName);
 
   /// Runs the named operation after `delaySeconds` of game time.
   void invoke(const std::string& opName, float delaySeconds);

@@ -28,29 +28,33 @@ std::string Scenes::nameAt(int buildIndex) const {
   return list_[static_cast<std::size_t>(buildIndex)].name;
 }
 
-bool Scenes::load(const std::string& name) {
-  auto i = indexOf(name);
-  if (!i) {
-    log::error("scene `", name, "` is not in the scene list");
-    return false;
-  }
-  pending_ = *i;
-  return true;
+Result<int> Scenes::findIndex(const std::string& name) const {
+  if (auto i = indexOf(name)) return *i;
+  return Result<int>::failure("scene", "scene `" + name + "` is not in the scene list");
 }
 
-bool Scenes::load(int buildIndex) {
+Result<Done> Scenes::load(const std::string& name) {
+  Result<int> i = findIndex(name);
+  if (!i) return i.error();
+  pending_ = i.value();
+  return Result<Done>::success();
+}
+
+Result<Done> Scenes::load(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= count()) {
-    log::error("no scene at build index ", buildIndex, " (the list has ", count(), ")");
-    return false;
+    return Result<Done>::failure("scene", log::concat("no scene at build index ", buildIndex, " (the list has ",
+                                                      count(), ")"));
   }
   pending_ = buildIndex;
-  return true;
+  return Result<Done>::success();
 }
 
 std::shared_ptr<SceneLoad> Scenes::loadAsync(const std::string& name) {
   auto op = std::make_shared<SceneLoad>();
   op->name_ = name;
-  if (!load(name)) {
+  if (Result<Done> queued = load(name); !queued) {
+    // The load's handle only says "done, failed": the reason goes to the log.
+    log::error(queued.message());
     op->done_ = true;
     return op;
   }
@@ -61,7 +65,9 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(const std::string& name) {
 std::shared_ptr<SceneLoad> Scenes::loadAsync(int buildIndex) {
   auto op = std::make_shared<SceneLoad>();
   op->name_ = nameAt(buildIndex);
-  if (!load(buildIndex)) {
+  if (Result<Done> queued = load(buildIndex); !queued) {
+    // The load's handle only says "done, failed": the reason goes to the log.
+    log::error(queued.message());
     op->done_ = true;
     return op;
   }
@@ -69,22 +75,20 @@ std::shared_ptr<SceneLoad> Scenes::loadAsync(int buildIndex) {
   return op;
 }
 
-bool Scenes::loadNow(const std::string& name) {
-  auto i = indexOf(name);
-  if (!i) {
-    log::error("scene `", name, "` is not in the scene list");
-    return false;
-  }
-  const Entry& entry = list_[static_cast<std::size_t>(*i)];
-  engine_.replaceActiveScene(entry.name, *i);
+Result<Done> Scenes::loadNow(const std::string& name) {
+  Result<int> i = findIndex(name);
+  if (!i) return i.error();
+  const Entry& entry = list_[static_cast<std::size_t>(i.value())];
+  engine_.replaceActiveScene(entry.name, i.value());
   bool ok;
   {
     Engine::ConstructionBatch batch(engine_);
     ok = entry.builder ? entry.builder(engine_.activeScene()) : true;
   }
-  if (!ok) log::error("scene `", name, "` failed to load");
-  else log::info("scene `", name, "` loaded");
-  return ok;
+  // A builder logs each fault of its file where it finds it; this says which scene they broke.
+  if (!ok) return Result<Done>::failure("scene", "scene `" + name + "` failed to load");
+  log::info("scene `", name, "` loaded");
+  return Result<Done>::success();
 }
 
 const std::string& Scenes::activeName() const { return engine_.activeScene().name(); }
@@ -95,7 +99,9 @@ void Scenes::applyPendingLoad() {
   pending_.reset();
   auto waiting = std::move(waiting_);
   waiting_.clear();
-  bool ok = loadNow(list_[static_cast<std::size_t>(index)].name);
+  Result<Done> loaded = loadNow(list_[static_cast<std::size_t>(index)].name);
+  if (!loaded) log::error(loaded.message());
+  const bool ok = loaded.ok();
   for (auto& op : waiting) {
     op->done_ = true;
     op->succeeded_ = ok;
@@ -103,8 +109,8 @@ void Scenes::applyPendingLoad() {
   }
 }
 
-bool SceneManager::load(const std::string& name) { return Engine::current().scenes().load(name); }
-bool SceneManager::load(int buildIndex) { return Engine::current().scenes().load(buildIndex); }
+Result<Done> SceneManager::load(const std::string& name) { return Engine::current().scenes().load(name); }
+Result<Done> SceneManager::load(int buildIndex) { return Engine::current().scenes().load(buildIndex); }
 std::shared_ptr<SceneLoad> SceneManager::loadAsync(const std::string& name) {
   return Engine::current().scenes().loadAsync(name);
 }

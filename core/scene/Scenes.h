@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/time/Result.h"
+
 namespace openride {
 
 class Engine;
@@ -44,13 +46,13 @@ class Scenes {
   std::optional<int> indexOf(const std::string& name) const;
   std::string nameAt(int buildIndex) const;
 
-  /// Loads at the start of the next frame; false if the name or index is unknown.
-  bool load(const std::string& name);
-  bool load(int buildIndex);
+  /// Loads at the start of the next frame; an error if the name or index is unknown.
+  Result<Done> load(const std::string& name);
+  Result<Done> load(int buildIndex);
   std::shared_ptr<SceneLoad> loadAsync(const std::string& name);
   std::shared_ptr<SceneLoad> loadAsync(int buildIndex);
-  /// Loads now: used at start-up and by the frame loop for a pending load.
-  bool loadNow(const std::string& name);
+  /// Loads now: used at start-up and by the frame loop for a pending load (which logs its error).
+  Result<Done> loadNow(const std::string& name);
 
   const std::string& activeName() const;
   bool hasPendingLoad() const { return pending_.has_value(); }
@@ -58,6 +60,8 @@ class Scenes {
   void applyPendingLoad();
 
  private:
+  Result<int> findIndex(const std::string& name) const;
+
   struct Entry {
     std::string name;
     Builder builder;
@@ -70,8 +74,8 @@ class Scenes {
 
 /// Static access to the running engine's scene list, as game code uses it.
 struct SceneManager {
-  static bool load(const std::string& name);
-  static bool load(int buildIndex);
+  static Result<Done> load(const std::string& name);
+  static Result<Done> load(int buildIndex);
   static std::shared_ptr<SceneLoad> loadAsync(const std::string& name);
   static const std::string& activeSceneName();
 };

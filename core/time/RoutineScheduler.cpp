@@ -137,7 +137,8 @@ void RoutineScheduler::runDueCalls(const TimeState& time) {
     std::string op = calls_[i].op;
     if (calls_[i].repeat > 0) calls_[i].due += calls_[i].repeat;
     else calls_[i].cancelled = true;
-    owner->callOperation(op);  // may add calls: calls_ can grow, so index again after
+    // May add calls: calls_ can grow, so index again after.
+    if (Result<Done> called = owner->callOperation(op); !called) log::error(called.message());
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
                calls_.end());

@@ -1,6 +1,8 @@
 #pragma once
 // The joint fields that shape the constraint, copied so that edits made by
 // game code are noticed at the next step.
+#include <array>
+
 #include "core/physics/ConfigurableJoint.h"
 
 namespace openride::bullet {
@@ -15,10 +17,10 @@ struct JointFrameFields {
 
 /// Fields that only change limits and drives.
 struct JointLimitFields {
-  physics::JointMotion motion[6]{};
+  std::array<physics::JointMotion, 6> motion{};  // x, y, z, angular x, angular y, angular z
   physics::SoftJointLimit linearLimit, lowX, highX, y, z;
   physics::SoftJointLimitSpring linearSpring, angularXSpring, angularYZSpring;
-  physics::JointDrive drives[5]{};  // x, y, z, angular x, angular yz
+  std::array<physics::JointDrive, 5> drives{};   // x, y, z, angular x, angular yz
   physics::JointDrive slerp;
   physics::RotationDriveMode mode = physics::RotationDriveMode::XYAndZ;
   Vec3 targetPosition{};
@@ -44,12 +46,7 @@ struct JointSnapshot {
     s.frame.swapBodies = j.swapBodies;
     s.frame.enableCollision = j.enableCollision;
     auto& l = s.limits;
-    l.motion[0] = j.xMotion;
-    l.motion[1] = j.yMotion;
-    l.motion[2] = j.zMotion;
-    l.motion[3] = j.angularXMotion;
-    l.motion[4] = j.angularYMotion;
-    l.motion[5] = j.angularZMotion;
+    l.motion = {j.xMotion, j.yMotion, j.zMotion, j.angularXMotion, j.angularYMotion, j.angularZMotion};
     l.linearLimit = j.linearLimit;
     l.lowX = j.lowAngularXLimit;
     l.highX = j.highAngularXLimit;
@@ -58,11 +55,7 @@ struct JointSnapshot {
     l.linearSpring = j.linearLimitSpring;
     l.angularXSpring = j.angularXLimitSpring;
     l.angularYZSpring = j.angularYZLimitSpring;
-    l.drives[0] = j.xDrive;
-    l.drives[1] = j.yDrive;
-    l.drives[2] = j.zDrive;
-    l.drives[3] = j.angularXDrive;
-    l.drives[4] = j.angularYZDrive;
+    l.drives = {j.xDrive, j.yDrive, j.zDrive, j.angularXDrive, j.angularYZDrive};
     l.slerp = j.slerpDrive;
     l.mode = j.rotationDriveMode;
     l.targetPosition = j.targetPosition;

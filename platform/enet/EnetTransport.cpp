@@ -140,18 +140,22 @@ void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
   pumpBridge();
 }
 
-bool EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
-                         std::size_t size) {
+Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
+                                 std::size_t size) {
   auto it = peers_.find(connection);
-  if (!host_ || it == peers_.end()) return false;
+  if (!host_) return Result<Done>::failure("net", "network: send before the transport started");
+  if (it == peers_.end()) {
+    return Result<Done>::failure("net", "network: no connection " + std::to_string(connection) + " to send to");
+  }
   const bool reliable = channel == net::Channel::Reliable;
   ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (!packet) return false;
+  if (!packet) return Result<Done>::failure("net", "network: no memory for a " + std::to_string(size) + " byte packet");
   if (enet_peer_send(it->second, reliable ? 0 : 1, packet) != 0) {
     enet_packet_destroy(packet);
-    return false;
+    return Result<Done>::failure("net", "network: ENet refused a message to connection " +
+                                            std::to_string(connection));
   }
-  return true;
+  return Result<Done>::success();
 }
 
 void EnetTransport::flush() {

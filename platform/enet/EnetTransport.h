@@ -59,7 +59,8 @@ class EnetTransport : public net::Transport {
   Result<Done> startHost() override;
   Result<Done> startClient() override;
   void poll(std::vector<net::TransportEvent>& out) override;
-  bool send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data, std::size_t size) override;
+  Result<Done> send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
+                    std::size_t size) override;
   void flush() override;
   void disconnect(net::ConnectionId connection, const std::string& reason) override;
   void shutdown() override;

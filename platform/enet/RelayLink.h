@@ -5,7 +5,7 @@
 // only ENet; the app instantiates it with platform/relay's socket:
 //
 //   transport.setRelayLinkFactory([](const net::RelayServerData& d) -> Result<std::unique_ptr<enet::OuterLink>> {
-//     auto socket = std::make_unique<relay::RelayDatagramClient>();
+//     auto socket = std::make_unique<relay::RelayDatagramClient>(authenticator);
 //     if (Result<Done> c = socket->connect(toConnectionData(d), std::chrono::seconds(5)); !c) return c.error();
 //     return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
 //   });

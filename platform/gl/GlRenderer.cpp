@@ -97,31 +97,40 @@ void GlRenderer::present(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (!finalTarget_.fbo) return false;
-  width = finalTarget_.width;
-  height = finalTarget_.height;
+Result<gui::Picture> GlRenderer::readPixels() {
+  if (!finalTarget_.fbo) return Result<gui::Picture>::failure("render", "no frame has been drawn to read back");
+  gui::Picture picture;
+  picture.width = finalTarget_.width;
+  picture.height = finalTarget_.height;
+  picture.source = "the last frame";
+  const int width = picture.width;
+  const int height = picture.height;
   std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, finalTarget_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  rgba.resize(bottomUp.size());
+  picture.rgba.resize(bottomUp.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
     std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row),
-                row, rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+                row, picture.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
   }
-  return true;
+  return picture;
 }
 
-bool GlRenderer::writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-  if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    log::error("screenshot: cannot write ", path);
-    return false;
+Result<Done> GlRenderer::writePng(const std::string& path, const gui::Picture& picture) {
+  const int width = picture.width;
+  const int height = picture.height;
+  if (width <= 0 || height <= 0 ||
+      picture.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return Result<Done>::failure("render", log::concat("screenshot: ", picture.source, " holds no ", width, " x ",
+                                                       height, " picture to write to ", path));
   }
-  return true;
+  if (!stbi_write_png(path.c_str(), width, height, 4, picture.rgba.data(), width * 4)) {
+    return Result<Done>::failure("render", "screenshot: cannot write " + path);
+  }
+  return Result<Done>::success();
 }
 
 }  // namespace openride::gl

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/gui/Picture.h"
+#include "core/time/Result.h"
 #include "platform/gl/GlGuiRenderer.h"
 #include "platform/gl/GlProgram.h"
 #include "platform/gl/GlSceneRenderer.h"
@@ -41,16 +43,16 @@ class GlRenderer {
   void renderFrame(int width, int height);
   /// Copies the last frame to the window's framebuffer.
   void present(int width, int height);
-  /// The last frame, rows from the top, RGBA.
-  bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  /// The last frame, rows from the top, RGBA; an error before any frame was drawn.
+  Result<gui::Picture> readPixels();
   const SceneStats& lastStats() const { return stats_; }
   /// The 3D part, to switch its still-object batching off for a baseline or look at its batches.
   GlSceneRenderer& scene() { return scene_; }
   /// Waits until the GPU has finished the frame (for timing).
   void finish() { glFinish(); }
 
-  /// Writes RGBA rows (top first) as a PNG file; false (logged) on failure.
-  static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+  /// Writes the picture as a PNG file.
+  static Result<Done> writePng(const std::string& path, const gui::Picture& picture);
 
  private:
   struct Target {

@@ -97,12 +97,21 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   for (render::Light* l : engine.findAll<render::Light>()) {
     if (!l->isLive()) continue;
     if (l->type == render::Light::Type::Directional && !sun) sun = l;
-    else if (l->type == render::Light::Type::Point && static_cast<int>(lamps.size()) < kMaxPointLights) lamps.push_back(l);
+    else if (l->type == render::Light::Type::Point) lamps.push_back(l);
   }
   Vec3 sunDir = sun ? sun->transform().forward() : Vec3{0.3f, -1, 0.4f}.normalized();
   int shadowMode = sun && quality.shadows ? static_cast<int>(sun->shadows) : 0;
 
   const Transform& ct = camera.transform();
+  // A street has more lamps than the shader takes: light with the ones nearest the camera.
+  if (static_cast<int>(lamps.size()) > kMaxPointLights) {
+    const Vec3 eyeAt = ct.position();
+    auto nearer = [&eyeAt](const render::Light* a, const render::Light* b) {
+      return Vec3::distance(a->transform().position(), eyeAt) < Vec3::distance(b->transform().position(), eyeAt);
+    };
+    std::partial_sort(lamps.begin(), lamps.begin() + kMaxPointLights, lamps.end(), nearer);
+    lamps.resize(kMaxPointLights);
+  }
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
   Mat4 view = Mat4::view(ct.position(), ct.rotation());
   Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) * view;

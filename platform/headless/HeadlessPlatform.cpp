@@ -5,11 +5,11 @@
 
 namespace openride {
 
-bool HeadlessPlatform::RecordingShell::openInBrowser(const std::string& address) {
+Result<Done> HeadlessPlatform::RecordingShell::openInBrowser(const std::string& address) {
   // No window, no browser: a headless run only notes what a player would have seen open.
   opened.push_back(address);
   log::info("headless: would open ", address);
-  return true;
+  return Result<Done>::success();
 }
 
 HeadlessPlatform::HeadlessPlatform(Engine& engine, const HeadlessOptions& options)

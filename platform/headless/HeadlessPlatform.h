@@ -41,7 +41,7 @@ class HeadlessPlatform {
 
  private:
   struct RecordingShell : PosixShell {
-    bool openInBrowser(const std::string& address) override;
+    Result<Done> openInBrowser(const std::string& address) override;
     std::vector<std::string> opened;
   };
 

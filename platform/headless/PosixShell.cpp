@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace openride {
 
-bool PosixShell::openInBrowser(const std::string& address) {
+Result<Done> PosixShell::openInBrowser(const std::string& address) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(opener_.c_str()));
   argv.push_back(const_cast<char*>(address.c_str()));
@@ -24,8 +24,8 @@ bool PosixShell::openInBrowser(const std::string& address) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, opener_.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    log::warn("open address: could not start ", opener_, ": ", std::strerror(rc));
-    return false;
+    return Result<Done>::failure("shell", log::concat("open address: could not start ", opener_, ": ",
+                                                      std::strerror(rc)));
   }
   // The browser may outlive us; only its launcher is reaped, off the main thread.
   std::thread([pid] {
@@ -34,7 +34,7 @@ bool PosixShell::openInBrowser(const std::string& address) {
     }
   }).detach();
   log::info("opened ", address, " with ", opener_);
-  return true;
+  return Result<Done>::success();
 }
 
 bool PosixShell::networkReachable() const {

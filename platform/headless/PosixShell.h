@@ -13,7 +13,7 @@ class PosixShell : public input::SystemShell {
   /// `opener` is the program handed the address (found on PATH).
   explicit PosixShell(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
 
-  bool openInBrowser(const std::string& address) override;
+  Result<Done> openInBrowser(const std::string& address) override;
   bool networkReachable() const override;
 
  private:

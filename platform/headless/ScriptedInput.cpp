@@ -30,26 +30,16 @@ void ScriptedInput::pressElement(double at, SceneObject& element, int id) {
   add(std::move(s));
 }
 
-bool ScriptedInput::elementCentre(Engine& engine, const Step& step, Vec2& out) {
+Result<Vec2> ScriptedInput::elementCentre(Engine& engine, const Step& step) {
   const std::string& path = step.text;
   SceneObject* object = step.byObject ? step.element.get() : engine.findObject(path);
   if (!object || !object->isActiveInTree()) {
-    errors_.push_back("no visible interface element at " + path);
-    log::warn("script: ", errors_.back());
-    return false;
+    return Result<Vec2>::failure("script", "no visible interface element at " + path);
   }
   if (gui::GuiSystem* gui = engine.service<gui::GuiSystem>()) gui->layout();
-  if (auto* e = object->component<gui::GuiElement>()) {
-    out = e->rect().center();
-    return true;
-  }
-  if (auto* r = object->component<gui::RectLayout>()) {
-    out = r->screenRect().center();
-    return true;
-  }
-  errors_.push_back(path + " is not an interface element");
-  log::warn("script: ", errors_.back());
-  return false;
+  if (auto* e = object->component<gui::GuiElement>()) return e->rect().center();
+  if (auto* r = object->component<gui::RectLayout>()) return r->screenRect().center();
+  return Result<Vec2>::failure("script", path + " is not an interface element");
 }
 
 void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) {
@@ -73,9 +63,17 @@ void ScriptedInput::apply(double now, Engine& engine, input::InputState& input) 
         input.pointerMove(s.id, at);
         break;
       case Kind::Release: input.pointerRelease(s.id, at); break;
-      case Kind::PressElement:
-        if (elementCentre(engine, s, at)) input.pointerPress(s.id, at);
+      case Kind::PressElement: {
+        Result<Vec2> centre = elementCentre(engine, s);
+        if (centre) {
+          input.pointerPress(s.id, centre.value());
+        } else {
+          // A script that misses carries on, and the run reports every miss at its end.
+          errors_.push_back(centre.message());
+          log::warn("script: ", errors_.back());
+        }
         break;
+      }
       case Kind::ReleaseElement: {
         // Release where the finger is; an element that moved or vanished does not move the finger.
         input::Touch t;

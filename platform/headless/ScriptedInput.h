@@ -9,6 +9,7 @@
 
 #include "core/input/InputState.h"
 #include "core/scene/Handle.h"
+#include "core/time/Result.h"
 
 namespace openride {
 
@@ -58,7 +59,7 @@ class ScriptedInput {
     bool byObject = false;
   };
   void add(Step s);
-  bool elementCentre(Engine& engine, const Step& step, Vec2& out);
+  Result<Vec2> elementCentre(Engine& engine, const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

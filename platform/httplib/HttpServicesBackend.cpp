@@ -124,12 +124,17 @@ void HttpServicesBackend::call(const char* kind, std::string method, std::string
       reply(Result<T>(errorFrom(kind, e.status, e.body)));
       return;
     }
-    try {
-      reply(Result<T>(parse(e.body.empty() ? Json() : Json::parse(e.body))));
-    } catch (const std::exception& ex) {
-      reply(Result<T>(Error{kind, std::string("unexpected reply from the services: ") + ex.what(),
-                            e.status}));
+    const Json json = e.body.empty() ? Json() : Json::parse(e.body, nullptr, false);
+    if (json.is_discarded()) {
+      reply(Result<T>(Error{kind, "unexpected reply from the services: not JSON", e.status}));
+      return;
     }
+    Result<T> parsed = parse(json);
+    if (!parsed) {
+      reply(Result<T>(Error{kind, "unexpected reply from the services: " + parsed.message(), e.status}));
+      return;
+    }
+    reply(std::move(parsed));
   });
 }
 
@@ -141,8 +146,9 @@ void HttpServicesBackend::checkReachable(BackendReply<Done> reply) {
 void HttpServicesBackend::signInAnonymously(BackendReply<SignInGrant> reply) {
   call<SignInGrant>("auth", "POST", "/v1/auth/anonymous", "", "{}", std::move(reply),
                     [](const Json& j) {
-                      return SignInGrant{j.at("playerId").get<std::string>(),
-                                         j.at("token").get<std::string>()};
+                      ReplyReader read;
+                      SignInGrant grant{read.text(j, "playerId"), read.text(j, "token")};
+                      return read.finish(std::move(grant));
                     });
 }
 
@@ -169,7 +175,14 @@ void HttpServicesBackend::joinedLobbies(const std::string& token,
                                         BackendReply<std::vector<std::string>> reply) {
   call<std::vector<std::string>>("lobby", "GET", "/v1/lobbies/joined", token, "", std::move(reply),
                                  [](const Json& j) {
-                                   return j.at("ids").get<std::vector<std::string>>();
+                                   ReplyReader read;
+                                   std::vector<std::string> ids;
+                                   const Json& list = read.list(j, "ids");
+                                   for (std::size_t i = 0; i < list.size() && read.ok(); ++i) {
+                                     if (list[i].is_string()) ids.push_back(list[i].get<std::string>());
+                                     else read.fail("ids." + std::to_string(i), "expects a text");
+                                   }
+                                   return read.finish(std::move(ids));
                                  });
 }
 
@@ -208,7 +221,11 @@ void HttpServicesBackend::joinCode(const std::string& token, const std::string& 
                                    BackendReply<std::string> reply) {
   call<std::string>("relay", "GET", "/v1/relay/allocations/" + segment(allocationId) + "/joincode",
                     token, "", std::move(reply),
-                    [](const Json& j) { return j.at("joinCode").get<std::string>(); });
+                    [](const Json& j) {
+                      ReplyReader read;
+                      std::string code = read.text(j, "joinCode");
+                      return read.finish(std::move(code));
+                    });
 }
 
 void HttpServicesBackend::joinAllocation(const std::string& token, const std::string& joinCode,

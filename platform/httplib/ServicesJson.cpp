@@ -1,6 +1,6 @@
 #include "platform/httplib/ServicesJson.h"
 
-#include <stdexcept>
+#include <optional>
 #include <utility>
 
 #include "core/services/IsoTime.h"
@@ -12,14 +12,7 @@ using Json = nlohmann::json;
 
 namespace wire = lobbywire;
 
-/// A word of the reply the wire refuses ends the parse with its reason.
-template <class T>
-T accepted(Result<T> parsed, const std::string& where) {
-  if (!parsed) throw std::invalid_argument(where + ": " + parsed.error().message);
-  return std::move(parsed.value());
-}
-
-std::vector<std::uint8_t> base64Decode(const std::string& text) {
+std::optional<std::vector<std::uint8_t>> base64Decode(const std::string& text) {
   static const std::string alphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::vector<std::uint8_t> out;
@@ -28,7 +21,7 @@ std::vector<std::uint8_t> base64Decode(const std::string& text) {
   for (char c : text) {
     if (c == '=') break;
     const auto at = alphabet.find(c);
-    if (at == std::string::npos) throw std::invalid_argument("key is not base64");
+    if (at == std::string::npos) return std::nullopt;
     buffer = (buffer << 6) | static_cast<unsigned>(at);
     bits += 6;
     if (bits >= 8) {
@@ -70,52 +63,137 @@ Json queryJson(const LobbyQueryOptions& options) {
   return out;
 }
 
-Lobby lobbyFromJson(const Json& json) {
+const Json& ReplyReader::member(const Json& object, const std::string& key, const std::string& where) {
+  static const Json kAbsent;
+  if (!object.is_object()) {
+    fail(where.empty() ? "the reply" : where, "expects an object");
+    return kAbsent;
+  }
+  auto it = object.find(key);
+  if (it == object.end()) {
+    fail(where + key, "is missing");
+    return kAbsent;
+  }
+  return *it;
+}
+
+std::string ReplyReader::text(const Json& object, const std::string& key, const std::string& where) {
+  const Json& v = member(object, key, where);
+  if (v.is_string()) return v.get<std::string>();
+  if (!v.is_null()) fail(where + key, "expects a text, got " + v.dump());
+  return {};
+}
+
+std::string ReplyReader::text(const Json& object, const std::string& key, const std::string& fallback,
+                              const std::string& where) {
+  if (object.is_object() && !object.contains(key)) return fallback;
+  return text(object, key, where);
+}
+
+std::int64_t ReplyReader::whole(const Json& object, const std::string& key, std::int64_t min, std::int64_t max,
+                                const std::string& where) {
+  const Json& v = member(object, key, where);
+  if (v.is_number_integer()) {
+    const std::int64_t n = v.get<std::int64_t>();
+    if (n >= min && n <= max) return n;
+  }
+  if (ok()) {
+    fail(where + key, "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                          ", got " + v.dump());
+  }
+  return 0;
+}
+
+bool ReplyReader::flag(const Json& object, const std::string& key, const std::string& where) {
+  const Json& v = member(object, key, where);
+  if (v.is_boolean()) return v.get<bool>();
+  if (ok()) fail(where + key, "expects true or false, got " + v.dump());
+  return false;
+}
+
+const Json& ReplyReader::list(const Json& object, const std::string& key, const std::string& where) {
+  static const Json kEmpty = Json::array();
+  const Json& v = member(object, key, where);
+  if (v.is_array()) return v;
+  if (ok()) fail(where + key, "expects a list, got " + v.dump());
+  return kEmpty;
+}
+
+void ReplyReader::fail(const std::string& path, const std::string& what) {
+  if (error_.empty()) error_ = path + " " + what;
+}
+
+Result<Lobby> lobbyFromJson(const Json& json) {
+  ReplyReader read;
   Lobby lobby;
-  lobby.id = json.at(wire::kId).get<std::string>();
-  lobby.name = json.at(wire::kName).get<std::string>();
-  lobby.maxPlayers = json.at(wire::kMaxPlayers).get<int>();
-  lobby.isPrivate = json.at(wire::kIsPrivate).get<bool>();
-  lobby.hostId = json.at(wire::kHostId).get<std::string>();
-  auto time = [&json](const char* key) -> std::int64_t {
-    const std::string text = json.value(key, "");
+  lobby.id = read.text(json, wire::kId);
+  lobby.name = read.text(json, wire::kName);
+  lobby.maxPlayers = static_cast<int>(read.whole(json, wire::kMaxPlayers, 0, 1 << 20));
+  lobby.isPrivate = read.flag(json, wire::kIsPrivate);
+  lobby.hostId = read.text(json, wire::kHostId);
+  auto time = [&](const char* key) -> std::int64_t {
+    const std::string text = read.text(json, key, "");
     if (text.empty()) return 0;
     if (auto ms = parseIsoTime(text)) return *ms;
-    throw std::invalid_argument(std::string(key) + ": not an ISO-8601 UTC time: " + text);
+    read.fail(key, "is not an ISO-8601 UTC time: " + text);
+    return 0;
   };
   lobby.createdMs = time(wire::kCreated);
   lobby.lastUpdatedMs = time(wire::kLastUpdated);
-  for (const Json& player : json.at(wire::kPlayers))
-    lobby.players.push_back(player.at(wire::kId).get<std::string>());
-  for (const auto& [key, entry] : json.at(wire::kData).items()) {
-    const std::string where = std::string(wire::kData) + "." + key;
-    LobbyDataEntry out;
-    out.value = entry.at(wire::kValue).get<std::string>();
-    out.visibility = accepted(wire::parseVisibility(entry.value(wire::kVisibility, std::string(wire::name(wire::Visibility::Public)))),
-                              where + "." + wire::kVisibility);
-    out.index = accepted(wire::parseIndex(entry.value(wire::kIndex, wire::kNoIndex)),
-                         where + "." + wire::kIndex);
-    lobby.data[key] = std::move(out);
+  const Json& players = read.list(json, wire::kPlayers);
+  for (std::size_t i = 0; i < players.size() && read.ok(); ++i) {
+    const std::string where = std::string(wire::kPlayers) + "." + std::to_string(i) + ".";
+    lobby.players.push_back(read.text(players[i], wire::kId, where));
   }
-  return lobby;
+  const Json& data = read.member(json, wire::kData);
+  if (read.ok() && !data.is_object()) read.fail(wire::kData, "expects an object");
+  for (auto it = data.begin(); read.ok() && data.is_object() && it != data.end(); ++it) {
+    const std::string where = std::string(wire::kData) + "." + it.key() + ".";
+    LobbyDataEntry out;
+    out.value = read.text(*it, wire::kValue, where);
+    const std::string publicName(wire::name(wire::Visibility::Public));
+    Result<wire::Visibility> visibility = wire::parseVisibility(read.text(*it, wire::kVisibility, publicName, where));
+    Result<std::string> index = wire::parseIndex(read.text(*it, wire::kIndex, wire::kNoIndex, where));
+    if (!read.ok()) break;
+    if (!visibility) read.fail(where + wire::kVisibility + ":", visibility.message());
+    else if (!index) read.fail(where + wire::kIndex + ":", index.message());
+    else {
+      out.visibility = visibility.value();
+      out.index = index.value();
+      lobby.data[it.key()] = std::move(out);
+    }
+  }
+  return read.finish(std::move(lobby));
 }
 
-LobbyQueryPage pageFromJson(const Json& json) {
+Result<LobbyQueryPage> pageFromJson(const Json& json) {
+  ReplyReader read;
   LobbyQueryPage page;
-  for (const Json& lobby : json.at(wire::kResults)) page.results.push_back(lobbyFromJson(lobby));
-  const Json& token = json.at(wire::kContinuationToken);
+  const Json& results = read.list(json, wire::kResults);
+  for (const Json& lobby : results) {
+    Result<Lobby> one = lobbyFromJson(lobby);
+    if (!one) return one.error().at(wire::kResults);
+    page.results.push_back(std::move(one.value()));
+  }
+  const Json& token = read.member(json, wire::kContinuationToken);
   if (token.is_string()) page.continuationToken = token.get<std::string>();
-  return page;
+  return read.finish(std::move(page));
 }
 
-RelayAllocation allocationFromJson(const Json& json) {
+Result<RelayAllocation> allocationFromJson(const Json& json) {
+  ReplyReader read;
   RelayAllocation allocation;
-  allocation.allocationId = json.at("allocationId").get<std::string>();
-  allocation.relayHost = json.at("relay").at("host").get<std::string>();
-  allocation.relayPort = json.at("relay").at("port").get<std::uint16_t>();
-  allocation.key = base64Decode(json.at("key").get<std::string>());
-  allocation.hostAllocationId = json.value("hostAllocationId", "");
-  return allocation;
+  allocation.allocationId = read.text(json, "allocationId");
+  const Json& relay = read.member(json, "relay");
+  allocation.relayHost = read.text(relay, "host", "relay.");
+  allocation.relayPort = static_cast<std::uint16_t>(read.whole(relay, "port", 1, 65535, "relay."));
+  const std::string key = read.text(json, "key");
+  if (read.ok()) {
+    if (auto bytes = base64Decode(key)) allocation.key = std::move(*bytes);
+    else read.fail("key", "is not base64");
+  }
+  allocation.hostAllocationId = read.text(json, "hostAllocationId", "");
+  return read.finish(std::move(allocation));
 }
 
 }  // namespace openride::services

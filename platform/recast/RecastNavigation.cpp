@@ -28,6 +28,11 @@ struct RecastFree {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
 
+template <class... Args>
+Result<Done> navFailure(const Args&... args) {
+  return Result<Done>::failure("nav", log::concat(args...));
+}
+
 }  // namespace
 
 std::unique_ptr<RecastNavigation> RecastNavigation::install(Engine& engine, NavBuildSettings settings) {
@@ -52,22 +57,29 @@ void RecastNavigation::release() {
   polygons_ = 0;
 }
 
-bool RecastNavigation::ensureBaked() {
+Result<Done> RecastNavigation::ensureBaked() {
   const Scene* scene = &engine_.activeScene();
-  if (bakedScene_ == scene && (query_ || bakeFailed_)) return query_ != nullptr;
-  return bake();
+  if (bakedScene_ == scene) return bakeOutcome_;
+  // Once per scene: a query after a failed bake answers "no path" without re-baking or re-logging.
+  Result<Done> outcome = bake();
+  if (!outcome) log::error(outcome.message());
+  return outcome;
 }
 
-bool RecastNavigation::bake() {
+Result<Done> RecastNavigation::bake() {
+  bakeOutcome_ = build();
+  return bakeOutcome_;
+}
+
+Result<Done> RecastNavigation::build() {
   release();
   bakedScene_ = &engine_.activeScene();
-  bakeFailed_ = true;
   const nav::NavGeometry geometry = nav::NavGeometry::collect(engine_);
   const int vertexCount = static_cast<int>(geometry.vertices.size());
   const int triangleCount = static_cast<int>(geometry.triangles.size() / 3);
   if (triangleCount == 0) {
     log::warn("navigation: the scene has no static colliders to walk on");
-    return false;
+    return Result<Done>::success();
   }
   std::vector<float> verts;
   verts.reserve(geometry.vertices.size() * 3);
@@ -94,16 +106,14 @@ bool RecastNavigation::bake() {
   rcContext ctx(false);
   RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    log::error("navigation: could not allocate a ", cfg.width, " x ", cfg.height, " cell heightfield");
-    return false;
+    return navFailure("navigation: could not allocate a ", cfg.width, " x ", cfg.height, " cell heightfield");
   }
   std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, geometry.triangles.data(),
                           triangleCount, areas.data());
   if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, geometry.triangles.data(), areas.data(), triangleCount,
                             *solid, cfg.walkableClimb)) {
-    log::error("navigation: rasterising the world failed");
-    return false;
+    return navFailure("navigation: rasterising the world failed");
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -120,12 +130,11 @@ bool RecastNavigation::bake() {
       !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
       !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys) ||
       !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
-    log::error("navigation: building the walkable polygons failed");
-    return false;
+    return navFailure("navigation: building the walkable polygons failed");
   }
   if (polys->npolys == 0) {
     log::warn("navigation: nothing in the scene is walkable for a ", s.agentRadius, " m agent");
-    return false;
+    return Result<Done>::success();
   }
   for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
@@ -153,30 +162,26 @@ bool RecastNavigation::bake() {
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size)) {
-    log::error("navigation: Detour refused the polygon mesh (", polys->npolys, " polygons)");
-    return false;
+    return navFailure("navigation: Detour refused the polygon mesh (", polys->npolys, " polygons)");
   }
   mesh_ = dtAllocNavMesh();
   if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     release();
-    log::error("navigation: could not load the navigation mesh");
-    return false;
+    return navFailure("navigation: could not load the navigation mesh");
   }
   query_ = dtAllocNavMeshQuery();
   if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
     release();
-    log::error("navigation: could not start path queries");
-    return false;
+    return navFailure("navigation: could not start path queries");
   }
   polygons_ = polys->npolys;
-  bakeFailed_ = false;
   log::info("navigation: baked ", polygons_, " polygons from ", triangleCount, " triangles");
-  return true;
+  return Result<Done>::success();
 }
 
 bool RecastNavigation::samplePosition(const Vec3& point, float maxDistance, Vec3& onSurface) {
-  if (!ensureBaked()) return false;
+  if (!ensureBaked() || !query_) return false;
   dtQueryFilter filter;
   const float extents[3] = {maxDistance, maxDistance, maxDistance};
   const float p[3] = {point.x, point.y, point.z};
@@ -189,7 +194,7 @@ bool RecastNavigation::samplePosition(const Vec3& point, float maxDistance, Vec3
 
 bool RecastNavigation::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
   corners.clear();
-  if (!ensureBaked()) return false;
+  if (!ensureBaked() || !query_) return false;
   dtQueryFilter filter;
   filter.setIncludeFlags(kWalkableFlag);
   const float extents[3] = {settings_.snapHorizontal, settings_.snapVertical, settings_.snapHorizontal};

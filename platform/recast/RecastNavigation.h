@@ -10,6 +10,7 @@
 
 #include "core/nav/NavigationService.h"
 #include "core/scene/Engine.h"
+#include "core/time/Result.h"
 #include "platform/recast/NavBuildSettings.h"
 
 class dtNavMesh;
@@ -24,8 +25,10 @@ class RecastNavigation final : public nav::NavigationService {
   RecastNavigation(const RecastNavigation&) = delete;
   RecastNavigation& operator=(const RecastNavigation&) = delete;
 
-  /// Bakes now from the scene's current static colliders; false (with a logged reason) on failure.
-  bool bake();
+  /// Bakes now from the scene's current static colliders. A scene with nothing to walk on
+  /// is not a failure: it logs a warning, succeeds and leaves baked() false. The error is a
+  /// Recast or Detour step that refused the geometry.
+  Result<Done> bake();
   bool baked() const { return query_ != nullptr; }
   /// Count of walkable polygons in the mesh.
   int polygonCount() const { return polygons_; }
@@ -35,7 +38,9 @@ class RecastNavigation final : public nav::NavigationService {
 
  private:
   RecastNavigation(Engine& engine, NavBuildSettings settings);
-  bool ensureBaked();
+  /// Bakes once per active scene; later calls give back that bake's outcome.
+  Result<Done> ensureBaked();
+  Result<Done> build();
   void release();
 
   Engine& engine_;
@@ -43,7 +48,7 @@ class RecastNavigation final : public nav::NavigationService {
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   const Scene* bakedScene_ = nullptr;
-  bool bakeFailed_ = false;
+  Result<Done> bakeOutcome_ = Result<Done>::success();
   int polygons_ = 0;
 };
 

@@ -3,12 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 namespace openride::relay {
 
@@ -20,15 +21,7 @@ namespace {
 // Lost handshake datagrams are sent again after this long.
 constexpr auto kResendInterval = std::chrono::milliseconds(200);
 
-Mac bindMac(const std::vector<std::uint8_t>& key, const AllocationId& id, const Nonce& nonce) {
-  const std::vector<std::uint8_t> message = bindMessage(id, nonce);
-  crypto_auth_hmacsha256_state state;
-  crypto_auth_hmacsha256_init(&state, key.data(), key.size());
-  crypto_auth_hmacsha256_update(&state, message.data(), message.size());
-  Mac mac{};
-  crypto_auth_hmacsha256_final(&state, mac.data());
-  return mac;
-}
+static_assert(std::is_same_v<Mac, services::MessageTag>, "the binding carries an HMAC-SHA-256 tag");
 
 const char* refusalText(RefuseReason reason) {
   switch (reason) {
@@ -45,13 +38,7 @@ RelayDatagramClient::~RelayDatagramClient() {
   if (socket_ >= 0) ::close(socket_);
 }
 
-bool RelayDatagramClient::fail(const std::string& message) {
-  error_ = message;
-  return false;
-}
-
 Result<Done> RelayDatagramClient::refuse(const std::string& message) {
-  error_ = message;
   return Result<Done>::failure("relay", message);
 }
 
@@ -79,7 +66,6 @@ std::optional<Parsed> RelayDatagramClient::awaitReply(Clock::time_point until,
 
 Result<Done> RelayDatagramClient::connect(const services::RelayConnectionData& server,
                                   std::chrono::milliseconds timeout) {
-  if (sodium_init() < 0) return refuse("libsodium failed to initialise");
   auto id = parseAllocationId(server.allocationId);
   if (!id) return refuse("allocation id is not in 8-4-4-4-12 hex form: " + server.allocationId);
   allocationId_ = *id;
@@ -100,7 +86,8 @@ Result<Done> RelayDatagramClient::connect(const services::RelayConnectionData& s
   const auto deadline = Clock::now() + timeout;
   std::optional<Nonce> nonce;
   while (Clock::now() < deadline) {
-    sendRaw(nonce ? bind(allocationId_, *nonce, bindMac(server.key, allocationId_, *nonce))
+    sendRaw(nonce ? bind(allocationId_, *nonce,
+                         authenticator_.hmacSha256(server.key, bindMessage(allocationId_, *nonce)))
                   : bindRequest(allocationId_));
     auto reply = awaitReply(std::min(deadline, Clock::now() + kResendInterval), buffer);
     if (!reply) continue;
@@ -116,11 +103,15 @@ Result<Done> RelayDatagramClient::connect(const services::RelayConnectionData& s
               " did not answer the binding");
 }
 
-bool RelayDatagramClient::send(std::uint16_t target, const std::uint8_t* payload,
-                               std::size_t size) {
-  if (!connected_) return fail("not bound at the relay");
-  if (size > kMaxPayload) return fail("datagram larger than the relay carries");
-  return sendRaw(data(target, payload, size));
+Result<Done> RelayDatagramClient::send(std::uint16_t target, const std::uint8_t* payload,
+                                       std::size_t size) {
+  if (!connected_) return refuse("not bound at the relay");
+  if (size > kMaxPayload) {
+    return refuse("a datagram of " + std::to_string(size) + " bytes is larger than the relay carries (" +
+                  std::to_string(kMaxPayload) + ")");
+  }
+  if (!sendRaw(data(target, payload, size))) return refuse(std::string("relay send: ") + std::strerror(errno));
+  return Result<Done>::success();
 }
 
 std::optional<RelayEvent> RelayDatagramClient::receive(std::chrono::milliseconds timeout) {

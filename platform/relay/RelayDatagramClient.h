@@ -3,7 +3,7 @@
 // core/services/RelayWire.h). The host of an allocation is connection 0 and
 // reaches each client by its connection id; a client reaches only the host.
 //
-//   RelayDatagramClient socket;
+//   RelayDatagramClient socket(authenticator);   // platform/sodium's, from the app
 //   if (Result<Done> c = socket.connect(connectionData, std::chrono::seconds(5)); !c) log(c.error().message);
 //   socket.send(relaywire::kHostConnection, bytes, size);         // client -> host
 //   while (auto event = socket.receive(std::chrono::milliseconds(0))) { ... }
@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/services/MessageAuthenticator.h"
 #include "core/services/RelayConnectionData.h"
-#include "core/time/Result.h"
 #include "core/services/RelayWire.h"
+#include "core/time/Result.h"
 
 namespace openride::relay {
 
@@ -33,7 +34,9 @@ struct RelayEvent {
 
 class RelayDatagramClient {
  public:
-  RelayDatagramClient() = default;
+  /// `authenticator` proves the allocation key at binding; it must outlive the client.
+  explicit RelayDatagramClient(const services::MessageAuthenticator& authenticator)
+      : authenticator_(authenticator) {}
   ~RelayDatagramClient();
   RelayDatagramClient(const RelayDatagramClient&) = delete;
   RelayDatagramClient& operator=(const RelayDatagramClient&) = delete;
@@ -46,7 +49,7 @@ class RelayDatagramClient {
   std::uint16_t connectionId() const { return connectionId_; }
 
   /// Sends one datagram of at most relaywire::kMaxPayload bytes to `target`.
-  bool send(std::uint16_t target, const std::uint8_t* data, std::size_t size);
+  Result<Done> send(std::uint16_t target, const std::uint8_t* data, std::size_t size);
   /// The next datagram or relay event, waiting at most `timeout` (0 polls).
   std::optional<RelayEvent> receive(std::chrono::milliseconds timeout);
   void keepAlive();
@@ -54,11 +57,8 @@ class RelayDatagramClient {
 
   /// The socket, for a poll() beside other sockets; -1 before connect().
   int nativeHandle() const { return socket_; }
-  /// The last failure's message (of connect() or send()).
-  const std::string& error() const { return error_; }
 
  private:
-  bool fail(const std::string& message);
   Result<Done> refuse(const std::string& message);
   bool sendRaw(const relaywire::Datagram& datagram);
   std::optional<relaywire::Parsed> awaitReply(std::chrono::steady_clock::time_point until,
@@ -68,7 +68,7 @@ class RelayDatagramClient {
   bool connected_ = false;
   std::uint16_t connectionId_ = 0;
   relaywire::AllocationId allocationId_{};
-  std::string error_;
+  const services::MessageAuthenticator& authenticator_;
 };
 
 }  // namespace openride::relay

@@ -19,16 +19,28 @@ net::KeyPair SodiumCipherSuite::makeKeyPair() {
   return k;
 }
 
-bool SodiumCipherSuite::clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host,
-                                          net::SessionKeys& out) {
-  return crypto_kx_client_session_keys(out.receive.data(), out.transmit.data(), client.publicKey.data(),
-                                       client.secretKey.data(), host.data()) == 0;
+namespace {
+
+// crypto_kx's client and server halves take the same arguments; only which key is which differs.
+using KeyExchange = int (*)(unsigned char*, unsigned char*, const unsigned char*, const unsigned char*,
+                            const unsigned char*);
+
+Result<net::SessionKeys> exchange(KeyExchange kx, const net::KeyPair& own, const net::PublicKey& peer) {
+  net::SessionKeys keys;
+  if (kx(keys.receive.data(), keys.transmit.data(), own.publicKey.data(), own.secretKey.data(), peer.data()) != 0) {
+    return Error{"net", "encryption: the peer's public key is unusable"};
+  }
+  return keys;
 }
 
-bool SodiumCipherSuite::hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client,
-                                        net::SessionKeys& out) {
-  return crypto_kx_server_session_keys(out.receive.data(), out.transmit.data(), host.publicKey.data(),
-                                       host.secretKey.data(), client.data()) == 0;
+}  // namespace
+
+Result<net::SessionKeys> SodiumCipherSuite::clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host) {
+  return exchange(crypto_kx_client_session_keys, client, host);
+}
+
+Result<net::SessionKeys> SodiumCipherSuite::hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client) {
+  return exchange(crypto_kx_server_session_keys, host, client);
 }
 
 void SodiumCipherSuite::seal(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad,
@@ -42,19 +54,20 @@ void SodiumCipherSuite::seal(const net::SymmetricKey& key, const net::Nonce24& n
   out.resize(at + static_cast<std::size_t>(written));
 }
 
-bool SodiumCipherSuite::open(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad,
-                             std::size_t adSize, const std::uint8_t* cipher, std::size_t cipherSize,
-                             std::vector<std::uint8_t>& out) {
-  if (cipherSize < tagBytes()) return false;
-  out.resize(cipherSize - tagBytes());
-  unsigned long long written = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(out.data(), &written, nullptr, cipher, cipherSize, ad, adSize,
-                                                 nonce.data(), key.data()) != 0) {
-    out.clear();
-    return false;
+Result<std::vector<std::uint8_t>> SodiumCipherSuite::open(const net::SymmetricKey& key, const net::Nonce24& nonce,
+                                                          const std::uint8_t* ad, std::size_t adSize,
+                                                          const std::uint8_t* cipher, std::size_t cipherSize) {
+  if (cipherSize < tagBytes()) {
+    return Result<std::vector<std::uint8_t>>::failure("net", "encryption: a datagram shorter than its tag");
   }
-  out.resize(static_cast<std::size_t>(written));
-  return true;
+  std::vector<std::uint8_t> plain(cipherSize - tagBytes());
+  unsigned long long written = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &written, nullptr, cipher, cipherSize, ad, adSize,
+                                                 nonce.data(), key.data()) != 0) {
+    return Result<std::vector<std::uint8_t>>::failure("net", "encryption: the datagram's tag does not match");
+  }
+  plain.resize(static_cast<std::size_t>(written));
+  return plain;
 }
 
 net::SymmetricKey SodiumCipherSuite::randomKey() {

@@ -15,12 +15,13 @@ class SodiumCipherSuite : public net::CipherSuite {
 
   std::size_t tagBytes() const override;
   net::KeyPair makeKeyPair() override;
-  bool clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host, net::SessionKeys& out) override;
-  bool hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client, net::SessionKeys& out) override;
+  Result<net::SessionKeys> clientSessionKeys(const net::KeyPair& client, const net::PublicKey& host) override;
+  Result<net::SessionKeys> hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client) override;
   void seal(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
             const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) override;
-  bool open(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
-            const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& out) override;
+  Result<std::vector<std::uint8_t>> open(const net::SymmetricKey& key, const net::Nonce24& nonce,
+                                         const std::uint8_t* ad, std::size_t adSize, const std::uint8_t* cipher,
+                                         std::size_t cipherSize) override;
   net::SymmetricKey randomKey() override;
   net::Mac16 keyedHash(const net::SymmetricKey& key, const std::uint8_t* data, std::size_t size) override;
 

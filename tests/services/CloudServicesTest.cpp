@@ -9,6 +9,7 @@
 #include "platform/httplib/HttpServicesBackend.h"
 #include "app/ServicesConnection.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace openride::services::testing {
@@ -94,10 +95,10 @@ TEST_F(CloudServicesTest, HostCreatesARoomAndAClientFindsJoinsAndReachesItThroug
   ASSERT_TRUE(joinAllocation.ok()) << joinAllocation.error().message;
   EXPECT_FALSE(joinAllocation.value().isHost());
 
-  relay::RelayDatagramClient hostSocket, clientSocket;
-  ASSERT_TRUE(hostSocket.connect(connectionDataFor(allocation.value(), "dtls"), 10s)) << hostSocket.error();
-  ASSERT_TRUE(clientSocket.connect(connectionDataFor(joinAllocation.value(), "dtls"), 10s))
-      << clientSocket.error();
+  sodium::SodiumAuthenticator authenticator;
+  relay::RelayDatagramClient hostSocket(authenticator), clientSocket(authenticator);
+  ASSERT_EQ(hostSocket.connect(connectionDataFor(allocation.value(), "dtls"), 10s).message(), "");
+  ASSERT_EQ(clientSocket.connect(connectionDataFor(joinAllocation.value(), "dtls"), 10s).message(), "");
   bool delivered = false;
   const std::string hello = "ola";
   for (int attempt = 0; attempt < 20 && !delivered; ++attempt) {

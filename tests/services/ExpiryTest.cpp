@@ -62,9 +62,9 @@ TEST_F(ExpiryTest, ASilentHostLosesItsAllocationAndItsClientsAreTold) {
   Reply joined = player()->post("/v1/relay/join", {{"joinCode", code}});
   ASSERT_EQ(joined.status, 200);
 
-  relay::RelayDatagramClient hostSocket, clientSocket;
-  ASSERT_TRUE(hostSocket.connect(connectionData(made.body, true), 10s)) << hostSocket.error();
-  ASSERT_TRUE(clientSocket.connect(connectionData(joined.body, false), 10s)) << clientSocket.error();
+  relay::RelayDatagramClient hostSocket(relayAuthenticator()), clientSocket(relayAuthenticator());
+  ASSERT_EQ(hostSocket.connect(connectionData(made.body, true), 10s).message(), "");
+  ASSERT_EQ(clientSocket.connect(connectionData(joined.body, false), 10s).message(), "");
   // The client keeps talking; the host says nothing more.
   bool closed = false;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -83,7 +83,7 @@ TEST_F(ExpiryTest, AnAllocationKeptAliveByItsHostStays) {
   Reply made = host->post("/v1/relay/allocations", {{"maxConnections", 1}});
   ASSERT_EQ(made.status, 200);
   const std::string id = made.body.at("allocationId");
-  relay::RelayDatagramClient hostSocket;
+  relay::RelayDatagramClient hostSocket(relayAuthenticator());
   ASSERT_TRUE(hostSocket.connect(connectionData(made.body, true), 10s));
   const auto until = std::chrono::steady_clock::now() + 7s;
   while (std::chrono::steady_clock::now() < until) {

@@ -32,13 +32,13 @@ class RelayFloodTest : public ServicesFixture {
     allocation_ = reply.body;
     code_ = hostPlayer_->get("/v1/relay/allocations/" + allocation_["allocationId"].get<std::string>() +
                              "/joincode").body.value("joinCode", "");
-    ASSERT_TRUE(host_.connect(connectionData(allocation_, true), 10s)) << host_.error();
+    ASSERT_EQ(host_.connect(connectionData(allocation_, true), 10s).message(), "");
   }
 
   void connectClient(RelayDatagramClient& socket) {
     Reply joined = player()->post("/v1/relay/join", {{"joinCode", code_}});
     ASSERT_EQ(joined.status, 200) << joined.message();
-    ASSERT_TRUE(socket.connect(connectionData(joined.body, false), 10s)) << socket.error();
+    ASSERT_EQ(socket.connect(connectionData(joined.body, false), 10s).message(), "");
   }
 
   /// `count` numbered datagrams from `client` at about a game's pace (one per
@@ -70,11 +70,11 @@ class RelayFloodTest : public ServicesFixture {
   std::unique_ptr<ServicesClient> hostPlayer_;
   Json allocation_;
   std::string code_;
-  RelayDatagramClient host_;
+  RelayDatagramClient host_{relayAuthenticator()};
 };
 
 TEST_F(RelayFloodTest, ABindFloodFromAStrangerLeavesAClientItsDelivery) {
-  RelayDatagramClient client;
+  RelayDatagramClient client(relayAuthenticator());
   connectClient(client);
   std::atomic<bool> flooding{true};
   std::atomic<long> floodSent{0};
@@ -99,12 +99,12 @@ TEST_F(RelayFloodTest, ABindFloodFromAStrangerLeavesAClientItsDelivery) {
             << " of 1000\n";
   EXPECT_GE(delivered, 980) << "the stranger's binds crowded out a bound client";
   // A newcomer on the flooder's address still binds: the limit is a rate, not a ban.
-  RelayDatagramClient late;
+  RelayDatagramClient late(relayAuthenticator());
   connectClient(late);
 }
 
 TEST_F(RelayFloodTest, AFloodingPeerGetsItsShareAndTheOtherKeepsAll) {
-  RelayDatagramClient steady, greedy;
+  RelayDatagramClient steady(relayAuthenticator()), greedy(relayAuthenticator());
   connectClient(steady);
   connectClient(greedy);
   std::atomic<bool> flooding{true};

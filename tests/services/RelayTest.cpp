@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+
 #include "core/services/RelayWire.h"
 #include "tests/services/RelayTestSupport.h"
 #include "tests/services/ServicesFixture.h"
@@ -87,11 +89,12 @@ TEST_F(RelayTest, HostAndTwoClientsExchangeDatagramsThroughTheRelay) {
   Json allocation = allocate(*host, 2);
   const std::string code = joinCode(*host, allocation);
 
-  RelayDatagramClient hostSocket, firstSocket, secondSocket;
-  ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s)) << hostSocket.error();
+  const MessageAuthenticator& auth = relayAuthenticator();
+  RelayDatagramClient hostSocket(auth), firstSocket(auth), secondSocket(auth);
+  ASSERT_EQ(hostSocket.connect(connectionData(allocation, true), 10s).message(), "");
   EXPECT_EQ(hostSocket.connectionId(), relaywire::kHostConnection);
-  ASSERT_TRUE(firstSocket.connect(connectionData(join(*first, code), false), 10s)) << firstSocket.error();
-  ASSERT_TRUE(secondSocket.connect(connectionData(join(*second, code), false), 10s)) << secondSocket.error();
+  ASSERT_EQ(firstSocket.connect(connectionData(join(*first, code), false), 10s).message(), "");
+  ASSERT_EQ(secondSocket.connect(connectionData(join(*second, code), false), 10s).message(), "");
   EXPECT_NE(firstSocket.connectionId(), secondSocket.connectionId());
   EXPECT_NE(firstSocket.connectionId(), relaywire::kHostConnection);
 
@@ -144,34 +147,32 @@ TEST_F(RelayTest, BindingNeedsTheKeyAndAFreeConnection) {
   auto host = player();
   Json allocation = allocate(*host, 1);
   const std::string code = joinCode(*host, allocation);
-  RelayDatagramClient hostSocket, firstSocket, lateSocket, forger;
-  ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s)) << hostSocket.error();
+  const MessageAuthenticator& auth = relayAuthenticator();
+  RelayDatagramClient hostSocket(auth), firstSocket(auth), lateSocket(auth), forger(auth);
+  ASSERT_EQ(hostSocket.connect(connectionData(allocation, true), 10s).message(), "");
 
   RelayConnectionData forged = connectionData(allocation, true);
   forged.key[0] ^= 0xff;
-  EXPECT_FALSE(forger.connect(forged, 10s));
-  EXPECT_NE(forger.error().find("key"), std::string::npos) << forger.error();
+  EXPECT_THAT(forger.connect(forged, 10s).message(), ::testing::HasSubstr("key"));
 
   RelayConnectionData unknown = forged;
   unknown.allocationId = "00000000-0000-4000-8000-000000000000";
-  EXPECT_FALSE(forger.connect(unknown, 10s));
-  EXPECT_NE(forger.error().find("does not know"), std::string::npos) << forger.error();
+  EXPECT_THAT(forger.connect(unknown, 10s).message(), ::testing::HasSubstr("does not know"));
 
   ASSERT_TRUE(firstSocket.connect(connectionData(join(*player(), code), false), 10s));
-  EXPECT_FALSE(lateSocket.connect(connectionData(join(*player(), code), false), 10s));
-  EXPECT_NE(lateSocket.error().find("no free connection"), std::string::npos) << lateSocket.error();
+  EXPECT_THAT(lateSocket.connect(connectionData(join(*player(), code), false), 10s).message(),
+              ::testing::HasSubstr("no free connection"));
 
   // Nobody answering is a failure with a reason, not a hang.
   RelayConnectionData silent = connectionData(allocation, true);
   silent.port = 1;
-  EXPECT_FALSE(forger.connect(silent, 1s));
-  EXPECT_NE(forger.error().find("did not answer"), std::string::npos) << forger.error();
+  EXPECT_THAT(forger.connect(silent, 1s).message(), ::testing::HasSubstr("did not answer"));
 }
 
 TEST_F(RelayTest, DatagramsFromUnboundAddressesAreNotForwarded) {
   auto host = player();
   Json allocation = allocate(*host, 2);
-  RelayDatagramClient hostSocket;
+  RelayDatagramClient hostSocket(relayAuthenticator());
   ASSERT_TRUE(hostSocket.connect(connectionData(allocation, true), 10s));
 
   // A stranger who knows the relay's port but never bound writes Data frames

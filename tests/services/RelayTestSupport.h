@@ -7,9 +7,16 @@
 
 #include "core/services/RelayConnectionData.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "tests/services/ServicesClient.h"
 
 namespace openride::services::testing {
+
+/// The binding proof the game's relay sockets use, shared by every test socket.
+inline const MessageAuthenticator& relayAuthenticator() {
+  static const sodium::SodiumAuthenticator authenticator;
+  return authenticator;
+}
 
 inline RelayConnectionData connectionData(const nlohmann::json& allocation, bool isHost) {
   RelayConnectionData data;

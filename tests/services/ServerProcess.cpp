@@ -52,9 +52,7 @@ int waitExit(pid_t pid, std::chrono::seconds timeout) {
 }  // namespace
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
-  char logTemplate[] = "/tmp/openride-services-log-XXXXXX";
-  const int logFd = mkstemp(logTemplate);
-  logPath_ = logTemplate;
+  const int logFd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out[2];
   if (logFd < 0 || pipe(out) != 0) return;
   std::vector<std::string> args{"--http", "127.0.0.1:0", "--relay", "127.0.0.1:0"};
@@ -84,7 +82,6 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
 
 ServerProcess::~ServerProcess() {
   if (pid_ > 0) stop(SIGKILL);
-  std::remove(logPath_.c_str());
 }
 
 int ServerProcess::stop(int signal) {
@@ -103,8 +100,9 @@ std::string ServerProcess::log() const {
 }
 
 int runServerToEnd(const std::vector<std::string>& args, std::string& output) {
-  char path[] = "/tmp/openride-services-run-XXXXXX";
-  const int fd = mkstemp(path);
+  const test::TempFolder folder("services-run");
+  const std::string path = folder / "output.txt";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const pid_t pid = spawn(args, fd, fd);
   close(fd);
   const int code = pid > 0 ? waitExit(pid, std::chrono::seconds(30)) : -1;
@@ -112,7 +110,6 @@ int runServerToEnd(const std::vector<std::string>& args, std::string& output) {
   std::stringstream text;
   text << in.rdbuf();
   output = text.str();
-  std::remove(path);
   return code;
 }
 

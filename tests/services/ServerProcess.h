@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace openride::services::testing {
 
 class ServerProcess {
@@ -31,7 +33,8 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::uint16_t httpPort_ = 0;
   std::uint16_t relayPort_ = 0;
-  std::string logPath_;
+  test::TempFolder logFolder_{"services-log"};
+  std::string logPath_ = logFolder_ / "server.log";
 };
 
 /// Runs the binary with `args` to the end; returns its exit code and its stdout+stderr.

@@ -20,10 +20,9 @@ ScenarioNames names() {
 }
 
 std::string errorOf(const std::string& text) {
-  std::string error;
-  auto s = parseScenario(text, "ride.json", names(), error);
-  EXPECT_FALSE(s.has_value()) << "accepted: " << text;
-  return error;
+  auto s = parseScenario(text, "ride.json", names());
+  EXPECT_FALSE(s.ok()) << "accepted: " << text;
+  return s.message();
 }
 
 }  // namespace
@@ -43,9 +42,9 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
     {"at": 1.5, "keyUp": "Space"}
   ]
 })";
-  std::string error;
-  auto s = parseScenario(text, "ride.json", names(), error);
-  ASSERT_TRUE(s) << error;
+  auto parsed = parseScenario(text, "ride.json", names());
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
+  const Scenario* s = &parsed.value();
   EXPECT_DOUBLE_EQ(s->seconds, 2);
   EXPECT_DOUBLE_EQ(s->frameDelta, 0.02);
   EXPECT_EQ(s->frameCount(), 100);
@@ -112,9 +111,9 @@ TEST(ScenarioParse, ReadsEveryKindOfInput) {
       {R"({"at": 1, "keyUp": "W"})", in(Kind::KeyUp, "W", same)},
   };
   for (const Case& c : cases) {
-    std::string error;
-    auto s = parseScenario(std::string("{\"seconds\": 2,\n\"input\": [\n") + c.entry + "]}", "ride.json", names(), error);
-    ASSERT_TRUE(s) << c.entry << ": " << error;
+    auto parsed = parseScenario(std::string("{\"seconds\": 2,\n\"input\": [\n") + c.entry + "]}", "ride.json", names());
+    ASSERT_TRUE(parsed.ok()) << c.entry << ": " << parsed.message();
+    const Scenario* s = &parsed.value();
     ASSERT_EQ(s->input.size(), 1u) << c.entry;
     const ScenarioInput& got = s->input[0];
     const ScenarioInput& want = c.expected;
@@ -132,9 +131,9 @@ TEST(ScenarioParse, ReadsEveryKindOfInput) {
 }
 
 TEST(ScenarioParse, DefaultsForTheOptionalKeys) {
-  std::string error;
-  auto s = parseScenario(R"({"seconds": 1})", "ride.json", names(), error);
-  ASSERT_TRUE(s) << error;
+  auto parsed = parseScenario(R"({"seconds": 1})", "ride.json", names());
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
+  const Scenario* s = &parsed.value();
   EXPECT_NEAR(s->frameDelta, 1.0 / 60, 1e-9);
   EXPECT_EQ(s->every, 1);
   EXPECT_EQ(s->frameCount(), 60);
@@ -203,9 +202,8 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
 }
 
 TEST(ScenarioParse, MissingFileIsNamed) {
-  std::string error;
-  EXPECT_FALSE(loadScenario("/nonexistent/ride.json", names(), error));
-  EXPECT_EQ(error, "/nonexistent/ride.json: cannot open the scenario file");
+  EXPECT_EQ(loadScenario("/nonexistent/ride.json", names()).message(),
+            "/nonexistent/ride.json: cannot open the scenario file");
 }
 
 TEST(JsonLines, PointersFindTheLineTheirValueStartsOn) {

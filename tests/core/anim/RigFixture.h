@@ -5,38 +5,33 @@
 
 #include "core/anim/AnimationSystem.h"
 #include "core/anim/Rig.h"
-#include "core/scene/Engine.h"
-#include "core/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
 
 namespace openride::test {
 
-class RigFixture : public testing::Test {
+class RigFixture : public EngineFixture {
  protected:
   RigFixture() {
     anim::AnimationSystem::install(engine);
-    rider = &engine.createObject("Rider");
+    rider = &object("Rider");
     hips = &bone("Hips", rider->transform(), {0, 1, 0});
     thigh = &bone("Thigh", *hips, {0.1f, 0, 0});
     knee = &bone("Knee", *thigh, {0, -0.5f, 0.02f});
     foot = &bone("Foot", *knee, {0, -0.5f, -0.02f});
-    rigObject = &engine.createObject("Rig", &rider->transform());
+    rigObject = &object("Rig", &rider->transform());
     rig = &rigObject->addComponent<anim::Rig>();
   }
 
   Transform& bone(const char* name, Transform& parent, const Vec3& localPosition) {
-    Transform& t = engine.createObject(name, &parent).transform();
-    t.setLocalPosition(localPosition);
-    return t;
+    return object(name, &parent, localPosition).transform();
   }
   /// An object below the rig object, where constraints and their targets live.
   SceneObject& rigChild(const char* name, const Vec3& position = {}) {
-    SceneObject& o = engine.createObject(name, &rigObject->transform());
+    SceneObject& o = object(name, &rigObject->transform());
     o.transform().setPosition(position);
     return o;
   }
-  void frame() { engine.runFrame(1.0f / 60); }
 
-  Engine engine;
   SceneObject* rider = nullptr;
   Transform* hips = nullptr;
   Transform* thigh = nullptr;

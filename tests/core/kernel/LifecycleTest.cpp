@@ -119,7 +119,7 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     s.createObject("InTwo");
     return true;
   });
-  ASSERT_TRUE(engine.scenes().loadNow("One"));
+  ASSERT_TRUE(engine.scenes().loadNow("One").ok());
   SceneObject& keeper = engine.createObject("Keeper");
   engine.keepAcrossLoads(keeper);
   Ref<SceneObject> inOne(engine.findObject("InOne"));
@@ -134,7 +134,7 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
   EXPECT_NE(engine.findObject("Keeper"), nullptr);
   EXPECT_NE(engine.findObject("InTwo"), nullptr);
   EXPECT_EQ(engine.activeScene().buildIndex(), 1);
-  EXPECT_FALSE(engine.scenes().load("Nowhere"));
+  EXPECT_EQ(engine.scenes().load("Nowhere").message(), "scene `Nowhere` is not in the scene list");
 }
 
 TEST_F(LifecycleTest, FindByTypeTagAndPath) {

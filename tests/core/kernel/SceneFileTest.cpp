@@ -189,7 +189,7 @@ TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
       {"name": "Sign", "components": [{"type": "Chassis", "fields": {"frontWheel": "Ground/Player/Front"}}]}]})");
   ASSERT_TRUE(registerSceneList(engine, root_.string()));
   EXPECT_EQ(engine.scenes().indexOf("Track"), 1);
-  ASSERT_TRUE(engine.scenes().load(1));
+  ASSERT_TRUE(engine.scenes().load(1).ok());
   engine.runFrame(1.0f / 60);
   SceneObject* player = engine.findObject("Ground/Player");
   ASSERT_NE(player, nullptr);

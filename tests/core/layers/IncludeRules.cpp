@@ -47,9 +47,8 @@ const std::vector<Library> kLibraries = {
     {"Bullet", {"btBulletDynamicsCommon.h", "BulletCollision/", "BulletDynamics/", "LinearMath/", "bullet/"},
      {"platform/bullet/"}},
     {"ENet", {"enet/"}, {"platform/enet/"}},
-    // The relay client proves its allocation key with libsodium's HMAC; the
-    // server signs tokens with it.
-    {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "platform/relay/", "services/"}},
+    // The services server signs its tokens with it.
+    {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "services/"}},
     {"SQLite", {"sqlite3.h"}, {"platform/sqlite/", "services/"}},
     {"SDL", {"SDL2/", "SDL.h"}, {"platform/sdl/"}},
     {"OpenGL", {"epoxy/", "GL/"}, {"platform/gl/"}},

@@ -2,10 +2,8 @@
 // of the wall, on the line from the look point; on the real physics.
 #include <gtest/gtest.h>
 
-#include "core/physics/BoxCollider.h"
-#include "core/scene/Engine.h"
 #include "game/cameras/MotoCamera.h"
-#include "platform/bullet/BulletPhysics.h"
+#include "tests/support/PhysicsFixture.h"
 
 using namespace openride;
 using namespace openride::cameras;
@@ -14,10 +12,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ObstructionTest : public ::testing::Test {
+class ObstructionTest : public openride::testing::PhysicsFixture {
  protected:
   void SetUp() override {
-    physicsWorld = bullet::BulletPhysics::install(engine);
     bike = &engine.createObject("Bike");
     camera = &engine.createObject("Camera").addComponent<MotoCamera>();
     camera->target = &bike->transform();
@@ -31,8 +28,6 @@ class ObstructionTest : public ::testing::Test {
     wall.addComponent<physics::BoxCollider>().size = {20, 20, 1};
   }
 
-  Engine engine;
-  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
   SceneObject* bike = nullptr;
   MotoCamera* camera = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "game/controls/ButtonController.h"
 #include "game/controls/MobileController.h"
 #include "game/controls/SoundAndDisableScriptButton.h"
+#include "tests/support/TempFolder.h"
 
 using namespace openride;
 using namespace openride::controls;
@@ -57,11 +58,6 @@ TEST(ButtonController, SaysSoAtSetUpWhenItHasNothingToToggle) {
 class ShortClip {
  public:
   explicit ShortClip(double seconds) {
-    char name[] = "/tmp/openride-clip-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path_ = std::string(name) + ".wav";
-    std::remove(name);
     const std::uint32_t rate = 8000, frames = static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t dataBytes = frames * 2;
     std::ofstream out(path_, std::ios::binary);
@@ -81,11 +77,11 @@ class ShortClip {
     u32(dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i) u16(0);
   }
-  ~ShortClip() { std::remove(path_.c_str()); }
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  test::TempFolder folder_{"clip"};
+  std::string path_ = folder_ / "silence.wav";
 };
 
 TEST(SoundAndDisableScriptButton, RepeatsItsClipWhileHeldAndStopsOnRelease) {

@@ -9,46 +9,50 @@
 #include "core/gui/FloatingJoystick.h"
 #include "core/input/InputState.h"
 #include "core/prefs/Preferences.h"
-#include "core/scene/Engine.h"
 #include "game/bike/fisicaBIKES.h"
 #include "game/controls/ControleCelular.h"
 #include "game/controls/MobileButtonHandler.h"
+#include "tests/support/EngineFixture.h"
 
 namespace openride::controls::testing {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = test::EngineFixture::kFrame;
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public test::EngineFixture {
  protected:
   void SetUp() override {
     prefs::Preferences::install(nullptr);
     engine.setService<input::InputState>(&input);
-    canvas = &engine.createObject("Canvas");
+    canvas = &object("Canvas");
     throttle = &button("Throttle", 1, input::Key::W, "Untagged");
     brake = &button("Brake", -1, input::Key::S, "Backward");
     left = &button("Left", -1, input::Key::A, "Left");
     right = &button("Right", 1, input::Key::D, "Right");
     wheelie = &button("Wheelie", 1, input::Key::Space, "Untagged");
     throttle2 = &button("Throttle2", 1, input::Key::Unknown, "Untagged");
-    stickObject = &engine.createObject("Joystick", &canvas->transform());
+    stickObject = &object("Joystick", &canvas->transform());
     stick = &stickObject->addComponent<gui::FloatingJoystick>();
-    bikeObject = &engine.createObject("Bike");
+    bikeObject = &object("Bike");
     bike = &bikeObject->addComponent<bike::fisicaBIKES>();
     bike->setEnabled(false);
     bike->steerControls = {1, 1};
   }
-  void TearDown() override { bike::fisicaBIKES::Owner = nullptr; }
+  void TearDown() override {
+    bike::fisicaBIKES::Owner = nullptr;
+    // The engine (the base's) outlives this fixture's input state: unhook it first.
+    engine.setService<input::InputState>(nullptr);
+  }
 
   /// The controls on the bike, started with `owner` as the local rider's bike.
   ControleCelular& startControls(bool owner = true) {
     bike::fisicaBIKES::Owner = owner ? bike : nullptr;
     controls = &bikeObject->addComponent<ControleCelular>();
-    engine.runFrame(kFrame);
+    frame();
     return *controls;
   }
 
   MobileButtonHandler& button(const char* name, int direction, input::Key key, const char* tag) {
-    SceneObject& o = engine.createObject(name, &canvas->transform());
+    SceneObject& o = object(name, &canvas->transform());
     o.setTag(tag);
     o.addComponent<gui::Button>();
     auto& h = o.addComponent<MobileButtonHandler>();
@@ -71,7 +75,6 @@ class ControlsFixture : public ::testing::Test {
   }
 
   input::InputState input;
-  Engine engine;
   SceneObject* canvas = nullptr;
   MobileButtonHandler* throttle = nullptr;
   MobileButtonHandler* brake = nullptr;

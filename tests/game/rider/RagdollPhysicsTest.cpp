@@ -9,30 +9,24 @@
 
 #include "core/anim/AnimComponents.h"
 #include "core/anim/AnimationSystem.h"
-#include "core/physics/BoxCollider.h"
 #include "core/physics/PhysicsComponents.h"
-#include "core/physics/RigidBody.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
-#include "core/scene/Engine.h"
 #include "core/scene/Template.h"
-#include "platform/bullet/BulletPhysics.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace openride::test {
 namespace {
 
-TEST(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
-  Engine engine;
+using RagdollPhysics = openride::testing::PhysicsFixture;
+
+TEST_F(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
   physics::registerPhysicsComponents();
   anim::registerAnimComponents();
   render::registerRenderComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
-  auto world = bullet::BulletPhysics::install(engine);
   anim::AnimationSystem::install(engine);
-
-  SceneObject& ground = engine.createObject("Ground");
-  ground.transform().setPosition({0, -0.5f, 0});
-  ground.addComponent<physics::BoxCollider>().size = {50, 1, 50};
+  ground(0, {50, 1, 50});
 
   auto made = instantiate("ragdoll", {0, 1.5f, 0}, Quat::identity());
   ASSERT_TRUE(made) << made.error().message;

@@ -11,6 +11,7 @@
 #include "core/services/RelayWire.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/relay/RelayDatagramClient.h"
+#include "platform/sodium/SodiumAuthenticator.h"
 #include "tests/platform/enet/NetTestWorld.h"
 #include "tests/services/ServerProcess.h"
 #include "tests/services/ServicesClient.h"
@@ -58,7 +59,8 @@ Result<std::unique_ptr<enet::OuterLink>> relayLink(const RelayServerData& d) {
   c.key = d.key;
   c.isHost = d.isHost;
   c.connectionType = d.connectionType;
-  auto socket = std::make_unique<relay::RelayDatagramClient>();
+  static const sodium::SodiumAuthenticator authenticator;
+  auto socket = std::make_unique<relay::RelayDatagramClient>(authenticator);
   if (Result<Done> connected = socket->connect(c, std::chrono::seconds(10)); !connected) return connected.error();
   return std::make_unique<enet::RelayLink<relay::RelayDatagramClient>>(std::move(socket));
 }

@@ -10,6 +10,7 @@
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride {
 namespace {
@@ -57,24 +58,21 @@ TEST(AudioMixerTest, ExposedParametersSetTheirGroupClampedAndNestedGroupsMultipl
   Engine engine;
   audio::AudioMixer& m = engine.createObject("Mixer").addComponent<audio::AudioMixer>();
   m.groups = {{"Master", "", 0, "Volume"}, {"Engine", "Master", -6.0206f, ""}, {"Horn", "Engine", 0, "HornVolume"}};
-  EXPECT_TRUE(m.setFloat("Volume", -20));
-  float db = 0;
-  ASSERT_TRUE(m.getFloat("Volume", db));
-  EXPECT_EQ(db, -20);
+  EXPECT_TRUE(m.setFloat("Volume", -20).ok());
+  ASSERT_TRUE(m.getFloat("Volume").ok());
+  EXPECT_EQ(m.getFloat("Volume").value(), -20);
   EXPECT_NEAR(m.gain("Master"), 0.1f, 1e-5);
   EXPECT_NEAR(m.gain("Horn"), 0.05f, 1e-5) << "master x engine x horn";
 
   m.setFloat("Volume", 35);
-  m.getFloat("Volume", db);
-  EXPECT_EQ(db, 20) << "boost is capped at +20 dB";
+  EXPECT_EQ(m.getFloat("Volume").valueOr(0), 20) << "boost is capped at +20 dB";
   m.setFloat("Volume", -500);
-  m.getFloat("Volume", db);
-  EXPECT_EQ(db, -80);
+  EXPECT_EQ(m.getFloat("Volume").valueOr(0), -80);
   EXPECT_EQ(m.gain("Horn"), 0) << "at -80 dB the whole chain is silent";
 
-  log::Capture logs;
-  EXPECT_FALSE(m.setFloat("volume", 0)) << "parameter names are exact";
-  EXPECT_TRUE(logs.contains("no exposed parameter `volume`", log::Level::Warn));
+  EXPECT_EQ(m.setFloat("volume", 0).message(), "audio mixer: no exposed parameter `volume`")
+      << "parameter names are exact";
+  EXPECT_FALSE(m.getFloat("volume").ok());
   EXPECT_EQ(m.gain("NoSuchGroup"), 1);
 
   m.groups = {{"A", "B", -20, ""}, {"B", "A", 0, ""}};  // a loop in the file: must not hang
@@ -180,7 +178,8 @@ TEST(AudioClipTest, RefusesBrokenFilesWithAReason) {
 }
 
 TEST(AudioClipTest, SourceLoadsItsClipFromTheContentFolder) {
-  auto dir = std::filesystem::temp_directory_path() / ("openride-audio-" + std::to_string(::getpid()));
+  const test::TempFolder folder("audio");
+  const std::filesystem::path dir = folder.root();
   std::filesystem::create_directories(dir / "sounds");
   auto bytes = wav(1, 1, 8000, 16, std::vector<std::uint8_t>(8000, 0));  // half a second
   std::ofstream(dir / "sounds" / "horn.wav", std::ios::binary)
@@ -195,7 +194,6 @@ TEST(AudioClipTest, SourceLoadsItsClipFromTheContentFolder) {
   EXPECT_DOUBLE_EQ(s.clip()->length(), 0.5);
   EXPECT_TRUE(s.isPlaying());
   audio::AudioClips::instance().setContentRoot("content");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

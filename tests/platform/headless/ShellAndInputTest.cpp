@@ -13,6 +13,7 @@
 #include "core/input/Input.h"
 #include "core/scene/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride {
 namespace {
@@ -107,8 +108,8 @@ TEST(ApplicationTest, HeadlessRunsRecordAddressesAndRefuseNonWebOnes) {
 }
 
 TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetween) {
-  auto dir = std::filesystem::temp_directory_path() / ("openride-shell-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder("shell");
+  const std::filesystem::path dir = folder.root();
   auto opener = dir / "fake-browser";
   auto out = dir / "args.txt";
   auto pwned = dir / "pwned";
@@ -132,8 +133,8 @@ TEST(PosixShellTest, TheBrowserGetsTheAddressAsItsOneArgumentWithNoShellInBetwee
   EXPECT_FALSE(std::filesystem::exists(pwned));
 
   PosixShell missing("/nonexistent/browser");
-  EXPECT_FALSE(missing.openInBrowser("https://example.org"));
-  std::filesystem::remove_all(dir);
+  EXPECT_THAT(missing.openInBrowser("https://example.org").message(),
+              ::testing::HasSubstr("could not start /nonexistent/browser"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/gui/RectLayout.h"
 #include "core/gui/Text.h"
 #include "core/input/Application.h"
+#include "core/log/Log.h"
 #include "core/render/Camera.h"
 #include "core/render/Light.h"
 #include "core/render/MeshRenderer.h"
@@ -90,5 +91,7 @@ int main(int argc, char** argv) {
   WindowOptions o;
   o.sound = false;
   if (windowed) return runWindowed(engine, o);
-  return renderScreenshot(engine, o, frames, argv[1]) ? 0 : 1;
+  Result<Done> written = renderScreenshot(engine, o, frames, argv[1]);
+  if (!written) log::error(written.message());
+  return written ? 0 : 1;
 }

@@ -1,0 +1,242 @@
+"""What every riding map carries besides its streets (make_city_scenes.py):
+the sun and the three sky looks, the chase and minimap cameras, the local
+bike with its touch controls, the rider's screen, the networking object, the
+loading overlay and the police car.
+
+Screen elements are named after the field or the operation that will use
+them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
+that acts on an element does not exist yet, the element is present and does
+nothing; its "comment" says what it is for.
+"""
+from city_parts import group, marker, paint, renderer, vec
+
+CANVAS = "ControllerCanvas"
+
+
+def sun(euler, intensity, rgb=(1, 0.97, 0.9)):
+    return {"name": "Sun", "euler": vec(*euler), "components": [{"type": "Light", "fields": {
+        "type": "directional", "color": [rgb[0], rgb[1], rgb[2], 1], "intensity": intensity, "shadows": "soft"}}]}
+
+
+def sky_cycle(looks, active):
+    """The morning, afternoon and night skies as objects with a Sky each; the
+    active one sets the scene's sky when it is created, the sky cycle switches
+    between them later. `looks` maps a name to the Sky fields."""
+    children = []
+    for name, fields in looks.items():
+        o = {"name": name, "components": [{"type": "Sky", "fields": fields}]}
+        if name != active:
+            o["active"] = False
+        children.append(o)
+    return {"name": "SkyCycle", "children": children}
+
+
+def cameras(target, far_clip, background):
+    main = {"name": "Main Camera", "tag": "MainCamera", "position": vec(0, 3, -7), "components": [
+        {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": far_clip,
+                                      "background": [background[0], background[1], background[2], 1]}},
+        {"type": "AudioListener"},
+        {"type": "MotoCamera", "fields": {"distance": 7, "height": 2.2, "heightDamping": 2, "lookAtHeight": 1.6,
+                                          "rotationSnapTime": 0.3}},
+        {"type": "MotoPerfectMouseLook", "fields": {"autoRotate": True, "sensitivity": [2, 2], "smoothing": [3, 3],
+                                                    "clampInDegrees": [360, 180]}},
+        {"type": "MotoTPSCamSwitch", "fields": {"target": target}},
+    ]}
+    # Looks straight down on the map from high above; the minimap draws what it sees.
+    minimap = {"name": "MinimapCamera", "position": vec(0, 220, 0), "euler": vec(90, 0, 0), "components": [
+        {"type": "Camera", "fields": {"fieldOfView": 50, "nearClip": 1, "farClip": 400, "depth": -1,
+                                      "drawSky": False}}]}
+    return [main, minimap]
+
+
+def local_bike(position, yaw):
+    """The local player's bike until bikes are spawned per player: the moto on
+    the first spawn point, riding in local mode."""
+    return [
+        {"name": "Moto", "template": "moto", "position": vec(position[0], position[1] + 0.34, position[2]),
+         "euler": vec(0, yaw, 0)},
+        {"name": "Controls", "parent": "Moto", "components": [{"type": "ControleCelular", "fields": {
+            "forward": CANVAS + "/Throttle", "wheelie": CANVAS + "/Wheelie", "wheelie1": CANVAS + "/Throttle2"}}]},
+    ]
+
+
+def _rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectLayout", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+                                             "anchoredPosition": list(pos), "extraSize": list(size)}}
+
+
+def _fill():
+    return {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "extraSize": [0, 0]}}
+
+
+def _label(text, size=24, rgb=(0.05, 0.05, 0.05)):
+    return {"name": "Label", "components": [_fill(), {"type": "Text", "fields": {
+        "text": text, "fontSize": size, "color": [rgb[0], rgb[1], rgb[2], 1]}}]}
+
+
+def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if comment:
+        o["comment"] = comment
+    o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
+                       {"type": "Button"}] + (extra or [])
+    o["children"] = [_label(text, font)]
+    if not active:
+        o["active"] = False
+    return o
+
+
+def _hold(direction, key=None, alternate=None):
+    fields = {"direction": direction}
+    if key:
+        fields["buttonPress"] = key
+    if alternate:
+        fields["alternateButtonPress"] = alternate
+    return [{"type": "MobileButtonHandler", "fields": fields}]
+
+
+def rider_screen():
+    """The riding controls and the rider's buttons, on one canvas."""
+    grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
+    low_l, low_r, top_l, top_r = (0, 0), (1, 0), (0, 1), (1, 1)
+    small = (110, 56)
+    children = [
+        {"name": "Joystick", "components": [
+            {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.45, 0.75], "pivot": [0, 0],
+                                              "extraSize": [0, 0]}},
+            {"type": "FloatingJoystick", "fields": {"backgroundSize": 180, "knobSize": 70}}]},
+        _button("Left", "<", low_l, (110, 110), (140, 140), grey, tag="Left", extra=_hold(-1, "A", "Left"), font=28),
+        _button("Right", ">", low_l, (280, 110), (140, 140), grey, tag="Right", extra=_hold(1, "D", "Right"), font=28),
+        _button("Throttle", "GAS", low_r, (-110, 110), (140, 140), green, extra=_hold(1, "W", "Up"), font=28),
+        _button("Brake", "BRAKE", low_r, (-280, 110), (140, 140), red, tag="Backward", extra=_hold(-1, "S", "Down"),
+                font=28),
+        _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
+        _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
+        # The rider's buttons along the top.
+        _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
+                comment="RelayConnector.DestroyThis: leave the room"),
+        _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
+        _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
+        _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
+        _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
+                comment="SetaSystem.ActivateSetaEsquerda: left signal"),
+        _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
+                comment="SetaSystem.ActivatePiscaAlerta: hazard lights"),
+        _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
+                comment="SetaSystem.ActivateSetaDireita: right signal"),
+        # Shown by their components when they apply.
+        _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
+                comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
+        _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
+                comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
+        _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
+                comment="DeliverySystem.getPackageBtn; bound to RandomizeDeliverPackagePoint"),
+        _button("deliverPackageBtn", "ENTREGAR", (0.5, 0.5), (120, -130), (180, 60), green, active=False,
+                comment="DeliverySystem.deliverPackageBtn; bound to AddMoney and RandomizeGetPackagePoint"),
+        {"name": "moneyText", "comment": "DeliverySystem.moneyText", "components": [
+            _rect((0.5, 1), (0, -40), (240, 50)), {"type": "Text", "fields": {
+                "text": "$ 0", "fontSize": 30, "color": [1, 0.95, 0.4, 1]}}]},
+        # Console: the scrolling list first and the text input third, as the console finds them.
+        {"name": "Console", "comment": "Console: chat lines, MessageSend sends the typed text", "components": [
+            _rect(top_l, (20, -100), (330, 150), pivot=(0, 1))], "children": [
+            {"name": "Scroll", "components": [
+                {"type": "RectLayout", "fields": {"anchorMin": [0, 0.25], "anchorMax": [1, 1], "extraSize": [0, 0]}},
+                {"type": "ScrollList", "fields": {"backgroundColor": [0, 0, 0, 0.15]}}]},
+            {"name": "MessageSend", "components": [
+                {"type": "RectLayout", "fields": {"anchorMin": [0.75, 0], "anchorMax": [1, 0.22],
+                                                  "extraSize": [0, 0]}},
+                {"type": "Image", "fields": {"color": list(green)}}, {"type": "Button"}],
+             "children": [_label("ENVIAR", 18)]},
+            {"name": "Message", "components": [
+                {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.73, 0.22],
+                                                  "extraSize": [0, 0]}},
+                {"type": "TextInput", "fields": {"maxLength": 120, "placeholder": "mensagem...", "fontSize": 18}}]},
+        ]},
+        {"name": "Minimap", "comment": "Minimap: `player` is the map picture it moves under the frame",
+         "components": [_rect(top_r, (-110, -180), (180, 180)),
+                        {"type": "Image", "fields": {"color": [0, 0, 0, 0.35]}}],
+         "children": [
+             {"name": "player", "components": [_rect((0.5, 0.5), (0, 0), (170, 170)),
+                                               {"type": "Image", "fields": {"color": [0.3, 0.4, 0.35, 0.6]}}]},
+             {"name": "Arrow", "components": [_rect((0.5, 0.5), (0, 0), (12, 12)),
+                                              {"type": "Image", "fields": {"color": [1, 0.3, 0.2, 1]}}]}]},
+        {"name": "OptionsPanel", "active": False, "comment": "OptionsMenu's panel", "components": [
+            _rect((0.5, 0.5), (0, 0), (420, 360)), {"type": "Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85]}}],
+         "children": [
+             _button("Confgfechar", "X", top_r, (-30, -30), (44, 44), red),
+             _button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey),
+             _button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey),
+             _button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey),
+             _button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)]},
+    ]
+    return {"name": CANVAS, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5}},
+        _fill()], "children": children}
+
+
+def loading_screen():
+    """The overlay shown while a room connects; the relay connector shows and hides it."""
+    return {"name": "LoadingScreen", "tag": "LoadingScreen", "active": False, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5, "sortOrder": 10}}, _fill()],
+            "children": [
+                {"name": "Backdrop", "components": [
+                    _fill(), {"type": "Image", "fields": {"color": [0.05, 0.06, 0.08, 1]}}]},
+                {"name": "Text", "components": [_rect((0.5, 0.5), (0, 0), (600, 80)), {"type": "Text", "fields": {
+                    "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
+
+
+def multiplayer_object():
+    return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
+        {"type": "NetManager", "fields": {"tickRate": 30}},
+        {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
+
+
+def police_car(position, yaw, prefix):
+    """The police car at its start: a kinematic body (solid for the bikes, left
+    out of the navigation bake) that its nav-mesh agent drives."""
+    body = paint(prefix + "PoliceBody", (0.92, 0.93, 0.95))
+    dark = paint(prefix + "PoliceDark", (0.08, 0.09, 0.12))
+    red = paint(prefix + "PoliceRed", (0.8, 0.05, 0.05), emission=(1.6, 0.1, 0.1))
+    blue = paint(prefix + "PoliceBlue", (0.05, 0.1, 0.8), emission=(0.1, 0.25, 1.8))
+
+    def wheels(name, z):
+        return {"name": name, "position": vec(0, 0.38, z), "children": [
+            {"name": "Tyre" + side, "position": vec(x, 0, 0), "euler": vec(0, 0, 90), "scale": vec(0.76, 0.14, 0.76),
+             "components": [renderer("cylinder", dark)]} for side, x in (("L", -0.85), ("R", 0.85))]}
+
+    def shape(name, pos, size, mat):
+        return {"name": name, "position": vec(*pos), "scale": vec(*size), "components": [renderer("box", mat)]}
+
+    return {"name": "PoliceCar", "comment": "Policia: chases the bike tagged MOTOS over the navigation mesh",
+            "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
+                {"type": "RigidBody", "fields": {"mass": 1400, "kinematic": True}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.9, 1.5, 4.4]}},
+                {"type": "NavMeshAgent", "fields": {"speed": 9, "acceleration": 6, "angularSpeed": 160,
+                                                    "stoppingDistance": 2}}],
+            "children": [
+                shape("Body", (0, 0.75, 0), (1.9, 0.7, 4.4), body),
+                shape("Cabin", (0, 1.35, -0.2), (1.7, 0.55, 2.2), dark),
+                shape("BarRed", (-0.35, 1.72, -0.2), (0.6, 0.16, 0.3), red),
+                shape("BarBlue", (0.35, 1.72, -0.2), (0.6, 0.16, 0.3), blue),
+                wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
+
+
+def riding_map(seed, lighting, world, places, police, far_clip, background):
+    """A whole riding map: `lighting` the sun and the sky cycle, `world` the
+    map's own groups, `places` the spawn points, pick-up and delivery spots
+    ((x, y, z), yaw) and the workshop group; the kit's objects go round them."""
+    spawns, gets, delivers, workshop = places
+    first = spawns[0]
+    objects = lighting + world + [
+        group("Workshop", workshop), group("SpawnPoints", spawns),
+        group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
+        group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
+        police, multiplayer_object(), rider_screen(), loading_screen()]
+    objects += local_bike(first["position"], first["euler"][1])
+    objects += cameras("Moto", far_clip, background)
+    return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
+            "objects": objects}
