@@ -69,8 +69,7 @@ Picture draw(DesktopPlatform& window) {
   gl::GlRenderer& renderer = window.renderer();
   renderer.renderFrame(window.drawableWidth(), window.drawableHeight());
   p.calls = renderer.lastStats().drawCalls;
-  int w = 0, h = 0;
-  renderer.readPixels(p.rgba, w, h);
+  if (Result<gui::Picture> frame = renderer.readPixels()) p.rgba = std::move(frame.value().rgba);
   return p;
 }
 
