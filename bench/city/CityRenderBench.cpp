@@ -2,11 +2,13 @@
 // not in the list) at 1280 x 720 under a display (xvfb-run), with the still
 // objects batched against every object drawn on its own, frame by frame in the
 // same run: `ratio` is batched / unbatched for the whole frame, `cpu_ratio`
-// for the main thread's own time in it, and the draw calls of both.
+// for the main thread's own time in it, the draw calls of both, and how many
+// pixels of the last frame differ between the two.
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench_city_render [--scene NAME] [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -44,6 +46,31 @@ void renderedFrame(CityWorld& world, FrameTimes& sum) {
   sum.drawCalls = renderer.lastStats().drawCalls;
 }
 
+/// The same frame drawn batched and unbatched: how many pixels differ (the pictures must not
+/// change). With $OPENRIDE_BENCH_SHOTS set, both are written there as PNG files.
+int differingPixels(CityWorld& world, const std::string& label) {
+  gl::GlRenderer& renderer = world.window().renderer();
+  auto draw = [&](bool batched) {
+    renderer.scene().setStaticBatching(batched);
+    renderer.renderFrame(world.window().drawableWidth(), world.window().drawableHeight());
+    Result<gui::Picture> frame = renderer.readPixels();
+    return frame ? frame.value() : gui::Picture{};
+  };
+  const gui::Picture batched = draw(true), unbatched = draw(false);
+  renderer.scene().setStaticBatching(true);
+  if (const char* folder = std::getenv("OPENRIDE_BENCH_SHOTS")) {
+    gl::GlRenderer::writePng(std::string(folder) + "/" + label + "-batched.png", batched);
+    gl::GlRenderer::writePng(std::string(folder) + "/" + label + "-unbatched.png", unbatched);
+  }
+  if (batched.rgba.size() != unbatched.rgba.size() || batched.rgba.empty()) return -1;
+  int differing = 0;
+  for (std::size_t i = 0; i < batched.rgba.size(); i += 4) {
+    differing += batched.rgba[i] != unbatched.rgba[i] || batched.rgba[i + 1] != unbatched.rgba[i + 1] ||
+                 batched.rgba[i + 2] != unbatched.rgba[i + 2];
+  }
+  return differing;
+}
+
 void BM_CityFrameRendered(benchmark::State& state) {
   CityWorld city(CityWorld::Display::Window);
   if (!city.ready()) {
@@ -72,6 +99,7 @@ void BM_CityFrameRendered(benchmark::State& state) {
   state.counters["cpu_ratio"] = batched.cpuMs / unbatched.cpuMs;
   state.counters["draw_calls"] = batched.drawCalls;
   state.counters["draw_calls_unbatched"] = unbatched.drawCalls;
+  state.counters["differing_pixels"] = differingPixels(city, citySceneName());
   state.counters["batches"] = static_cast<double>(scene.staticBatches().batches().size());
 }
 

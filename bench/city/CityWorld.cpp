@@ -139,7 +139,7 @@ void CityWorld::buildStandIn(const StandInCity& city) {
   }
   // Bikes start on the street east of the first column, heading north.
   SceneObject& spawn = engine_.createObject("SpawnPoint");
-  spawn.transform().setPosition({city.blockPitch - half, 0, 6 - half});
+  spawn.transform().setPosition({city.blockPitch - half, 0, -half});
 }
 
 void CityWorld::buildEmptyGround() {
@@ -157,13 +157,19 @@ void CityWorld::spawnBikes(int count) {
   engine_.runFrame(0.02f);  // the scene's colliders reach the physics world before the ground is looked for
   Vec3 origin{};
   Quat heading = Quat::identity();
-  if (SceneObject* spawn = engine_.findObject("SpawnPoint")) {
+  SceneObject* spawn = engine_.findObject("SpawnPoint");
+  if (!spawn) {
+    SceneObject* points = engine_.findObject("SpawnPoints");
+    if (points && points->transform().childCount() > 0) spawn = &points->transform().child(0)->object();
+  }
+  if (spawn) {
     origin = spawn->transform().position();
     heading = spawn->transform().rotation();
   }
   for (int i = 0; i < count; ++i) {
-    // Two lanes 3 m apart, a bike every 8 m along the street.
-    Vec3 at = origin + heading * Vec3{static_cast<float>(i % 2) * 3.f, 0, static_cast<float>(i / 2) * 8.f};
+    // Two lanes 3 m apart astride the point, a bike every 8 m along the street, from 10 m
+    // ahead: the scene's own bike may stand on the point.
+    Vec3 at = origin + heading * Vec3{static_cast<float>(i % 2) * 3.f - 1.5f, 0, 10.f + static_cast<float>(i / 2) * 8.f};
     physics::RaycastHit hit;
     if (physics::Physics::raycast(at + Vec3{0, 50, 0}, Vec3{0, -1, 0}, 100, hit)) at.y = hit.point.y;
     at.y += 0.33f;

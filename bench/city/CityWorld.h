@@ -49,7 +49,8 @@ class CityWorld {
   std::string loadCity(const std::string& name, const StandInCity& standIn = {});
   /// Flat ground and a sun, nothing else: the baseline the city is measured against.
   void buildEmptyGround();
-  /// Spawns `count` moto bikes in two lanes from the scene's "SpawnPoint" (or the origin), on the ground below it.
+  /// Spawns `count` moto bikes in two lanes ahead of the scene's "SpawnPoint" (or the first of its
+  /// "SpawnPoints", or the origin), on the ground.
   void spawnBikes(int count);
   /// Holds the throttle open on every spawned bike (before each frame, so no controller takes it back).
   void holdThrottle();
