@@ -101,6 +101,7 @@ void BM_CityFrameRendered(benchmark::State& state) {
   state.counters["draw_calls_unbatched"] = unbatched.drawCalls;
   state.counters["differing_pixels"] = differingPixels(city, citySceneName());
   state.counters["batches"] = static_cast<double>(scene.staticBatches().batches().size());
+  state.counters["batch_rebuilds"] = scene.staticBatches().rebuilds();
 }
 
 BENCHMARK(BM_CityFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
