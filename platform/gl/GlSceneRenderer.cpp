@@ -25,6 +25,16 @@ struct BillboardVertex {
 };
 
 void setColor3(GLint loc, const Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+const void* indexOffset(std::uint32_t firstIndex) {
+  return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t));
+}
+
+void drawBatch(const GlStaticBatches::Batch& b) {
+  glBindVertexArray(b.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,
+                          indexOffset(b.part.firstIndex), b.instances);
+}
 }  // namespace
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -181,10 +191,7 @@ void GlSceneRenderer::drawShadowCasters(const std::vector<GlStaticBatches::Batch
                                         const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
   for (const GlStaticBatches::Batch& b : still) {
     if (!b.castShadows) continue;
-    glBindVertexArray(b.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.part.firstIndex) * sizeof(std::uint32_t)),
-                            b.instances);
+    drawBatch(b);
     ++stats.drawCalls;
   }
   for (render::MeshRenderer* r : moving) {
@@ -206,10 +213,7 @@ void GlSceneRenderer::drawLit(const std::vector<GlStaticBatches::Batch>& still,
   };
   for (const GlStaticBatches::Batch& b : still) {
     setSurface(b.texture, b.receiveShadows);
-    glBindVertexArray(b.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.part.firstIndex) * sizeof(std::uint32_t)),
-                            b.instances);
+    drawBatch(b);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(b.part.indexCount / 3) * b.instances;
   }
@@ -223,7 +227,7 @@ void GlSceneRenderer::drawLit(const std::vector<GlStaticBatches::Batch>& still,
       setSurface(look.texture, r->receiveShadows);
       GlMeshes::setSingleInstance({model, look.color, look.emission});
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts[i].indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(parts[i].firstIndex) * sizeof(std::uint32_t)));
+                     indexOffset(parts[i].firstIndex));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(parts[i].indexCount / 3);
     }
