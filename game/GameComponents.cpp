@@ -15,6 +15,7 @@
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/ui/UiComponents.h"
 
 namespace openride {
 
@@ -54,6 +55,7 @@ void registerGameComponents() {
   registerCameraComponents();
   registerAdsComponents();
   registerEconomyComponents();
+  ui::registerUiComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
