@@ -97,6 +97,28 @@ def _hold(direction, key=None, alternate=None):
     return [{"type": "MobileButtonHandler", "fields": fields}]
 
 
+OPTIONS = "Options"
+
+
+def _options(button):
+    """Binds the button to the OptionsMenu operation it is named after."""
+    for c in button["components"]:
+        if c["type"] == "Button":
+            c["fields"] = {"onClick": [{"target": OPTIONS, "component": "OptionsMenu", "op": button["name"]}]}
+    return button
+
+
+def options_logic():
+    """The options panel's operations, the mixer its volume drives, and pause
+    (P, or Escape with the panel)."""
+    return {"name": OPTIONS, "components": [
+        {"type": "AudioMixer"},
+        {"type": "OptionsMenu", "fields": {"mixer": OPTIONS, "light": "Sun",
+                                           "configuraçao": CANVAS + "/OptionsPanel"}},
+        {"type": "GameController"},
+        {"type": "PauseMenuKey", "fields": {"gameController": OPTIONS, "options": OPTIONS}}]}
+
+
 def rider_screen():
     """The riding controls and the rider's buttons, on one canvas."""
     grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
@@ -117,7 +139,7 @@ def rider_screen():
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room"),
-        _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
+        _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
@@ -165,11 +187,11 @@ def rider_screen():
         {"name": "OptionsPanel", "active": False, "comment": "OptionsMenu's panel", "components": [
             _rect((0.5, 0.5), (0, 0), (420, 360)), {"type": "Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85]}}],
          "children": [
-             _button("Confgfechar", "X", top_r, (-30, -30), (44, 44), red),
-             _button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey),
-             _button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey),
-             _button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey),
-             _button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)]},
+             _options(_button("Confgfechar", "X", top_r, (-30, -30), (44, 44), red)),
+             _options(_button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey)),
+             _options(_button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey)),
+             _options(_button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey)),
+             _options(_button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow))]},
     ]
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
@@ -235,7 +257,7 @@ def riding_map(seed, lighting, world, places, police, far_clip, background):
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        police, multiplayer_object(), rider_screen(), loading_screen()]
+        police, multiplayer_object(), rider_screen(), options_logic(), loading_screen()]
     objects += local_bike(first["position"], first["euler"][1])
     objects += cameras("Moto", far_clip, background)
     return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",

@@ -36,11 +36,16 @@ void baserecomenda::onUpdate() {
 }
 
 std::string baserecomenda::storePageOf(const std::string& packageName) {
-  return Settings::get("storePage", "https://store.openride.invalid/apps/details?id=") + packageName;
+  std::string store = Settings::get("storePageUrl");
+  return store.empty() ? std::string() : store + "?id=" + packageName;
 }
 
 // There is no store app on a desktop, so the store's web page stands in for it.
-void baserecomenda::OpenGooglePlay(const std::string& packageName) { openExternally(storePageOf(packageName)); }
+void baserecomenda::OpenGooglePlay(const std::string& packageName) {
+  std::string page = storePageOf(packageName);
+  if (page.empty()) log::warn("store page of ", packageName, ": no storePageUrl is set");
+  else openExternally(page);
+}
 
 void baserecomenda::SetTrue(SceneObject* target) {
   if (target) target->setActive(true);

@@ -28,7 +28,7 @@ class baserecomenda : public Component {
   void OpenURL(const std::string& url);
   void Exit();
 
-  /// The store's page of an app id: the "storePage" setting followed by the id.
+  /// The store's page of an app id: the "storePageUrl" setting with the id as its query.
   static std::string storePageOf(const std::string& packageName);
 };
 
