@@ -71,12 +71,12 @@ class WiredPlatform : public Platform {
     if (window_ && window.hidden) window_->setPresenting(false);
   }
 
-  int runWindowed(Engine&, const Options&) override {
+  int runWindowed(Engine&, const Options& options) override {
     if (!window_) {
-      log::error("no window could be opened (no display, or no OpenGL 3.3); try --headless");
+      log::error("no window could be opened; run with --headless, or under xvfb-run for a virtual display");
       return 1;
     }
-    return window_->run();
+    return window_->run({options.frames, options.seconds});
   }
 
   bool screenshot(Engine& engine, const Options& options) override {

@@ -1,5 +1,7 @@
 #include "services/ServerCommandLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace openride::services {
@@ -39,7 +41,26 @@ bool parseWhole(const std::string& text, long most, Whole& out) {
 // Ten years: a token lifetime past that is as good as none.
 constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
+// The options that take a value; anything else that is not --help or
+// --version is unknown, whether or not a value follows it.
+constexpr std::array<const char*, 19> kValueOptions = {
+    "--http",           "--relay",          "--relay-public",         "--db",
+    "--lobby-timeout",  "--relay-timeout",  "--threads",              "--token-lifetime",
+    "--max-header-bytes", "--max-headers",  "--max-body",             "--header-timeout",
+    "--idle-timeout",   "--connections-per-address", "--sign-ins-per-address", "--lobbies-per-player",
+    "--lobbies-per-address", "--relay-binds-per-second", "--relay-datagrams-per-second"};
+
+bool takesValue(const std::string& arg) {
+  return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
+}
+
 }  // namespace
+
+#ifndef OPENRIDE_VERSION
+#define OPENRIDE_VERSION "0.0.0"
+#endif
+
+std::string serverVersion() { return std::string("openride-services ") + OPENRIDE_VERSION + "\n"; }
 
 std::string serverUsage() {
   return "usage: openride-services [options]\n"
@@ -70,6 +91,7 @@ std::string serverUsage() {
          "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
          "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
          "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
+         "  --version               print the version\n"
          "  --help                  show this text\n";
 }
 
@@ -78,8 +100,13 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
+    if (arg == "--version") return CommandLineResult::Version;
+    if (!takesValue(arg)) {
+      message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg + " (see --help)";
+      return CommandLineResult::Error;
+    }
     if (i + 1 >= args.size()) {
-      message = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+      message = arg + " needs a value";
       return CommandLineResult::Error;
     }
     const std::string& value = args[++i];

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   switch (parseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
                                  message)) {
     case CommandLineResult::Help: std::cout << serverUsage(); return 0;
+    case CommandLineResult::Version: std::cout << serverVersion(); return 0;
     case CommandLineResult::Error:
       std::cerr << "openride-services: " << message << "\n";
       return 2;

@@ -25,7 +25,8 @@ namespace openride::gl {
 struct RendererOptions {
   /// Folder relative picture paths are found in.
   std::string contentRoot = "content";
-  /// The interface's font when a text names none.
+  /// The interface's font when a text names none (from the fonts-dejavu-core
+  /// package, which scripts/packages.txt installs).
   std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 

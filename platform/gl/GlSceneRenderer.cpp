@@ -196,7 +196,9 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(lit_.uniform("uPointCount"), static_cast<int>(lamps.size()));
   for (std::size_t i = 0; i < lamps.size(); ++i) {
-    std::string idx = "[" + std::to_string(i) + "]";
+    std::string idx = "[";  // built by appending: GCC 12 misreads "[" + std::to_string(i) (-Wrestrict)
+    idx += std::to_string(i);
+    idx += ']';
     Vec3 p = lamps[i]->transform().position();
     glUniform3f(lit_.uniform(("uPointPosition" + idx).c_str()), p.x, p.y, p.z);
     setColor3(lit_.uniform(("uPointColor" + idx).c_str()), lamps[i]->color, lamps[i]->intensity);
