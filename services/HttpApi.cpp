@@ -9,6 +9,7 @@
 #include "services/RelayService.h"
 #include "services/ServiceLog.h"
 #include "services/ServiceSettings.h"
+#include "services/WebDefaults.h"
 
 namespace openride::services {
 namespace {
@@ -115,11 +116,15 @@ HttpReply HttpApi::handle(const HttpRequest& req) const {
   const auto start = Clock::now();
   std::string player;
   HttpReply reply = errorReply(404, kindOfPath(req.path), "no such endpoint");
-  for (const Route& route : routes_) {
-    std::smatch match;
-    if (route.method != req.method || !std::regex_match(req.path, match, route.pattern)) continue;
-    reply = run(route, req, match, player);
-    break;
+  if (std::optional<HttpReply> page = webDefaultPage(req)) {
+    reply = *page;
+  } else {
+    for (const Route& route : routes_) {
+      std::smatch match;
+      if (route.method != req.method || !std::regex_match(req.path, match, route.pattern)) continue;
+      reply = run(route, req, match, player);
+      break;
+    }
   }
   if (logRequests_) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -31,8 +31,9 @@ struct HttpRequest {
 
 struct HttpReply {
   int status = 200;
-  /// JSON text; empty for 204 No Content.
+  /// JSON text (or a web default page's); empty for 204 No Content.
   std::string body;
+  std::string contentType = "application/json";
 };
 
 class HttpApi {

@@ -175,7 +175,7 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.result(static_cast<unsigned>(reply.status));
     response_.keep_alive(keepAlive);
     if (!reply.body.empty()) {
-      response_.set(http::field::content_type, "application/json");
+      response_.set(http::field::content_type, reply.contentType);
       response_.body() = reply.body;
     }
     response_.prepare_payload();

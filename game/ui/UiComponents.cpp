@@ -16,6 +16,8 @@
 #include "game/ui/ToggleObject.h"
 #include "game/ui/TrocarCena.h"
 #include "game/ui/UIButtonAnimation.h"
+#include "game/ui/UpdateChecker.h"
+#include "game/ui/VersionDisplay.h"
 #include "game/ui/baserecomenda.h"
 
 namespace openride::ui {
@@ -37,6 +39,8 @@ void registerUiComponents() {
   registerComponent<GameController>();
   registerComponent<FecharJogo>();
   registerComponent<PauseMenuKey>();
+  registerComponent<UpdateChecker>();
+  registerComponent<VersionDisplay>();
 }
 
 }  // namespace openride::ui

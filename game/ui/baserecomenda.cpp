@@ -4,10 +4,10 @@
 #include "core/input/Input.h"
 #include "core/log/Log.h"
 #include "core/prefs/Preferences.h"
-#include "core/reflect/Settings.h"
 #include "core/scene/Engine.h"
 #include "game/ui/ExternalLink.h"
 #include "game/ui/ScenePath.h"
+#include "game/ui/StorePage.h"
 
 namespace openride::ui {
 
@@ -33,11 +33,6 @@ void baserecomenda::onCreate() {
 
 void baserecomenda::onUpdate() {
   if (input::Input::keyDown(input::Key::H)) prefs::Preferences::deleteAll();
-}
-
-std::string baserecomenda::storePageOf(const std::string& packageName) {
-  std::string store = Settings::get("storePageUrl");
-  return store.empty() ? std::string() : store + "?id=" + packageName;
 }
 
 // There is no store app on a desktop, so the store's web page stands in for it.

@@ -27,9 +27,6 @@ class baserecomenda : public Component {
   void LoadLevelAsync(const std::string& name);
   void OpenURL(const std::string& url);
   void Exit();
-
-  /// The store's page of an app id: the "storePageUrl" setting with the id as its query.
-  static std::string storePageOf(const std::string& packageName);
 };
 
 }  // namespace openride::ui
