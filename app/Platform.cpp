@@ -8,6 +8,8 @@
 #include "core/audio/AudioClip.h"
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/curl/CurlWebClient.h"
+#include "platform/png/PngPictureDecoder.h"
 #include "core/log/Log.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
@@ -50,6 +52,8 @@ class WiredPlatform : public Platform {
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
+    engine.setService<web::WebClient>(&web_);
+    engine.setService<web::PictureDecoder>(&pictures_);
     startServices(engine, options);
     audio::AudioClips::instance().setContentRoot(Content::root());
     render::MeshLibrary::instance().setContentRoot(Content::root());
@@ -116,10 +120,18 @@ class WiredPlatform : public Platform {
     log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
               connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1") : address, " port ",
               connection_->httpPort());
+    // The store's pages come from the services unless the settings name another store.
+    if (!Settings::has("storePageUrl")) {
+      std::string host = connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1")
+                                                 : address.substr(0, address.rfind(':'));
+      Settings::set("storePageUrl", "http://" + host + ":" + std::to_string(connection_->httpPort()) + "/web/store");
+    }
   }
 
   std::unique_ptr<bullet::BulletPhysics> physics_;
   sodium::SodiumCipherSuite cipher_;
+  curl::CurlWebClient web_;
+  png::PngPictureDecoder pictures_;
   enet::EnetTransport::RelayLinkFactory relayFactory_;
   std::unique_ptr<services::ServicesConnection> connection_;
   std::unique_ptr<services::CloudServices> cloud_;

@@ -113,6 +113,8 @@ def shape(name, mesh, position, scale, color, euler=(0, 0, 0)):
 
 # The menu's button operations and options live on one object, "MenuLogic".
 LOGIC = "MenuLogic"
+# The game's id in the store.
+PACKAGE_NAME = "org.openride.city"
 
 
 def helper(op, arg=None):
@@ -406,7 +408,8 @@ def error_box(show):
 def update_panel(show):
     return panel("updatePanel", CENTRE, (0, 0), (640, 240), [
         text("updateText", TOP, (0, -20), (600, 130), "", font=24),
-        button("atualizaçao", BOTTOM, (0, 20), (240, 56), "ATUALIZAR", color=ACCENT, font=24),
+        button("atualizaçao", BOTTOM, (0, 20), (240, 56), "ATUALIZAR", color=ACCENT, font=24,
+               bind=(LOGIC, "UpdateChecker", "atualizaçao")),
     ], active=show)
 
 
@@ -424,6 +427,10 @@ def menu_logic():
         comp("PlayerSettings", renderDistanceSlider=row + "4/renderDistanceSlider"),
         comp("AudioSource", playOnStart=False),
         comp("ControleSom", volumeSom=row + "3/volumeSom", soundMaster=LOGIC),
+        comp("VersionDisplay", versionTexts=["Canvas/TopRight/versionTexts"]),
+        # Versions before the lowest one still accepted are asked to update.
+        comp("UpdateChecker", updateText="Canvas/updatePanel/updateText", updatePanel=["Canvas/updatePanel"],
+             packageName=PACKAGE_NAME, minimumVersion="0.1.0"),
     ])
 
 
