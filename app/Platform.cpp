@@ -120,12 +120,12 @@ class WiredPlatform : public Platform {
     log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
               connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1") : address, " port ",
               connection_->httpPort());
-    // The store's pages come from the services unless the settings name another store.
-    if (!Settings::has("storePageUrl")) {
-      std::string host = connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1")
-                                                 : address.substr(0, address.rfind(':'));
-      Settings::set("storePageUrl", "http://" + host + ":" + std::to_string(connection_->httpPort()) + "/web/store");
-    }
+    // The store's pages and the cross-promotion come from the services unless the settings name others.
+    std::string host = connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1")
+                                               : address.substr(0, address.rfind(':'));
+    std::string web = "http://" + host + ":" + std::to_string(connection_->httpPort()) + "/web/";
+    if (!Settings::has("storePageUrl")) Settings::set("storePageUrl", web + "store");
+    if (!Settings::has("crossPromoUrl")) Settings::set("crossPromoUrl", web + "promo/");
   }
 
   std::unique_ptr<bullet::BulletPhysics> physics_;

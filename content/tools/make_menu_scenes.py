@@ -115,6 +115,8 @@ def shape(name, mesh, position, scale, color, euler=(0, 0, 0)):
 LOGIC = "MenuLogic"
 # The game's id in the store.
 PACKAGE_NAME = "org.openride.city"
+# The page the social panel opens once.
+SOCIAL_PAGE = "https://example.org/openride"
 
 
 def helper(op, arg=None):
@@ -270,13 +272,19 @@ def top_right():
 
 def cross_promotion():
     slot = lambda i: button("LoadAd:" + str(i), TOP, (0, -50 - i * 112), (180, 100), "", color=[1, 1, 1, 1],
-                            active=False)
-    return panel("recomendacaojogos", RIGHT, (-20, 10), (210, 330), [
+                            active=False, bind=("Canvas/recomendacaojogos", "recomendacaojogos", "LoadAd", i))
+    here = "Canvas/recomendacaojogos/"
+    # The addresses are relative to the crossPromoUrl setting.
+    promotion = comp("recomendacaojogos", targetSprite=[here + "LoadAd:0", here + "LoadAd:1"],
+                     ImagesURL=["0.png", "1.png"], gameLinks="links.txt", Loading=here + "Loading")
+    social = comp("GerenciadorPainel", instaPaineis=[{"painel": here + "DefinirID:1", "url": SOCIAL_PAGE}])
+    return obj("recomendacaojogos", [rect(RIGHT, (-20, 10), (210, 330)), comp("Image", color=CHIP), promotion, social], [
         text("Title", TOP, (0, -8), (200, 36), "OUTROS JOGOS", font=22),
         slot(0), slot(1),
         text("Loading", CENTRE, (0, 20), (190, 40), "Carregando...", font=20, color=DIM_INK),
-        button("DefinirID:1", BOTTOM, (0, 12), (180, 50), "INSTAGRAM", font=20),
-    ], color=CHIP)
+        button("DefinirID:1", BOTTOM, (0, 12), (180, 50), "INSTAGRAM", font=20,
+               bind=("Canvas/recomendacaojogos", "GerenciadorPainel", "DefinirID", 1)),
+    ])
 
 
 def close_button(panel_name):

@@ -6,7 +6,9 @@
 #include "game/ui/ControleSom.h"
 #include "game/ui/DisableAndEnable.h"
 #include "game/ui/FecharJogo.h"
+#include "game/ui/FixedLinks.h"
 #include "game/ui/GameController.h"
+#include "game/ui/GerenciadorPainel.h"
 #include "game/ui/Movebox.h"
 #include "game/ui/OptionsMenu.h"
 #include "game/ui/PauseMenuKey.h"
@@ -19,6 +21,7 @@
 #include "game/ui/UpdateChecker.h"
 #include "game/ui/VersionDisplay.h"
 #include "game/ui/baserecomenda.h"
+#include "game/ui/recomendacaojogos.h"
 
 namespace openride::ui {
 
@@ -41,6 +44,11 @@ void registerUiComponents() {
   registerComponent<PauseMenuKey>();
   registerComponent<UpdateChecker>();
   registerComponent<VersionDisplay>();
+  registerComponent<recomendacaojogos>();
+  registerComponent<GerenciadorPainel>();
+  registerComponent<outrojogos>();
+  registerComponent<OpenLink>();
+  registerComponent<PlataformaDetector>();
 }
 
 }  // namespace openride::ui
