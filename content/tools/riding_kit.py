@@ -108,13 +108,25 @@ def _options(button):
     return button
 
 
+def _options_slider(name, pos, low, high, component, op):
+    return {"name": name, "components": [_rect((0.5, 0.5), pos, (300, 30)), {"type": "Slider", "fields": {
+        "minValue": low, "maxValue": high, "value": high,
+        "onValueChanged": [{"target": OPTIONS, "component": component, "op": op}]}}]}
+
+
+def _options_toggle(name, pos):
+    return {"name": name, "components": [_rect((0.5, 0.5), pos, (40, 40)), {"type": "Toggle", "fields": {
+        "checked": True, "onValueChanged": [{"target": OPTIONS, "component": "OptionsMenu", "op": name}]}}]}
+
+
 def options_logic():
-    """The options panel's operations, the mixer its volume drives, and pause
-    (P, or Escape with the panel)."""
+    """The options panel's operations, the mixer its volume drives, the stored
+    render distance, and pause (P, or Escape with the panel)."""
     return {"name": OPTIONS, "components": [
         {"type": "AudioMixer"},
         {"type": "OptionsMenu", "fields": {"mixer": OPTIONS, "light": "Sun",
                                            "configuraçao": CANVAS + "/OptionsPanel"}},
+        {"type": "PlayerSettings", "fields": {"renderDistanceSlider": CANVAS + "/OptionsPanel/renderDistanceSlider"}},
         {"type": "GameController"},
         {"type": "PauseMenuKey", "fields": {"gameController": OPTIONS, "options": OPTIONS}}]}
 
@@ -191,7 +203,9 @@ def rider_screen():
              _options(_button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey)),
              _options(_button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey)),
              _options(_button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey)),
-             _options(_button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow))]},
+             _options(_button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)),
+             _options_slider("renderDistanceSlider", (0, 10), 100, 1000, "PlayerSettings", "OnRenderDistanceChanged"),
+             _options_toggle("SetShadows", (0, -40))]},
     ]
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
