@@ -6,6 +6,9 @@
 
 namespace openride::services {
 
+/// The environment variable the operator key is read from when no option gives it.
+inline constexpr const char* kOperatorKeyVariable = "OPENRIDE_OPERATOR_KEY";
+
 enum class CommandLineResult { Run, Help, Version, Error };
 
 /// Reads the server's options; on Error, `message` says which argument is wrong.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "services/Secrets.h"
 #include "services/ServerCommandLine.h"
 #include "services/ServiceLog.h"
 #include "services/ServicesServer.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  const bool console = !options.operatorKey.empty();
   ServicesServer server(options);
+  // The server keeps its own copy only until start() hashes it; this one can go now.
+  forgetSecret(options.operatorKey);
   try {
     server.start();
   } catch (const std::exception& e) {
@@ -40,7 +44,8 @@ int main(int argc, char** argv) {
   std::cout << "openride-services listening http=" << options.httpHost << ":" << server.httpPort()
             << " relay=" << options.relayHost << ":" << server.relayPort() << std::endl;
   logLine("store: ", options.databasePath, ", lobby timeout ", options.settings.lobbyTimeoutSeconds,
-          " s, relay timeout ", options.settings.relayTimeoutSeconds, " s");
+          " s, relay timeout ", options.settings.relayTimeoutSeconds, " s, operator console ",
+          console ? "on at /console" : "off (no operator key)");
 
   int received = 0;
   sigwait(&signals, &received);

@@ -47,6 +47,8 @@ class GlRenderer {
   /// The last frame, rows from the top, RGBA; an error before any frame was drawn.
   Result<gui::Picture> readPixels();
   const SceneStats& lastStats() const { return stats_; }
+  /// The 3D part, to switch its still-object batching off for a baseline or look at its batches.
+  GlSceneRenderer& scene() { return scene_; }
   /// Waits until the GPU has finished the frame (for timing).
   void finish() { glFinish(); }
 
