@@ -13,6 +13,10 @@ namespace openride::ui {
 namespace {
 constexpr std::size_t kMaxLinkBytes = 2048;
 
+bool isWebAddress(const std::string& address) {
+  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+}
+
 bool onLoopback(const std::string& address) {
   return address.rfind("http://127.0.0.1", 0) == 0 || address.rfind("http://localhost", 0) == 0;
 }
@@ -26,6 +30,12 @@ void recomendacaojogos::onCreate() {
 // The services a fresh install gets answer on loopback, which needs no network.
 void recomendacaojogos::onStart() {
   const std::string list = resolve(gameLinks);
+  if (!isWebAddress(list)) {
+    // A build without a promotion: nothing to fetch, and nothing went wrong.
+    log::info("cross-promotion off: no crossPromoUrl is set for ", gameLinks);
+    hideLoading();
+    return;
+  }
   if (input::Application::networkReachability() == input::NetworkReachability::NotReachable && !onLoopback(list)) {
     log::error("Error: Check your internet connection.");
     hideLoading();
@@ -52,7 +62,7 @@ void recomendacaojogos::LoadAd(int id) {
 }
 
 std::string recomendacaojogos::resolve(const std::string& address) {
-  if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) return address;
+  if (isWebAddress(address)) return address;
   std::string base = Settings::get("crossPromoUrl");
   if (base.empty()) return address;
   if (base.back() != '/') base += '/';

@@ -104,6 +104,15 @@ TEST_F(CrossPromotionTest, AFailedOrRefusedListChangesNothingAndHidesLoading) {
   }
 }
 
+TEST_F(CrossPromotionTest, WithNoPromotionAddressNothingIsFetchedAndLoadingHidesAtOnce) {
+  Settings::clear();
+  panel("links.txt");
+  EXPECT_TRUE(logged.contains("cross-promotion off"));
+  EXPECT_TRUE(logged.texts(log::Level::Error).empty());
+  for (SceneObject* s : slots) EXPECT_FALSE(s->isActiveOwn());
+  EXPECT_EQ(server.log().find("/web/promo"), std::string::npos);
+}
+
 TEST_F(CrossPromotionTest, AUsedSocialPanelStaysClosedAfterARestartAndBadIdsAreIgnored) {
   auto build = [this] {
     auto& g = object("Social").addComponent<GerenciadorPainel>();
