@@ -94,7 +94,9 @@ std::optional<HttpReply> webDefaultPage(const HttpRequest& request) {
   }
   // The cross-promotion: our own rides, each with its picture.
   if (request.path == "/web/promo/links.txt") {
-    return HttpReply{200, "# OpenRide's rides, one store app id a line\norg.openride.city\norg.openride.harbour\n", kText};
+    static const std::string links =
+        "# OpenRide's rides, one store app id a line\norg.openride.city\norg.openride.harbour\n";
+    return HttpReply{200, links, kText};
   }
   if (request.path == "/web/promo/0.png") {
     static const std::string city = stripedPng(180, 100, {242, 140, 30}, {51, 92, 168});

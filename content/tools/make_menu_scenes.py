@@ -278,7 +278,8 @@ def cross_promotion():
     promotion = comp("recomendacaojogos", targetSprite=[here + "LoadAd:0", here + "LoadAd:1"],
                      ImagesURL=["0.png", "1.png"], gameLinks="links.txt", Loading=here + "Loading")
     social = comp("GerenciadorPainel", instaPaineis=[{"painel": here + "DefinirID:1", "url": SOCIAL_PAGE}])
-    return obj("recomendacaojogos", [rect(RIGHT, (-20, 10), (210, 330)), comp("Image", color=CHIP), promotion, social], [
+    layout = [rect(RIGHT, (-20, 10), (210, 330)), comp("Image", color=CHIP)]
+    return obj("recomendacaojogos", layout + [promotion, social], [
         text("Title", TOP, (0, -8), (200, 36), "OUTROS JOGOS", font=22),
         slot(0), slot(1),
         text("Loading", CENTRE, (0, 20), (190, 40), "Carregando...", font=20, color=DIM_INK),

@@ -26,7 +26,9 @@ Task<std::string> Web::getText(const std::string& address, std::vector<std::pair
 
 Task<gui::PicturePtr> Web::getPicture(const std::string& address) {
   WebClient* client = installed<WebClient>();
-  if (!client) return Task<gui::PicturePtr>::ready(Error{kConnectionError, "GET " + address + ": no web client installed"});
+  if (!client) {
+    return Task<gui::PicturePtr>::ready(Error{kConnectionError, "GET " + address + ": no web client installed"});
+  }
   TaskSource<gui::PicturePtr> picture;
   client->get({address, {}}).then([picture, address](const Result<WebReply>& reply) mutable {
     if (!reply) return picture.fail(reply.error());

@@ -32,7 +32,7 @@ std::string UpdateChecker::refusalOf(const std::string& page, const std::string&
   if (page.size() > kMaxDocumentBytes) return "the store page is larger than a version document";
   std::string package = versionDocumentValue(page, "package");
   if (package != packageName) return "the store page is not the version document of " + packageName;
-  if (versionDocumentValue(page, "version").empty()) return "the version document of " + packageName + " has no version";
+  if (versionDocumentValue(page, "version").empty()) return "the version document of " + packageName + " is empty";
   return {};
 }
 

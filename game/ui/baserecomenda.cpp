@@ -15,7 +15,8 @@ void baserecomenda::onCreate() {
   using WithText = std::function<void(std::string)>;
   // Bindings pass an object as its path in the scene.
   auto onObject = [this](const char* name, void (baserecomenda::*act)(SceneObject*)) {
-    defineOperation<std::string>(name, WithText([this, act](std::string path) { (this->*act)(findObjectByPath(path)); }));
+    defineOperation<std::string>(name,
+                                 WithText([this, act](std::string path) { (this->*act)(findObjectByPath(path)); }));
   };
   onObject("SetTrue", &baserecomenda::SetTrue);
   onObject("SetFalse", &baserecomenda::SetFalse);
