@@ -11,7 +11,9 @@ class GameController : public Component {
   bool isPaused = false;
 
   template <class F>
-  void describe(F&) {}
+  void describe(F& f) {
+    f("isPaused", isPaused);
+  }
 
   void onCreate() override { defineOperation("TogglePause", &GameController::TogglePause); }
   void onStart() override;
