@@ -108,8 +108,13 @@ def _options(button):
     return button
 
 
+def _caption(text, pos):
+    return {"name": "Caption", "components": [_rect((0.5, 0.5), pos, (110, 30)), {"type": "Text", "fields": {
+        "text": text, "fontSize": 16, "color": [1, 1, 1, 1]}}]}
+
+
 def _options_slider(name, pos, low, high, component, op):
-    return {"name": name, "components": [_rect((0.5, 0.5), pos, (300, 30)), {"type": "Slider", "fields": {
+    return {"name": name, "components": [_rect((0.5, 0.5), pos, (230, 26)), {"type": "Slider", "fields": {
         "minValue": low, "maxValue": high, "value": high,
         "onValueChanged": [{"target": OPTIONS, "component": component, "op": op}]}}]}
 
@@ -204,8 +209,15 @@ def rider_screen():
              _options(_button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey)),
              _options(_button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey)),
              _options(_button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)),
-             _options_slider("renderDistanceSlider", (0, 10), 100, 1000, "PlayerSettings", "OnRenderDistanceChanged"),
-             _options_toggle("SetShadows", (0, -40))]},
+             _caption("VOLUME", (-140, 35)),
+             _options_slider("SetVolume", (50, 35), -80, 0, "OptionsMenu", "SetVolume"),
+             _caption("DISTANCIA", (-140, -10)),
+             _options_slider("renderDistanceSlider", (50, -10), 100, 1000, "PlayerSettings",
+                             "OnRenderDistanceChanged"),
+             _caption("SOMBRAS", (-140, -60)),
+             _options_toggle("SetShadows", (-60, -60)),
+             _caption("JOYSTICK", (40, -60)),
+             _options_toggle("SetMode", (120, -60))]},
     ]
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
