@@ -16,6 +16,7 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/ui/UiComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace openride {
 
@@ -34,6 +35,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace world {}
 
 void registerGameComponents() {
   using namespace ads;
@@ -47,6 +49,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace world;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
@@ -56,6 +59,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   ui::registerUiComponents();
+  registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
