@@ -27,6 +27,11 @@ std::size_t append(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
+// Called by libcurl while it waits, so closing the game never waits for a slow server.
+int keepGoing(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return cancelled && static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 struct CurlStart {
   CurlStart() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   ~CurlStart() { curl_global_cleanup(); }
@@ -53,7 +58,7 @@ Task<web::WebReply> CurlWebClient::get(const web::WebRequest& request) {
   TaskSource<web::WebReply> result;  // made here, on the main thread, so it finds the completion queue
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back([result, request, limits = limits_]() mutable { result.deliver(fetch(request, limits)); });
+    jobs_.push_back([this, result, request]() mutable { result.deliver(fetch(request, limits_, &stopping_)); });
   }
   wake_.notify_one();
   return result.task();
@@ -73,7 +78,8 @@ void CurlWebClient::work() {
   }
 }
 
-Result<web::WebReply> CurlWebClient::fetch(const web::WebRequest& request, const web::WebLimits& limits) {
+Result<web::WebReply> CurlWebClient::fetch(const web::WebRequest& request, const web::WebLimits& limits,
+                                           const std::atomic<bool>* cancelled) {
   const std::string where = "GET " + request.address + ": ";
   std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), curl_easy_cleanup);
   if (!easy) return Error{web::kConnectionError, where + "libcurl could not start a transfer"};
@@ -98,6 +104,9 @@ Result<web::WebReply> CurlWebClient::fetch(const web::WebRequest& request, const
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(h, CURLOPT_USERAGENT, "OpenRide");
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, keepGoing);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled));
 
   const CURLcode code = curl_easy_perform(h);
   if (body.tooBig || code == CURLE_FILESIZE_EXCEEDED) {

@@ -2,6 +2,7 @@
 // Web downloads through libcurl on one worker thread of their own, so a slow
 // or unreachable address never holds up a frame; each result goes back to
 // the main thread through the engine's completion queue.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,8 +22,10 @@ class CurlWebClient : public web::WebClient {
 
   Task<web::WebReply> get(const web::WebRequest& request) override;
 
-  /// One request, on the calling thread: what the worker runs.
-  static Result<web::WebReply> fetch(const web::WebRequest& request, const web::WebLimits& limits);
+  /// One request, on the calling thread: what the worker runs. It ends early,
+  /// with an error, once `cancelled` (when given) turns true.
+  static Result<web::WebReply> fetch(const web::WebRequest& request, const web::WebLimits& limits,
+                                     const std::atomic<bool>* cancelled = nullptr);
 
  private:
   void work();
@@ -31,7 +34,7 @@ class CurlWebClient : public web::WebClient {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::thread worker_;
 };
 

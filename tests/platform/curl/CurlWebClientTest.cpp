@@ -46,6 +46,10 @@ class CurlWebClientTest : public ::testing::Test {
     server.Get("/wide.png", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(pngOf(5000, 1), "image/png");
     });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      r.set_content("late", "text/plain");
+    });
     server.Get("/lang", [](const httplib::Request& q, httplib::Response& r) {
       r.set_content(q.get_header_value("Accept-Language"), "text/plain");
     });
@@ -113,6 +117,17 @@ TEST_F(CurlWebClientTest, MisbehavingAnswersAreRefusedWithTheirKind) {
   EXPECT_EQ(gone.error().kind, web::kConnectionError);
   Result<std::string> file = wait(web::Web::getText("file:///etc/passwd"));
   EXPECT_FALSE(file) << "only web addresses are fetched";
+}
+
+TEST_F(CurlWebClientTest, ClosingTheGameDoesNotWaitForASlowServer) {
+  auto own = std::make_unique<CurlWebClient>(web::WebLimits{1024, 3, 30});
+  Task<web::WebReply> pending = own->get({at("/slow"), {}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the request is under way
+  const auto start = std::chrono::steady_clock::now();
+  own.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+  Result<web::WebReply> r = wait(pending);
+  EXPECT_FALSE(r) << "an abandoned request ends as an error, not a reply";
 }
 
 TEST_F(CurlWebClientTest, PicturesDecodeAndBadOnesAreRefused) {
