@@ -15,6 +15,7 @@
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/ui/UiComponents.h"
 #include "game/world/WorldComponents.h"
 
 namespace openride {
@@ -57,6 +58,7 @@ void registerGameComponents() {
   registerCameraComponents();
   registerAdsComponents();
   registerEconomyComponents();
+  ui::registerUiComponents();
   registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
