@@ -15,6 +15,7 @@
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/vehicle_fx/VehicleFxComponents.h"
 
 namespace openride {
 
@@ -33,6 +34,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace vehicle_fx {}
 
 void registerGameComponents() {
   using namespace ads;
@@ -46,6 +48,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace vehicle_fx;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
@@ -54,6 +57,7 @@ void registerGameComponents() {
   registerCameraComponents();
   registerAdsComponents();
   registerEconomyComponents();
+  registerVehicleFxComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();

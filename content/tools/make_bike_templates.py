@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
+import vehicle_lamps  # noqa: E402
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -239,6 +240,7 @@ def bike(spec):
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
+    components.append(vehicle_lamps.wire_signals(root))
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.

@@ -11,6 +11,8 @@ nothing; its "comment" says what it is for.
 from city_parts import group, marker, paint, renderer, vec
 
 CANVAS = "ControllerCanvas"
+# The local bike's turn signals, which the three signal buttons switch.
+SIGNALS = ("Moto", "PiscaAlertaSetasSystem")
 
 
 def sun(euler, intensity, rgb=(1, 0.97, 0.9)):
@@ -74,13 +76,17 @@ def _label(text, size=24, rgb=(0.05, 0.05, 0.05)):
         "text": text, "fontSize": size, "color": [rgb[0], rgb[1], rgb[2], 1]}}]}
 
 
-def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24):
+def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24,
+            click=None):
+    """`click` is (target path, component, operation) that a click runs, or None."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if comment:
         o["comment"] = comment
     o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
+                       {"type": "Button", "fields": {"onClick": [
+                           {"target": click[0], "component": click[1], "op": click[2]}]}} if click else
                        {"type": "Button"}] + (extra or [])
     o["children"] = [_label(text, font)]
     if not active:
@@ -121,11 +127,11 @@ def rider_screen():
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaEsquerda: left signal"),
+                click=SIGNALS + ("ActivateSetaEsquerda",)),
         _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
-                comment="SetaSystem.ActivatePiscaAlerta: hazard lights"),
+                click=SIGNALS + ("ActivatePiscaAlerta",)),
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaDireita: right signal"),
+                click=SIGNALS + ("ActivateSetaDireita",)),
         # Shown by their components when they apply.
         _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
                 comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),

@@ -1,0 +1,17 @@
+#include "game/vehicle_fx/VehicleFxComponents.h"
+
+#include "core/net/ReplicatedFields.h"
+#include "core/reflect/ComponentRegistry.h"
+#include "game/vehicle_fx/PiscaAlertaSetasSystem.h"
+#include "game/vehicle_fx/SetasConfig.h"
+#include "game/vehicle_fx/SirenSystem.h"
+
+namespace openride::vehicle_fx {
+
+void registerVehicleFxComponents() {
+  registerComponent<SetasConfig>();
+  registerComponent<PiscaAlertaSetasSystem>();
+  registerComponent<SirenSystem>();
+}
+
+}  // namespace openride::vehicle_fx

@@ -1,0 +1,104 @@
+// The rider's signals and brake light over a real session on loopback UDP:
+// the host rides the bike, a client's copy flashes its own lamps from the
+// replicated flags, and a signal switched off goes dark on the copy at once.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/net/NetManager.h"
+#include "core/net/NetObject.h"
+#include "core/prefs/Preferences.h"
+#include "platform/enet/EnetTransport.h"
+#include "tests/game/bike/BikeWorld.h"
+#include "tests/game/vehicle_fx/LampProbe.h"
+
+namespace openride::vehicle_fx::test {
+namespace {
+
+using bike::test::BikeWorld;
+
+struct Peer {
+  BikeWorld world;
+  net::NetManager* manager = nullptr;
+  enet::EnetTransport* transport = nullptr;
+
+  Peer() {
+    world.engine.makeCurrent();
+    world.ground();
+    SceneObject& mp = world.engine.createObject("Multiplayer");
+    mp.setTag("MultiplayerObj");
+    transport = &mp.addComponent<enet::EnetTransport>();
+    manager = &mp.addComponent<net::NetManager>();
+  }
+  PiscaAlertaSetasSystem* signals() { return world.engine.findFirst<PiscaAlertaSetasSystem>(); }
+};
+
+bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    a.world.engine.runFrame(BikeWorld::kFrame);
+    b.world.engine.runFrame(BikeWorld::kFrame);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST(MirrorFlags, AClientsCopyFlashesTheSignalsAndBrakeLightTheHostSets) {
+  prefs::Preferences::install(nullptr);
+  Peer host;
+  Peer client;
+  host.world.engine.makeCurrent();
+  host.transport->setConnectionData("127.0.0.1", 0);
+  ASSERT_TRUE(host.manager->startHost());
+  client.world.engine.makeCurrent();
+  client.transport->setConnectionData("127.0.0.1", host.transport->boundPort());
+  ASSERT_TRUE(client.manager->startClient());
+  ASSERT_TRUE(runUntil(host, client, [&] { return client.manager->isConnectedClient(); }));
+
+  host.world.engine.makeCurrent();
+  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
+  ASSERT_TRUE(runUntil(host, client, [&] { return client.signals() && client.signals()->started(); }));
+  PiscaAlertaSetasSystem& ridden = *host.signals();
+  PiscaAlertaSetasSystem& copy = *client.signals();
+  ASSERT_TRUE(ridden.isOwner());
+  ASSERT_FALSE(copy.isOwner());
+  SceneObject& copyBike = copy.object();
+
+  // The copy's buttons do nothing: only the owner writes the flags.
+  client.world.engine.makeCurrent();
+  copy.ActivateSetaDireita();
+  EXPECT_FALSE(copy.right.value());
+
+  host.world.engine.makeCurrent();
+  ridden.ActivateSetaEsquerda();
+  EXPECT_TRUE(runUntil(host, client, [&] { return signalLamps(copyBike) == kLeftLit; }))
+      << "the copy never lit its left lamps; left = " << copy.left.value();
+  EXPECT_FALSE(copy.right.value());
+
+  host.world.engine.makeCurrent();
+  ridden.ActivatePiscaAlerta();
+  EXPECT_TRUE(runUntil(host, client, [&] { return copy.piscaAlerta.value() && !copy.left.value(); }));
+  EXPECT_EQ(signalLamps(copyBike), kDark) << "switching the left signal off darkened the copy at once";
+  EXPECT_TRUE(runUntil(host, client, [&] { return signalLamps(copyBike) == kAllLit; }));
+
+  host.world.engine.makeCurrent();
+  ridden.ActivatePiscaAlerta();
+  EXPECT_TRUE(runUntil(host, client, [&] { return !copy.piscaAlerta.value(); }));
+  EXPECT_EQ(signalLamps(copyBike), kDark);
+
+  host.world.engine.makeCurrent();
+  ridden.luzDeFreio = true;
+  EXPECT_TRUE(runUntil(host, client, [&] { return lampGlows(copyBike, "TailLight"); }))
+      << "the brake light never reached the copy";
+  host.world.engine.makeCurrent();
+  ridden.luzDeFreio = false;
+  EXPECT_TRUE(runUntil(host, client, [&] { return !lampGlows(copyBike, "TailLight"); }));
+}
+
+}  // namespace
+}  // namespace openride::vehicle_fx::test
