@@ -49,3 +49,45 @@ def wire_signals(root):
     if tail:
         fields.update({"TraseiraMesh": tail, "luzDeFreioIndex": 0})
     return {"type": "PiscaAlertaSetasSystem", "fields": fields}
+
+
+# The siren's sounds (content/tools/make_sounds.py writes them).
+SIREN_SOUNDS = (("Wail", "sounds/siren_wail.wav"), ("Yelp", "sounds/siren_yelp.wav"),
+                ("HiLo", "sounds/siren_hilo.wav"))
+SIREN_BAR_MESH = "meshes/siren_bar.obj"
+
+
+def siren_bar_obj():
+    """Two lamp blocks side by side, each its own material (usemtl), so one
+    renderer carries both of the siren's lamps (unit size, centred)."""
+    lines = ["# Written by content/tools/make_bike_templates.py; edit the tool, not this file."]
+    faces = ((0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3))
+    for k, (x0, x1) in enumerate(((-0.5, -0.03), (0.03, 0.5))):
+        lines.append("usemtl lamp%d" % (k + 1))
+        for x in (x0, x1):
+            for y in (-0.5, 0.5):
+                for z in (-0.5, 0.5):
+                    lines.append("v %g %g %g" % (x, y, z))
+        base = 8 * k + 1
+        lines += ["f " + " ".join(str(base + i) for i in face) for face in faces]
+    return "\n".join(lines) + "\n"
+
+
+def add_siren(root, at):
+    """Puts a two-lamp siren bar on the bike `root` at `at` and returns the root's SirenSystem."""
+    name = root["name"]
+    bar = {"name": "SirenBar", "position": [round(c, 4) for c in at], "scale": [0.16, 0.05, 0.06],
+           "components": [{"type": "MeshRenderer", "fields": {"mesh": SIREN_BAR_MESH, "castShadows": False,
+                                                                "materials": [
+               {"name": name + "/SirenRed", "color": [0.9, 0.05, 0.05, 1], "emission": False,
+                "emissionColor": [1, 0, 0, 1]},
+               {"name": name + "/SirenRed2", "color": [0.9, 0.05, 0.05, 1], "emission": False,
+                "emissionColor": [1, 0, 0, 1]}]}}],
+           # One object per sound: a reference names an object, and takes its first source.
+           "children": [{"name": sound, "components": [{"type": "AudioSource", "fields": {
+               "clip": clip, "loop": True, "playOnStart": False, "spatialBlend": 1, "minDistance": 4,
+               "maxDistance": 150}}]} for sound, clip in SIREN_SOUNDS]}
+    root["children"].append(bar)
+    path = name + "/SirenBar"
+    return {"type": "SirenSystem", "fields": {"sirenMesh": path, "siren1Index": 0, "siren2Index": 1,
+                                              "sirenSounds": [path + "/" + sound for sound, _ in SIREN_SOUNDS]}}

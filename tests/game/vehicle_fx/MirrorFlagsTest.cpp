@@ -1,17 +1,20 @@
 // The rider's signals and brake light over a real session on loopback UDP:
 // the host rides the bike, a client's copy flashes its own lamps from the
-// replicated flags, and a signal switched off goes dark on the copy at once.
+// replicated flags, and a signal switched off goes dark on the copy at once;
+// the siren likewise.
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/audio/AudioSource.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
 #include "platform/enet/EnetTransport.h"
 #include "tests/game/bike/BikeWorld.h"
+#include "game/vehicle_fx/SirenSystem.h"
 #include "tests/game/vehicle_fx/LampProbe.h"
 
 namespace openride::vehicle_fx::test {
@@ -98,6 +101,29 @@ TEST(MirrorFlags, AClientsCopyFlashesTheSignalsAndBrakeLightTheHostSets) {
   host.world.engine.makeCurrent();
   ridden.luzDeFreio = false;
   EXPECT_TRUE(runUntil(host, client, [&] { return !lampGlows(copyBike, "TailLight"); }));
+
+  // The siren: the copy sounds one of its own candidates and swaps its lamps; off silences it.
+  SirenSystem& hostSiren = *ridden.object().component<SirenSystem>();
+  SirenSystem& copySiren = *copyBike.component<SirenSystem>();
+  auto copySounding = [&] {
+    int n = 0;
+    for (const Ref<audio::AudioSource>& s : copySiren.sirenSounds) n += s->isPlaying() ? 1 : 0;
+    return n;
+  };
+  auto copySirenLit = [&] {
+    const auto& m = copySiren.sirenMesh->materials();
+    return m[0]->hasKeyword("_EMISSION") || m[1]->hasKeyword("_EMISSION");
+  };
+  host.world.engine.makeCurrent();
+  hostSiren.StartStopSiren();
+  ASSERT_TRUE(runUntil(host, client, [&] { return copySiren.sirenActive.value(); })) << "the siren never reached the copy";
+  EXPECT_EQ(copySounding(), 1);
+  EXPECT_TRUE(runUntil(host, client, copySirenLit)) << "the copy's siren lamps never lit";
+  host.world.engine.makeCurrent();
+  hostSiren.StartStopSiren();
+  ASSERT_TRUE(runUntil(host, client, [&] { return !copySiren.sirenActive.value(); }));
+  EXPECT_EQ(copySounding(), 0);
+  EXPECT_FALSE(copySirenLit());
 }
 
 }  // namespace

@@ -106,5 +106,24 @@ TEST_F(SirenTest, EveryStartPicksAmongAllTheSounds) {
   EXPECT_TRUE(picked[0] && picked[1] && picked[2]);
 }
 
+TEST(SirenOnTheMoto, TheBarDrawsTwoLampsAndEverySoundHasItsClip) {
+  BikeWorld world;
+  world.ground();
+  SirenSystem* siren = world.spawn("moto").object().component<SirenSystem>();
+  ASSERT_NE(siren, nullptr);
+  world.frame();
+  ASSERT_TRUE(siren->sirenMesh);
+  render::MeshPtr bar = siren->sirenMesh->meshData();
+  ASSERT_NE(bar, nullptr) << "the siren bar's mesh did not load";
+  EXPECT_EQ(bar->parts().size(), 2u) << "one part per lamp material";
+  EXPECT_EQ(siren->sirenMesh->materials().size(), 2u);
+  ASSERT_EQ(siren->sirenSounds.size(), 3u);
+  for (const Ref<audio::AudioSource>& sound : siren->sirenSounds) {
+    ASSERT_TRUE(sound);
+    ASSERT_NE(sound->clip(), nullptr) << sound->clipPath;
+    EXPECT_GT(sound->clip()->length(), 0.0) << sound->clipPath;
+  }
+}
+
 }  // namespace
 }  // namespace openride::vehicle_fx::test
