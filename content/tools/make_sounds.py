@@ -7,13 +7,16 @@
 Every clip is 16-bit mono PCM at 22050 Hz, made of sine and square partials
 with no randomness, so the same tool always writes the same bytes.
 """
-import argparse
 import math
 import os
 import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from generated_files import write_or_check  # noqa: E402
+
 SOUNDS = os.path.join(HERE, "..", "sounds")
 RATE = 22050
 
@@ -69,24 +72,8 @@ CLIPS = {"siren_wail.wav": wail, "siren_yelp.wav": yelp, "siren_hilo.wav": hi_lo
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
-    stale = []
-    for name, make in CLIPS.items():
-        path = os.path.join(SOUNDS, name)
-        data = wav(make())
-        if args.check:
-            current = open(path, "rb").read() if os.path.exists(path) else b""
-            if current != data:
-                stale.append(os.path.relpath(path))
-        else:
-            os.makedirs(SOUNDS, exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-            print("wrote", os.path.relpath(path))
-    if stale:
-        sys.exit("out of date (run content/tools/make_sounds.py): " + ", ".join(stale))
+    write_or_check(__doc__, "make_sounds.py",
+                   lambda: {os.path.join(SOUNDS, name): wav(make()) for name, make in CLIPS.items()})
 
 
 if __name__ == "__main__":

@@ -2,72 +2,38 @@
 // the host rides the bike, a client's copy flashes its own lamps from the
 // replicated flags, and a signal switched off goes dark on the copy at once;
 // the siren likewise.
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "core/audio/AudioSource.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
-#include "platform/enet/EnetTransport.h"
-#include "tests/game/bike/BikeWorld.h"
 #include "game/vehicle_fx/SirenSystem.h"
+#include "tests/game/bike/LoopbackPeers.h"
 #include "tests/game/vehicle_fx/LampProbe.h"
 
 namespace openride::vehicle_fx::test {
 namespace {
 
-using bike::test::BikeWorld;
+using bike::test::connect;
+using bike::test::Peer;
+using bike::test::runUntil;
 
-struct Peer {
-  BikeWorld world;
-  net::NetManager* manager = nullptr;
-  enet::EnetTransport* transport = nullptr;
-
-  Peer() {
-    world.engine.makeCurrent();
-    world.ground();
-    SceneObject& mp = world.engine.createObject("Multiplayer");
-    mp.setTag("MultiplayerObj");
-    transport = &mp.addComponent<enet::EnetTransport>();
-    manager = &mp.addComponent<net::NetManager>();
-  }
-  PiscaAlertaSetasSystem* signals() { return world.engine.findFirst<PiscaAlertaSetasSystem>(); }
-};
-
-bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    a.world.engine.runFrame(BikeWorld::kFrame);
-    b.world.engine.runFrame(BikeWorld::kFrame);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
+PiscaAlertaSetasSystem* signalsOf(Peer& p) { return p.world.engine.findFirst<PiscaAlertaSetasSystem>(); }
 
 TEST(MirrorFlags, AClientsCopyFlashesTheSignalsAndBrakeLightTheHostSets) {
   prefs::Preferences::install(nullptr);
   Peer host;
   Peer client;
-  host.world.engine.makeCurrent();
-  host.transport->setConnectionData("127.0.0.1", 0);
-  ASSERT_TRUE(host.manager->startHost());
-  client.world.engine.makeCurrent();
-  client.transport->setConnectionData("127.0.0.1", host.transport->boundPort());
-  ASSERT_TRUE(client.manager->startClient());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.manager->isConnectedClient(); }));
+  ASSERT_TRUE(connect(host, client));
 
   host.world.engine.makeCurrent();
   SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.signals() && client.signals()->started(); }));
-  PiscaAlertaSetasSystem& ridden = *host.signals();
-  PiscaAlertaSetasSystem& copy = *client.signals();
+  ASSERT_TRUE(runUntil(host, client, [&] { return signalsOf(client) && signalsOf(client)->started(); }));
+  PiscaAlertaSetasSystem& ridden = *signalsOf(host);
+  PiscaAlertaSetasSystem& copy = *signalsOf(client);
   ASSERT_TRUE(ridden.isOwner());
   ASSERT_FALSE(copy.isOwner());
   SceneObject& copyBike = copy.object();
