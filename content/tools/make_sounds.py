@@ -1,4 +1,4 @@
-"""Writes the game's sound clips into content/sounds, synthesised from numbers alone.
+"""Writes the game's sound clips (siren, indicator, engine) into content/sounds, synthesised from numbers alone.
 
     python3 content/tools/make_sounds.py [--check]
 
@@ -68,7 +68,28 @@ def tick():
     return out
 
 
-CLIPS = {"siren_wail.wav": wail, "siren_yelp.wav": yelp, "siren_hilo.wav": hi_lo, "indicator_tick.wav": tick}
+def engine_tone(phase):
+    # A firing engine: a low fundamental rich in harmonics, each firing a little louder than the gap after it.
+    firing = 0.75 + 0.25 * math.sin(phase / 2)
+    return firing * sum(math.sin(k * phase) / k for k in range(1, 7))
+
+
+def engine(seconds, start_hz, end_hz, gain):
+    """An engine note gliding from `start_hz` to `end_hz`."""
+    return sweep(seconds, lambda t: start_hz + (end_hz - start_hz) * t / seconds, engine_tone, gain)
+
+
+def cut():
+    """The rev limiter: the note at the top, broken up eighteen times a second."""
+    note = sweep(1.0, lambda t: 190, engine_tone, 0.5)
+    return [s * (1.0 if (n * 18 // RATE) % 2 == 0 else 0.15) for n, s in enumerate(note)]
+
+
+CLIPS = {"siren_wail.wav": wail, "siren_yelp.wav": yelp, "siren_hilo.wav": hi_lo, "indicator_tick.wav": tick,
+         "engine_accelerate.wav": lambda: engine(2.0, 60, 180, 0.45),
+         "engine_slow.wav": lambda: engine(1.5, 150, 55, 0.4),
+         "engine_idle.wav": lambda: engine(1.0, 45, 45, 0.35),
+         "engine_cut.wav": cut}
 
 
 def main():

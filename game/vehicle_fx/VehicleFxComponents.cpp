@@ -2,6 +2,8 @@
 
 #include "core/net/ReplicatedFields.h"
 #include "core/reflect/ComponentRegistry.h"
+#include "game/vehicle_fx/AudioSystem.h"
+#include "game/vehicle_fx/MotoSound.h"
 #include "game/vehicle_fx/PiscaAlertaSetasSystem.h"
 #include "game/vehicle_fx/SetasConfig.h"
 #include "game/vehicle_fx/SirenSystem.h"
@@ -12,6 +14,8 @@ void registerVehicleFxComponents() {
   registerComponent<SetasConfig>();
   registerComponent<PiscaAlertaSetasSystem>();
   registerComponent<SirenSystem>();
+  registerComponent<AudioSystem>();
+  registerComponent<MotoSound>();
 }
 
 }  // namespace openride::vehicle_fx
