@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/net/NetManager.h"
+#include "core/net/NetObject.h"
 #include "platform/enet/EnetTransport.h"
 #include "tests/game/bike/BikeWorld.h"
 
@@ -50,6 +51,18 @@ inline ::testing::AssertionResult connect(Peer& host, Peer& client) {
   if (!client.manager->startClient()) return ::testing::AssertionFailure() << "the client did not start";
   if (!runUntil(host, client, [&] { return client.manager->isConnectedClient(); }))
     return ::testing::AssertionFailure() << "the client never connected";
+  return ::testing::AssertionSuccess();
+}
+
+/// The host spawns a moto at the origin and both run until the client's copy has started.
+inline ::testing::AssertionResult spawnMoto(Peer& host, Peer& client) {
+  host.world.engine.makeCurrent();
+  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
+  if (!made) return ::testing::AssertionFailure() << "the moto template did not copy";
+  if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the moto did not spawn";
+  auto* copy = [&]() -> fisicaBIKES* { return client.world.engine.findFirst<fisicaBIKES>(); };
+  if (!runUntil(host, client, [&] { return copy() && copy()->started(); }))
+    return ::testing::AssertionFailure() << "the client's copy never started";
   return ::testing::AssertionSuccess();
 }
 

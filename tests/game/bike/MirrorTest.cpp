@@ -24,11 +24,7 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   Peer client;
   ASSERT_TRUE(connect(host, client));
 
-  host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return bikeOf(client) && bikeOf(client)->started(); }));
+  ASSERT_TRUE(spawnMoto(host, client));
 
   fisicaBIKES& ridden = *bikeOf(host);
   fisicaBIKES& copy = *bikeOf(client);

@@ -18,6 +18,7 @@ namespace {
 using bike::test::connect;
 using bike::test::Peer;
 using bike::test::runUntil;
+using bike::test::spawnMoto;
 
 PiscaAlertaSetasSystem* signalsOf(Peer& p) { return p.world.engine.findFirst<PiscaAlertaSetasSystem>(); }
 
@@ -27,11 +28,8 @@ TEST(MirrorFlags, AClientsCopyFlashesTheSignalsAndBrakeLightTheHostSets) {
   Peer client;
   ASSERT_TRUE(connect(host, client));
 
-  host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return signalsOf(client) && signalsOf(client)->started(); }));
+  ASSERT_TRUE(spawnMoto(host, client));
+  ASSERT_TRUE(runUntil(host, client, [&] { return signalsOf(client)->started(); }));
   PiscaAlertaSetasSystem& ridden = *signalsOf(host);
   PiscaAlertaSetasSystem& copy = *signalsOf(client);
   ASSERT_TRUE(ridden.isOwner());
