@@ -60,7 +60,7 @@ inline ::testing::AssertionResult spawnMoto(Peer& host, Peer& client) {
   SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
   if (!made) return ::testing::AssertionFailure() << "the moto template did not copy";
   if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the moto did not spawn";
-  auto* copy = [&]() -> fisicaBIKES* { return client.world.engine.findFirst<fisicaBIKES>(); };
+  auto copy = [&]() -> fisicaBIKES* { return client.world.engine.findFirst<fisicaBIKES>(); };
   if (!runUntil(host, client, [&] { return copy() && copy()->started(); }))
     return ::testing::AssertionFailure() << "the client's copy never started";
   return ::testing::AssertionSuccess();
