@@ -16,6 +16,7 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/vehicle_fx/VehicleFxComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace openride {
 
@@ -35,6 +36,7 @@ namespace net {}
 namespace physics {}
 namespace render {}
 namespace vehicle_fx {}
+namespace world {}
 
 void registerGameComponents() {
   using namespace ads;
@@ -49,6 +51,7 @@ void registerGameComponents() {
   using namespace physics;
   using namespace render;
   using namespace vehicle_fx;
+  using namespace world;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
@@ -58,6 +61,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   registerVehicleFxComponents();
+  registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
