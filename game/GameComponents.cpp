@@ -16,6 +16,7 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/ui/UiComponents.h"
+#include "game/vehicle_fx/VehicleFxComponents.h"
 #include "game/world/WorldComponents.h"
 
 namespace openride {
@@ -35,6 +36,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace vehicle_fx {}
 namespace world {}
 
 void registerGameComponents() {
@@ -49,6 +51,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace vehicle_fx;
   using namespace world;
 
   registerPhysicsComponents();
@@ -59,6 +62,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   ui::registerUiComponents();
+  registerVehicleFxComponents();
   registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();

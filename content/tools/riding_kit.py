@@ -12,6 +12,8 @@ import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
 CANVAS = "ControllerCanvas"
+# The local bike's turn signals, which the three signal buttons switch.
+SIGNALS = ("Moto", "PiscaAlertaSetasSystem")
 MINIMAP_FRAME = 180  # canvas units a side
 MINIMAP_SPAN = 260  # metres of the map the frame shows across
 
@@ -195,13 +197,14 @@ def rider_screen(minimap_view):
                 comment="RelayConnector.DestroyThis: leave the room"),
         _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
-        _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
+        _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
+                on_click=[("Moto", "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaEsquerda: left signal"),
+                on_click=[SIGNALS + ("ActivateSetaEsquerda",)]),
         _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
-                comment="SetaSystem.ActivatePiscaAlerta: hazard lights"),
+                on_click=[SIGNALS + ("ActivatePiscaAlerta",)]),
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaDireita: right signal"),
+                on_click=[SIGNALS + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
                 comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
