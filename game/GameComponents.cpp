@@ -15,6 +15,7 @@
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/rider/RiderComponents.h"
 
 namespace openride {
 
@@ -54,6 +55,7 @@ void registerGameComponents() {
   registerCameraComponents();
   registerAdsComponents();
   registerEconomyComponents();
+  rider::registerRiderComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
