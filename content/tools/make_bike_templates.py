@@ -237,6 +237,7 @@ def bike(spec):
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
+        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll"}},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     bike_models.check_paint_slots(s, root)
