@@ -1,0 +1,106 @@
+// The crash on the real bike and physics: a wheelie held at speed, pushed
+// over its balance point as a kerb under the front wheel would, loops the
+// bike past the threshold; the rider comes off as a ragdoll that carries on
+// with the rider's pose and the bike's speed, the chase camera turns to it,
+// and the respawn puts the rider back with the bike in control again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/physics/ConfigurableJoint.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Transform.h"
+#include "game/cameras/MotoCamera.h"
+#include "game/cameras/MotoTPSCamSwitch.h"
+#include "game/rider/CairdaBAKES.h"
+#include "game/rider/MotoRagdollJointImitation.h"
+#include "tests/game/bike/BikeWorld.h"
+
+namespace openride::rider::test {
+namespace {
+
+using bike::test::BikeWorld;
+
+int ragdollsIn(Engine& engine) {
+  return static_cast<int>(engine.findAll<MotoRagdollJointImitation>(true).size());
+}
+
+TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
+  BikeWorld world;
+  world.ground();
+  SceneObject& cameraObject = world.engine.createObject("Camera");
+  auto& chase = cameraObject.addComponent<cameras::MotoCamera>();
+  bike::fisicaBIKES& bike = world.spawn("moto");
+  auto& camSwitch = cameraObject.addComponent<cameras::MotoTPSCamSwitch>();
+  camSwitch.target = Ref<SceneObject>(&bike.object());
+  auto* crash = bike.object().component<CairdaBAKES>();
+  ASSERT_NE(crash, nullptr) << "the bike template carries the crash component";
+
+  for (int round = 0; round < 2; ++round) {
+    // Up to speed, then the wheelie held with the throttle open.
+    BikeWorld::setThrottle(bike, 1);
+    world.run(3.0f);
+    bike.wheelieInput = true;
+    Vec3 bikeVelocity;
+    float seconds = 0, highest = 0;
+    while (!crash->dislodged.value() && seconds < 15) {
+      bikeVelocity = bike.rb->velocity();
+      highest = std::max(highest, crash->wheelieAngle);
+      // The street bike's wheelie levels out below 80 degrees on flat ground;
+      // once the nose is well up, a kick backwards takes it over.
+      if (crash->wheelieAngle > 50) bike.rb->setAngularVelocity(bike.transform().right() * -4.0f);
+      world.frame();
+      seconds += BikeWorld::kFrame;
+    }
+    ASSERT_TRUE(crash->dislodged.value()) << "round " << round << ": the wheelie never looped past "
+                                          << crash->Queda << " degrees (highest " << highest << ", speed " << bikeVelocity.length() << ")";
+    bike.wheelieInput = false;
+    BikeWorld::setThrottle(bike, 0);
+    world.frame();  // the crash steps run at the owner's next frame
+    world.frame();  // and the ragdoll starts in the frame after
+
+    ASSERT_TRUE(crash->instantiatedRagdoll);
+    EXPECT_EQ(ragdollsIn(world.engine), 1) << "one ragdoll at a time";
+    SceneObject& ragdoll = *crash->instantiatedRagdoll;
+    // The ragdoll's start: the rider's pose on every limb, the bike's velocity on every body.
+    Transform* rider = bike.transform().find("Rider");
+    ASSERT_NE(rider, nullptr);
+    for (auto* joint : ragdoll.componentsInSubtree<physics::ConfigurableJoint>(true)) {
+      Transform* bone = rider->findDeep(joint->object().name());
+      ASSERT_NE(bone, nullptr) << joint->object().name();
+      EXPECT_LT(Quat::angle(joint->transform().localRotation(), bone->localRotation()), 25.0f)
+          << joint->object().name() << " did not take the rider's pose";
+    }
+    if (round == 0) {
+      const float speed = bikeVelocity.length();
+      ASSERT_GT(speed, 2.0f);
+      Transform* hipsT = ragdoll.transform().findDeep("mixamorig:Hips");
+      ASSERT_NE(hipsT, nullptr);
+      auto* hips = hipsT->object().component<physics::RigidBody>();
+      EXPECT_GT(Vec3::dot(hips->velocity(), bikeVelocity) / speed, 0.5f * speed) << "the ragdoll keeps the bike's way";
+    }
+
+    world.run(0.5f);
+    EXPECT_FALSE(bike.enabled()) << "the bike has left the rider's control";
+    ASSERT_TRUE(chase.target);
+    EXPECT_EQ(chase.target->object().name(), "mixamorig:Hips") << "the camera follows the ragdoll";
+    EXPECT_EQ(&chase.target->root(), &ragdoll.transform());
+
+    // The respawn: back upright, rider on.
+    bike.rb->setVelocity({});
+    bike.rb->setAngularVelocity({});
+    bike.transform().setRotation(Quat::euler(0, 0, 0));
+    bike.transform().setPosition(bike.transform().position() + Vec3{0, 0.5f, 0});
+    crash->dislodged = false;
+    world.run(0.5f);
+    EXPECT_TRUE(bike.enabled()) << "the controller is back on 0.25 s after the remount";
+    EXPECT_FALSE(crash->instantiatedRagdoll);
+    EXPECT_EQ(ragdollsIn(world.engine), 0) << "the ragdoll is not left behind";
+    EXPECT_EQ(&chase.target->object(), &bike.object()) << "the camera is back on the bike";
+    EXPECT_TRUE(approxEqual(bike.rb->centerOfMass(), bike.centerOfMassOffset, 1e-4f));
+    EXPECT_GT(crash->safeTime, 4.0f);
+  }
+}
+
+}  // namespace
+}  // namespace openride::rider::test
