@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/Log.h"
 #include "core/math/MathUtil.h"
 #include "core/time/Time.h"
 
@@ -38,6 +39,12 @@ Result<Done> setWheelCollidersEnabled(bike::fisicaBIKES& controller, bool enable
   front.value()->setEnabled(enabled);
   rear.value()->setEnabled(enabled);
   return Result<Done>::success();
+}
+
+void swapWheelColliders(bike::fisicaBIKES& controller, SceneObject& standIns, bool riderOff) {
+  if (auto done = setWheelCollidersEnabled(controller, !riderOff); !done) log::error(done.message());
+  standIns.setActive(riderOff);
+  controller.setEnabled(!riderOff);
 }
 
 Result<Done> dropCentreOfMass(bike::fisicaBIKES& controller) {

@@ -14,6 +14,10 @@ float pitchAngle(const Quat& rotation);
 
 /// Switches the sphere colliders of both physics wheels; an error names the missing one.
 Result<Done> setWheelCollidersEnabled(bike::fisicaBIKES& controller, bool enabled);
+/// With the rider off, the stand-in colliders take the wheels' place and the
+/// controller stops at once; with the rider back on, the other way round.
+/// A missing wheel collider is logged and the rest still done.
+void swapWheelColliders(bike::fisicaBIKES& controller, SceneObject& standIns, bool riderOff);
 /// Moves the body's centre of mass to the centre of the controller's box collider,
 /// low in the frame, so the riderless bike falls over under its own weight.
 Result<Done> dropCentreOfMass(bike::fisicaBIKES& controller);

@@ -53,9 +53,7 @@ void CairdaBAKES::onUpdate() {
 void CairdaBAKES::crash() {
   const bool owner = isOwner();
   if (inactiveColliders && owner && Controladordamoto) {
-    if (auto done = setWheelCollidersEnabled(*Controladordamoto, false); !done) log::error(done.message());
-    inactiveColliders->setActive(true);
-    Controladordamoto->setEnabled(false);
+    swapWheelColliders(*Controladordamoto, *inactiveColliders, true);
   } else {
     startRoutine(ControladordamotoToggle(false));
   }
@@ -85,9 +83,7 @@ void CairdaBAKES::crash() {
 
 void CairdaBAKES::remount() {
   if (inactiveColliders && Controladordamoto) {
-    if (auto done = setWheelCollidersEnabled(*Controladordamoto, true); !done) log::error(done.message());
-    inactiveColliders->setActive(false);
-    Controladordamoto->setEnabled(true);
+    swapWheelColliders(*Controladordamoto, *inactiveColliders, false);
   } else {
     startRoutine(ControladordamotoToggle(true));
   }

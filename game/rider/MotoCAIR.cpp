@@ -37,9 +37,7 @@ void MotoCAIR::onUpdate() {
 
 void MotoCAIR::crash() {
   if (inactiveColliders && motoController) {
-    if (auto done = setWheelCollidersEnabled(*motoController, false); !done) log::error(done.message());
-    inactiveColliders->setActive(true);
-    motoController->setEnabled(false);
+    swapWheelColliders(*motoController, *inactiveColliders, true);
     if (paymotos) paymotos->setActive(false);
   } else {
     startRoutine(MotocontrollerToggle(false));
@@ -66,9 +64,7 @@ void MotoCAIR::crash() {
 
 void MotoCAIR::remount() {
   if (inactiveColliders && motoController) {
-    if (auto done = setWheelCollidersEnabled(*motoController, true); !done) log::error(done.message());
-    inactiveColliders->setActive(false);
-    motoController->setEnabled(true);
+    swapWheelColliders(*motoController, *inactiveColliders, false);
   } else {
     startRoutine(MotocontrollerToggle(true));
   }

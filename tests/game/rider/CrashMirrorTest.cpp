@@ -2,53 +2,21 @@
 // client holds a copy. Only the owner writes `dislodged`; the copy sees it,
 // makes its own ragdoll, and lets the bike go 0.25 s later; the ragdoll
 // requests of a copy that does not own the bike are refused.
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "core/log/Log.h"
-#include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
 #include "game/rider/CairdaBAKES.h"
-#include "platform/enet/EnetTransport.h"
-#include "tests/game/bike/BikeWorld.h"
+#include "tests/game/bike/LoopbackPeers.h"
 
 namespace openride::rider::test {
 namespace {
 
 using bike::test::BikeWorld;
-
-struct Peer {
-  BikeWorld world;
-  net::NetManager* manager = nullptr;
-  enet::EnetTransport* transport = nullptr;
-
-  Peer() {
-    world.engine.makeCurrent();
-    world.ground();
-    SceneObject& mp = world.engine.createObject("Multiplayer");
-    mp.setTag("MultiplayerObj");
-    transport = &mp.addComponent<enet::EnetTransport>();
-    manager = &mp.addComponent<net::NetManager>();
-  }
-  CairdaBAKES* crash() { return world.engine.findFirst<CairdaBAKES>(); }
-};
-
-bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    a.world.engine.makeCurrent();
-    a.world.engine.runFrame(BikeWorld::kFrame);
-    b.world.engine.makeCurrent();
-    b.world.engine.runFrame(BikeWorld::kFrame);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
+using bike::test::Peer;
+using bike::test::connect;
+using bike::test::runUntil;
 
 void frames(Peer& a, Peer& b, int count) {
   int n = 0;
@@ -59,21 +27,15 @@ TEST(CrashMirror, OnlyTheOwnerThrowsTheRiderOffAndTheCopyShowsIt) {
   prefs::Preferences::install(nullptr);
   Peer host;
   Peer client;
-  host.world.engine.makeCurrent();
-  host.transport->setConnectionData("127.0.0.1", 0);
-  ASSERT_TRUE(host.manager->startHost());
-  client.world.engine.makeCurrent();
-  client.transport->setConnectionData("127.0.0.1", host.transport->boundPort());
-  ASSERT_TRUE(client.manager->startClient());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.manager->isConnectedClient(); }));
+  ASSERT_TRUE(connect(host, client));
 
   host.world.engine.makeCurrent();
   SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.crash() && client.crash()->started(); }));
-  CairdaBAKES& owner = *host.crash();
-  CairdaBAKES& copy = *client.crash();
+  ASSERT_TRUE(runUntil(host, client, [&] { return client.find<CairdaBAKES>() && client.find<CairdaBAKES>()->started(); }));
+  CairdaBAKES& owner = *host.find<CairdaBAKES>();
+  CairdaBAKES& copy = *client.find<CairdaBAKES>();
   ASSERT_TRUE(owner.isOwner());
   ASSERT_FALSE(copy.isOwner());
 
