@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/net/NetManager.h"
+#include "core/net/NetObject.h"
 #include "platform/enet/EnetTransport.h"
 #include "tests/game/bike/BikeWorld.h"
 
@@ -56,6 +57,17 @@ inline ::testing::AssertionResult connect(Peer& host, Peer& client) {
   if (!client.manager->startClient()) return ::testing::AssertionFailure() << "the client did not start";
   if (!runUntil(host, client, [&] { return client.manager->isConnectedClient(); }))
     return ::testing::AssertionFailure() << "the client never connected";
+  return ::testing::AssertionSuccess();
+}
+
+/// The host spawns a bike of `templateName` at `at`; succeeds once the client's copy has started.
+inline ::testing::AssertionResult spawnBike(Peer& host, Peer& client, const std::string& templateName, const Vec3& at) {
+  host.world.engine.makeCurrent();
+  SceneObject* made = host.manager->instantiate(templateName, at);
+  if (!made) return ::testing::AssertionFailure() << "no template " << templateName;
+  if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the host did not spawn it";
+  if (!runUntil(host, client, [&] { return client.find<fisicaBIKES>() && client.find<fisicaBIKES>()->started(); }))
+    return ::testing::AssertionFailure() << "the client's copy never started";
   return ::testing::AssertionSuccess();
 }
 

@@ -26,11 +26,7 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   Peer client;
   ASSERT_TRUE(connect(host, client));
 
-  host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.find<fisicaBIKES>() && client.find<fisicaBIKES>()->started(); }));
+  ASSERT_TRUE(spawnBike(host, client, "moto", {0, 0.33f, 0}));
 
   fisicaBIKES& ridden = *host.find<fisicaBIKES>();
   fisicaBIKES& copy = *client.find<fisicaBIKES>();

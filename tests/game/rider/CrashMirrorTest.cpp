@@ -17,6 +17,7 @@ using bike::test::BikeWorld;
 using bike::test::Peer;
 using bike::test::connect;
 using bike::test::runUntil;
+using bike::test::spawnBike;
 
 void frames(Peer& a, Peer& b, int count) {
   int n = 0;
@@ -29,11 +30,7 @@ TEST(CrashMirror, OnlyTheOwnerThrowsTheRiderOffAndTheCopyShowsIt) {
   Peer client;
   ASSERT_TRUE(connect(host, client));
 
-  host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  ASSERT_NE(made, nullptr);
-  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.find<CairdaBAKES>() && client.find<CairdaBAKES>()->started(); }));
+  ASSERT_TRUE(spawnBike(host, client, "moto", {0, 0.33f, 0}));
   CairdaBAKES& owner = *host.find<CairdaBAKES>();
   CairdaBAKES& copy = *client.find<CairdaBAKES>();
   ASSERT_TRUE(owner.isOwner());
