@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "core/physics/ConfigurableJoint.h"
 #include "core/physics/RigidBody.h"
+#include "core/scene/Template.h"
 #include "core/scene/Transform.h"
 #include "game/cameras/MotoCamera.h"
 #include "game/cameras/MotoTPSCamSwitch.h"
@@ -36,6 +39,17 @@ TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
   auto* crash = bike.object().component<CairdaBAKES>();
   ASSERT_NE(crash, nullptr) << "the bike template carries the crash component";
 
+  // The ragdoll's own pose, as the template holds it, by limb.
+  std::map<std::string, Quat> templatePose;
+  {
+    auto fresh = instantiate("ragdoll", {0, -50, 0}, Quat::identity());
+    ASSERT_TRUE(fresh) << fresh.error().message;
+    for (auto* joint : fresh.value()->componentsInSubtree<physics::ConfigurableJoint>(true))
+      templatePose[joint->object().name()] = joint->transform().localRotation();
+    world.engine.destroy(*fresh.value());
+    world.frame();
+  }
+
   for (int round = 0; round < 2; ++round) {
     // Up to speed, then the wheelie held with the throttle open.
     BikeWorld::setThrottle(bike, 1);
@@ -56,6 +70,13 @@ TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
                                           << crash->Queda << " degrees (highest " << highest << ", speed " << bikeVelocity.length() << ")";
     bike.wheelieInput = false;
     BikeWorld::setThrottle(bike, 0);
+    // The rider's limbs away from the seated pose the ragdoll is built in, as
+    // the riding animation has them at any moment.
+    Transform* rider = bike.transform().find("Rider");
+    ASSERT_NE(rider, nullptr);
+    for (const auto& [limb, seated] : templatePose) {
+      if (Transform* bone = rider->findDeep(limb)) bone->setLocalRotation(seated * Quat::euler(round ? -30.0f : 30.0f, 0, 0));
+    }
     world.frame();  // the crash steps run at the owner's next frame
     world.frame();  // and the ragdoll starts in the frame after
 
@@ -63,14 +84,16 @@ TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
     EXPECT_EQ(ragdollsIn(world.engine), 1) << "one ragdoll at a time";
     SceneObject& ragdoll = *crash->instantiatedRagdoll;
     // The ragdoll's start: the rider's pose on every limb, the bike's velocity on every body.
-    Transform* rider = bike.transform().find("Rider");
-    ASSERT_NE(rider, nullptr);
+    // A physics step has moved the limbs since: the pose must be far nearer the rider's than the template's.
+    float offRider = 0, templateOffRider = 0;
     for (auto* joint : ragdoll.componentsInSubtree<physics::ConfigurableJoint>(true)) {
       Transform* bone = rider->findDeep(joint->object().name());
       ASSERT_NE(bone, nullptr) << joint->object().name();
-      EXPECT_LT(Quat::angle(joint->transform().localRotation(), bone->localRotation()), 25.0f)
-          << joint->object().name() << " did not take the rider's pose";
+      offRider += Quat::angle(joint->transform().localRotation(), bone->localRotation());
+      templateOffRider += Quat::angle(templatePose[joint->object().name()], bone->localRotation());
     }
+    EXPECT_LT(offRider, 0.5f * templateOffRider) << "the ragdoll did not take the rider's pose: " << offRider
+                                                 << " degrees off it in all, the template " << templateOffRider;
     if (round == 0) {
       const float speed = bikeVelocity.length();
       ASSERT_GT(speed, 2.0f);
