@@ -1,7 +1,7 @@
 // The crash on the real bike and physics: a wheelie held at speed, pushed
 // over its balance point as a kerb under the front wheel would, loops the
 // bike past the threshold; the rider comes off as a ragdoll that carries on
-// with the rider's pose and the bike's speed, the chase camera turns to it,
+// with the rider's pose, the chase camera turns to it,
 // and the respawn puts the rider back with the bike in control again.
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
     ASSERT_TRUE(crash->instantiatedRagdoll);
     EXPECT_EQ(ragdollsIn(world.engine), 1) << "one ragdoll at a time";
     SceneObject& ragdoll = *crash->instantiatedRagdoll;
-    // The ragdoll's start: the rider's pose on every limb, the bike's velocity on every body.
+    // The ragdoll's start: the rider's pose on every limb (its velocity: RagdollStart).
     // A physics step has moved the limbs since: the pose must be far nearer the rider's than the template's.
     float offRider = 0, templateOffRider = 0;
     for (auto* joint : ragdoll.componentsInSubtree<physics::ConfigurableJoint>(true)) {
@@ -94,15 +94,6 @@ TEST(CrashRide, AHeldWheelieThrowsTheRiderOffAndTheRespawnPutsItBack) {
     }
     EXPECT_LT(offRider, 0.5f * templateOffRider) << "the ragdoll did not take the rider's pose: " << offRider
                                                  << " degrees off it in all, the template " << templateOffRider;
-    if (round == 0) {
-      const float speed = bikeVelocity.length();
-      ASSERT_GT(speed, 2.0f);
-      Transform* hipsT = ragdoll.transform().findDeep("mixamorig:Hips");
-      ASSERT_NE(hipsT, nullptr);
-      auto* hips = hipsT->object().component<physics::RigidBody>();
-      EXPECT_GT(Vec3::dot(hips->velocity(), bikeVelocity) / speed, 0.5f * speed) << "the ragdoll keeps the bike's way";
-    }
-
     world.run(0.5f);
     EXPECT_FALSE(bike.enabled()) << "the bike has left the rider's control";
     ASSERT_TRUE(chase.target);

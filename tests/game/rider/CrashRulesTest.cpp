@@ -5,10 +5,13 @@
 
 #include "core/log/Log.h"
 #include "core/physics/Contact.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/Template.h"
 #include "core/scene/Transform.h"
 #include "game/rider/BikeHandover.h"
 #include "game/rider/CairdaBAKES.h"
 #include "game/rider/MotoCAIR.h"
+#include "game/rider/MotoRagdollJointImitation.h"
 #include "tests/game/bike/BikeWorld.h"
 
 namespace openride::rider::test {
@@ -75,6 +78,26 @@ TEST(CrashThreshold, DestroyingTheBikeDestroysItsRagdoll) {
   world.frame();
   world.frame();
   EXPECT_FALSE(ragdoll);
+}
+
+TEST(RagdollStart, EveryBodyPartStartsWithTheBikesVelocityTimesTheLaunchFactor) {
+  BikeWorld world;
+  world.ground();
+  bike::fisicaBIKES& bike = world.spawn("moto");
+  world.frame();
+  auto made = instantiate("ragdoll", {0, 40, 0}, Quat::identity());
+  ASSERT_TRUE(made) << made.error().message;
+  auto* imitation = made.value()->component<MotoRagdollJointImitation>();
+  ASSERT_NE(imitation, nullptr);
+  imitation->launchVelocityMultiplier = 1.5f;
+  bike.rb->setVelocity({0, 0, 10});
+  world.frame();
+  const auto parts = made.value()->componentsInSubtree<physics::RigidBody>(true);
+  ASSERT_GE(parts.size(), 10u);
+  for (auto* part : parts) {
+    EXPECT_NEAR(part->velocity().z, 15.0f, 0.3f) << part->object().name();
+    EXPECT_NEAR(part->velocity().x, 0.0f, 0.3f) << part->object().name();
+  }
 }
 
 struct SoloBike {
