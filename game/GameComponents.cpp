@@ -16,6 +16,8 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/rider/RiderComponents.h"
+#include "game/ui/UiComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace openride {
 
@@ -34,6 +36,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace world {}
 
 void registerGameComponents() {
   using namespace ads;
@@ -47,6 +50,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace world;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
@@ -56,6 +60,8 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   rider::registerRiderComponents();
+  ui::registerUiComponents();
+  registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
