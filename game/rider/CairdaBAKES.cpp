@@ -20,6 +20,7 @@ void CairdaBAKES::onCreate() {
   Controladordamoto = Ref<bike::fisicaBIKES>(object().component<bike::fisicaBIKES>());
   rb = Ref<physics::RigidBody>(object().component<physics::RigidBody>());
   prevDislodged = dislodged.value();
+  d = Ref<world::ControleEntregador>(object().component<world::ControleEntregador>());
 
   defineServerRequest(kSpawnRagdollServerRpc, [this](net::ByteReader& in, const net::ServerRequestContext&) {
     const Vec3 pos = in.readVec3();
@@ -94,6 +95,8 @@ void CairdaBAKES::remount() {
   if (instantiatedRagdoll) object().scene().engine().destroy(*instantiatedRagdoll);
   instantiatedRagdoll = {};
   safeTime = 5;
+  // A job under way shows its bag again on every copy.
+  if (d && d->isOnDelivery.value() && d->bag) d->bag->setActive(true);
 
   if (!isOwner()) return;  // the other copies keep the backpack hidden
   for (auto& pack : Mochila) {

@@ -17,6 +17,7 @@
 #include "core/scene/Handle.h"
 #include "core/time/Routine.h"
 #include "game/bike/fisicaBIKES.h"
+#include "game/world/ControleEntregador.h"
 
 namespace openride::rider {
 
@@ -55,6 +56,8 @@ class CairdaBAKES : public net::NetComponent {
   float wheelieAngle = 0;
   /// Crash threshold on the pitch (degrees); strictly above it throws the rider off.
   float Queda = 87.9f;
+  /// The delivery state on the same object, where the bike has one.
+  Ref<world::ControleEntregador> d;
 
   template <class F>
   void describe(F& f) {

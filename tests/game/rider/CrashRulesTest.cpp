@@ -65,6 +65,24 @@ TEST(CrashThreshold, ARemountedRiderHasFiveSecondsOfGrace) {
   EXPECT_TRUE(crash.dislodged.value()) << "the grace is over";
 }
 
+TEST(CrashThreshold, ARemountDuringADeliveryShowsTheDeliveryBag) {
+  BikeWorld world;
+  SceneObject& bike = world.engine.createObject("Bike");
+  auto& delivery = bike.addComponent<world::ControleEntregador>();
+  SceneObject& bag = world.engine.createObject("Bag", &bike.transform());
+  delivery.bag = &bag;
+  auto& crash = bike.addComponent<CairdaBAKES>();
+  delivery.isOnDelivery = true;
+  world.frame();
+  bag.setActive(false);  // hidden while the rider was off
+  crash.dislodged = true;
+  world.frame();
+  EXPECT_FALSE(bag.isActiveOwn());
+  crash.dislodged = false;
+  world.frame();
+  EXPECT_TRUE(bag.isActiveOwn());
+}
+
 TEST(CrashThreshold, DestroyingTheBikeDestroysItsRagdoll) {
   BikeWorld world;
   SceneObject& bike = world.engine.createObject("Bike");
