@@ -15,6 +15,7 @@
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
+#include "game/rider/RiderComponents.h"
 #include "game/ui/UiComponents.h"
 #include "game/vehicle_fx/VehicleFxComponents.h"
 #include "game/world/WorldComponents.h"
@@ -61,6 +62,7 @@ void registerGameComponents() {
   registerCameraComponents();
   registerAdsComponents();
   registerEconomyComponents();
+  rider::registerRiderComponents();
   ui::registerUiComponents();
   registerVehicleFxComponents();
   registerWorldComponents();

@@ -238,6 +238,7 @@ def bike(spec):
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
+        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll"}},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     components.append(vehicle_lamps.wire_signals(root))

@@ -3,11 +3,13 @@
 #include "core/scene/Engine.h"
 #include "core/scene/Transform.h"
 #include "game/cameras/MotoCamera.h"
+#include "game/rider/CairdaBAKES.h"
 
 namespace openride::cameras {
 
 void MotoTPSCamSwitch::onStart() {
   motoCamera = Engine::current().findFirst<MotoCamera>();
+  DadosdaMoto = Ref<rider::CairdaBAKES>(Engine::current().findFirst<rider::CairdaBAKES>());
   requireFields({{"motoCamera", motoCamera}});
 }
 
@@ -17,8 +19,10 @@ void MotoTPSCamSwitch::onLateUpdate() {
     if (character->isActiveInTree()) camera->target = &character->transform();
     return;
   }
-  // The crash component (with its ragdoll's hips) takes this turn once the
-  // rider can be thrown off; until then the bike is all there is to follow.
+  if (rider::CairdaBAKES* crash = DadosdaMoto.get(); crash && crash->dislodged.value() && crash->instantiatedRagdoll) {
+    if (Transform* hips = crash->instantiatedRagdoll->transform().findDeep("mixamorig:Hips")) camera->target = hips;
+    return;
+  }
   if (SceneObject* bike = target.get()) camera->target = &bike->transform().root();
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // Points the chase camera at the right thing each frame: an external
-// character while one is active, otherwise the bike's root.
+// character while one is active, the ragdoll's hips while the rider is thrown
+// off, otherwise the bike's root.
 #include "core/scene/Component.h"
 #include "core/scene/SceneObject.h"
+
+namespace openride::rider {
+class CairdaBAKES;
+}
 
 namespace openride::cameras {
 
@@ -18,6 +23,9 @@ class MotoTPSCamSwitch : public Component {
   Ref<SceneObject> externalCharacter;
   /// The scene's chase camera (first found at set-up). Required.
   Ref<MotoCamera> motoCamera;
+  /// The scene's crash component (first found at set-up), whose flag and ragdoll
+  /// take the camera; absent in a scene without one.
+  Ref<rider::CairdaBAKES> DadosdaMoto;
 
   template <class F>
   void describe(F& f) {

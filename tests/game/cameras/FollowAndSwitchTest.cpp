@@ -6,6 +6,7 @@
 #include "game/cameras/DragCamera.h"
 #include "game/cameras/MotoCamera.h"
 #include "game/cameras/MotoTPSCamSwitch.h"
+#include "game/rider/CairdaBAKES.h"
 #include "game/cameras/ZarvoCameraFollow.h"
 
 using namespace openride;
@@ -68,6 +69,7 @@ class CamSwitchTest : public ::testing::Test {
   void SetUp() override {
     camera = &engine.createObject("Camera").addComponent<MotoCamera>();
     bikeRoot = &engine.createObject("Bike");
+    crash = &bikeRoot->addComponent<rider::CairdaBAKES>();
     seat = &engine.createObject("Seat", &bikeRoot->transform());
     camSwitch = &engine.createObject("Switch").addComponent<MotoTPSCamSwitch>();
     camSwitch->target = seat;
@@ -77,6 +79,7 @@ class CamSwitchTest : public ::testing::Test {
   SceneObject* bikeRoot = nullptr;
   SceneObject* seat = nullptr;
   MotoTPSCamSwitch* camSwitch = nullptr;
+  rider::CairdaBAKES* crash = nullptr;
 };
 
 TEST_F(CamSwitchTest, FollowsTheBikesRoot) {
@@ -93,6 +96,25 @@ TEST_F(CamSwitchTest, AnActiveExternalCharacterTakesTheCameraAndAnInactiveOneLea
   camera->target = &seat->transform();
   engine.runFrame(kFrame);
   EXPECT_EQ(camera->target.get(), &seat->transform());  // nothing changes, not even back to the bike
+}
+
+TEST_F(CamSwitchTest, WhileTheRiderIsOffTheCameraFollowsTheRagdollsHipsThenTheBikeAgain) {
+  SceneObject& ragdoll = engine.createObject("Ragdoll");
+  SceneObject& body = engine.createObject("Body", &ragdoll.transform());
+  SceneObject& hips = engine.createObject("mixamorig:Hips", &body.transform());
+  // Thrown off as the crash component sees it, its steps already run.
+  crash->dislodged = true;
+  crash->prevDislodged = true;
+  crash->safeTime = 100;
+  engine.runFrame(kFrame);
+  EXPECT_EQ(camera->target.get(), &bikeRoot->transform()) << "no ragdoll yet: the bike";
+  crash->instantiatedRagdoll = &ragdoll;
+  engine.runFrame(kFrame);
+  EXPECT_EQ(camera->target.get(), &hips.transform());
+  crash->dislodged = false;
+  crash->prevDislodged = false;
+  engine.runFrame(kFrame);
+  EXPECT_EQ(camera->target.get(), &bikeRoot->transform());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/reflect/SceneFiles.h"
 #include "core/render/RenderComponents.h"
 #include "core/scene/Template.h"
+#include "game/rider/RiderComponents.h"
 #include "tests/support/PhysicsFixture.h"
 
 namespace openride::test {
@@ -24,6 +25,7 @@ TEST_F(RagdollPhysics, FallsAsOneFigureAndRestsOnTheGround) {
   physics::registerPhysicsComponents();
   anim::registerAnimComponents();
   render::registerRenderComponents();
+  rider::registerRiderComponents();
   Content::setRoot(OPENRIDE_CONTENT_DIR);
   anim::AnimationSystem::install(engine);
   ground(0, {50, 1, 50});

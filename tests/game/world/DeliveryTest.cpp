@@ -11,6 +11,7 @@
 #include "core/physics/RigidBody.h"
 #include "core/prefs/Preferences.h"
 #include "core/render/Camera.h"
+#include "game/rider/CairdaBAKES.h"
 #include "game/world/ControleEntregador.h"
 #include "game/world/CrashLink.h"
 #include "game/world/DeliveryDistance.h"
@@ -22,27 +23,6 @@
 
 namespace openride::world {
 namespace {
-
-// Stands in for the rider's crash component, which registers its own link
-// when it exists: the flag and the two bag objects are all this link reads.
-class RiderCrash : public Component {
- public:
-  OPENRIDE_COMPONENT(CairdaBAKES)
-  bool dislodged = false;
-  Ref<SceneObject> bagObject;
-  Ref<SceneObject> bags;
-};
-
-void linkRiderCrash() {
-  CrashLink link;
-  link.dislodged = [](const Component& c) { return static_cast<const RiderCrash&>(c).dislodged; };
-  link.showDeliveryBox = [](Component& c, bool carrying) {
-    auto& crash = static_cast<RiderCrash&>(c);
-    crash.bagObject->setActive(carrying);
-    crash.bags->setActive(!carrying);
-  };
-  setCrashLink(link);
-}
 
 class DeliveryTest : public ::testing::Test {
  protected:
@@ -201,8 +181,7 @@ TEST_F(DeliveryTest, AFreshMarkerShowsNoButtonUntilItsLabelHasMeasured) {
 }
 
 TEST_F(DeliveryTest, AThrownOffRiderLosesTheButtonUntilRemountedAndTheBagsFollowTheJob) {
-  linkRiderCrash();
-  auto& crash = bike->object().addComponent<RiderCrash>();
+  auto& crash = *bike->object().component<rider::CairdaBAKES>();
   crash.bagObject = &world.engine.createObject("bagObject", &bike->transform());
   crash.bags = &world.engine.createObject("bags", &bike->transform());
   world.frame();
