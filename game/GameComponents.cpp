@@ -13,6 +13,7 @@
 #include "game/bike/BikeComponents.h"
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
+#include "game/multiplayer/MultiplayerComponents.h"
 
 namespace openride {
 
@@ -25,6 +26,7 @@ namespace bike {}
 namespace cameras {}
 namespace controls {}
 namespace gui {}
+namespace multiplayer {}
 namespace nav {}
 namespace net {}
 namespace physics {}
@@ -46,6 +48,7 @@ void registerGameComponents() {
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
+  multiplayer::registerMultiplayerComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();
