@@ -269,7 +269,10 @@ def bike(spec):
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
+        # The touch controls drive only the rider's own bike; other peers' copies drop them.
+        {"type": "DeletarComponentes", "fields": {"objects": [name + "/Controls"]}},
     ]
+    children = children + [{"name": "Controls", "components": [{"type": "ControleCelular"}]}]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.

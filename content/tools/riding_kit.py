@@ -50,13 +50,11 @@ def cameras(target, far_clip, background):
 
 
 def local_bike(position, yaw):
-    """The local player's bike until bikes are spawned per player: the moto on
-    the first spawn point, riding in local mode."""
+    """A map without rooms rides the moto placed on the first spawn point; it
+    carries its touch controls from its template."""
     return [
         {"name": "Moto", "template": "moto", "position": vec(position[0], position[1] + 0.34, position[2]),
          "euler": vec(0, yaw, 0)},
-        {"name": "Controls", "parent": "Moto", "components": [{"type": "ControleCelular", "fields": {
-            "forward": CANVAS + "/Throttle", "wheelie": CANVAS + "/Wheelie", "wheelie1": CANVAS + "/Throttle2"}}]},
     ]
 
 
