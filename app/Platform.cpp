@@ -44,7 +44,7 @@ Result<std::unique_ptr<enet::OuterLink>> openRelayLink(const net::RelayServerDat
 
 class WiredPlatform : public Platform {
  public:
-  WiredPlatform(Engine& engine, const Options& options) {
+  WiredPlatform(Engine& engine, const Options& options) : engine_(engine) {
     physics_ = bullet::BulletPhysics::install(engine);
     anim::AnimationSystem::install(engine);
     engine.setService<net::CipherSuite>(&cipher_);
@@ -97,6 +97,14 @@ class WiredPlatform : public Platform {
     return true;
   }
 
+  // The engine outlives its platform: what is still in its scenes when it
+  // goes must not reach services that are gone.
+  ~WiredPlatform() override {
+    engine_.setService<services::CloudServices>(nullptr);
+    engine_.setService<net::CipherSuite>(nullptr);
+    engine_.setService<enet::EnetTransport::RelayLinkFactory>(nullptr);
+  }
+
  private:
   // The game reaches its services at the configured address, or runs its own
   // on loopback; a failure leaves the game playable offline.
@@ -116,6 +124,7 @@ class WiredPlatform : public Platform {
               connection_->httpPort());
   }
 
+  Engine& engine_;
   std::unique_ptr<bullet::BulletPhysics> physics_;
   sodium::SodiumCipherSuite cipher_;
   enet::EnetTransport::RelayLinkFactory relayFactory_;

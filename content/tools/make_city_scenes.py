@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the riding maps: content/scenes/CytyPlay.json (the city, from
 city_layout.SEED) and content/scenes/CenaPlay.json (the harbour at night, from
-harbour_layout.SEED), and the facade pictures they share under
-content/pictures/. The same seed always gives the same files.
+harbour_layout.SEED), the facade pictures they share under content/pictures/,
+and content/templates/player.json, the per-player object of the city's rooms.
+The same seed always gives the same files.
 
     python3 content/tools/make_city_scenes.py [--check]
     python3 content/tools/make_city_scenes.py --seed N --out DIR   # try another city
@@ -17,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import city_layout  # noqa: E402
 import harbour_layout  # noqa: E402
+import riding_kit  # noqa: E402
 from city_parts import facade_png, write_scene_text  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -29,6 +31,7 @@ def generated(city_seed=city_layout.SEED, harbour_seed=harbour_layout.SEED):
     files = {
         "scenes/CytyPlay.json": write_scene_text(city_layout.build(city_seed)).encode(),
         "scenes/CenaPlay.json": write_scene_text(harbour_layout.build(harbour_seed)).encode(),
+        "templates/player.json": write_scene_text(riding_kit.player_template()).encode(),
     }
     for kind, (columns, rows) in PICTURES.items():
         files[f"pictures/facade_{kind}.png"] = facade_png(columns, rows)

@@ -32,6 +32,8 @@ def sky_cycle(looks, active):
 
 
 def cameras(target, far_clip, background):
+    """`target` is the bike the camera starts on; None where bikes are spawned
+    per player, as the local rider's bike points the camera at itself."""
     main = {"name": "Main Camera", "tag": "MainCamera", "position": vec(0, 3, -7), "components": [
         {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": far_clip,
                                       "background": [background[0], background[1], background[2], 1]}},
@@ -40,7 +42,7 @@ def cameras(target, far_clip, background):
                                           "rotationSnapTime": 0.3}},
         {"type": "MotoPerfectMouseLook", "fields": {"autoRotate": True, "sensitivity": [2, 2], "smoothing": [3, 3],
                                                     "clampInDegrees": [360, 180]}},
-        {"type": "MotoTPSCamSwitch", "fields": {"target": target}},
+        {"type": "MotoTPSCamSwitch", "fields": {"target": target} if target else {}},
     ]}
     # Looks straight down on the map from high above; the minimap draws what it sees.
     minimap = {"name": "MinimapCamera", "position": vec(0, 220, 0), "euler": vec(90, 0, 0), "components": [
@@ -72,14 +74,14 @@ def _label(text, size=24, rgb=(0.05, 0.05, 0.05)):
         "text": text, "fontSize": size, "color": [rgb[0], rgb[1], rgb[2], 1]}}]}
 
 
-def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24):
+def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24, click=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if comment:
         o["comment"] = comment
     o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
-                       {"type": "Button"}] + (extra or [])
+                       {"type": "Button", "fields": click} if click else {"type": "Button"}] + (extra or [])
     o["children"] = [_label(text, font)]
     if not active:
         o["active"] = False
@@ -95,8 +97,13 @@ def _hold(direction, key=None, alternate=None):
     return [{"type": "MobileButtonHandler", "fields": fields}]
 
 
-def rider_screen():
-    """The riding controls and the rider's buttons, on one canvas."""
+def _on_click(target, component, op):
+    return {"onClick": [{"target": target, "component": component, "op": op}]}
+
+
+def rider_screen(networked=False):
+    """The riding controls and the rider's buttons, on one canvas; in a room
+    the leave button leaves it."""
     grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
     low_l, low_r, top_l, top_r = (0, 0), (1, 0), (0, 1), (1, 1)
     small = (110, 56)
@@ -114,7 +121,8 @@ def rider_screen():
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
-                comment="RelayConnector.DestroyThis: leave the room"),
+                comment="RelayConnector.DestroyThis: leave the room",
+                click=_on_click("Multiplayer", "RelayConnector", "DestroyThis") if networked else None),
         _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
@@ -138,19 +146,32 @@ def rider_screen():
                 "text": "$ 0", "fontSize": 30, "color": [1, 0.95, 0.4, 1]}}]},
         # Console: the scrolling list first and the text input third, as the console finds them.
         {"name": "Console", "comment": "Console: chat lines, MessageSend sends the typed text", "components": [
-            _rect(top_l, (20, -100), (330, 150), pivot=(0, 1))], "children": [
+            _rect(top_l, (20, -100), (330, 150), pivot=(0, 1)),
+            {"type": "Console", "fields": {"textBoxTemplate": CANVAS + "/Console/TextBox"}}], "children": [
             {"name": "Scroll", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0.25], "anchorMax": [1, 1], "extraSize": [0, 0]}},
-                {"type": "ScrollList", "fields": {"backgroundColor": [0, 0, 0, 0.15]}}]},
+                {"type": "ScrollList", "fields": {"backgroundColor": [0, 0, 0, 0.15],
+                                                  "content": CANVAS + "/Console/Scroll/Content"}}],
+             "children": [{"name": "Content", "components": [
+                 {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                   "extraSize": [0, 0]}}]}]},
             {"name": "MessageSend", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0.75, 0], "anchorMax": [1, 0.22],
                                                   "extraSize": [0, 0]}},
-                {"type": "Image", "fields": {"color": list(green)}}, {"type": "Button"}],
+                {"type": "Image", "fields": {"color": list(green)}},
+                {"type": "Button", "fields": _on_click(CANVAS + "/Console", "Console", "MessageSend")}],
              "children": [_label("ENVIAR", 18)]},
             {"name": "Message", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.73, 0.22],
                                                   "extraSize": [0, 0]}},
                 {"type": "TextInput", "fields": {"maxLength": 120, "placeholder": "mensagem...", "fontSize": 18}}]},
+            # One chat line, copied into the list's content for every line.
+            {"name": "TextBox", "active": False, "components": [
+                {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                  "anchoredPosition": [0, 0], "extraSize": [-8, 20]}},
+                {"type": "TextBox"}],
+             "children": [{"name": "Line", "components": [_fill(), {"type": "Text", "fields": {
+                 "text": "", "fontSize": 16, "color": [1, 1, 1, 1]}}]}]},
         ]},
         {"name": "Minimap", "comment": "Minimap: `player` is the map picture it moves under the frame",
          "components": [_rect(top_r, (-110, -180), (180, 180)),
@@ -187,10 +208,28 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
-def multiplayer_object():
+def multiplayer_object(networked=False):
+    """The networking layer. In a room it also carries the relay connector,
+    which reads the mode the menu stored, and the name plates; every player
+    gets a `player` object whose spawner asks the host for that player's bike.
+    A host that goes silent is given up after 4 s."""
+    if not networked:
+        return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
+            {"type": "NetManager", "fields": {"tickRate": 30}},
+            {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
     return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
-        {"type": "NetManager", "fields": {"tickRate": 30}},
-        {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
+        {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
+        {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
+        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
+        {"type": "ShowNames"}]}
+
+
+def player_template():
+    """content/templates/player.json: the per-player object of a room."""
+    return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
+            "objects": [{"name": "Player", "components": [
+                {"type": "NetObject", "fields": {"templateName": "player"}},
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["moto", "bicycle"], "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix):
@@ -223,18 +262,21 @@ def police_car(position, yaw, prefix):
                 wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
 
 
-def riding_map(seed, lighting, world, places, police, far_clip, background):
+def riding_map(seed, lighting, world, places, police, far_clip, background, networked=False):
     """A whole riding map: `lighting` the sun and the sky cycle, `world` the
     map's own groups, `places` the spawn points, pick-up and delivery spots
-    ((x, y, z), yaw) and the workshop group; the kit's objects go round them."""
+    ((x, y, z), yaw) and the workshop group; the kit's objects go round them.
+    A `networked` map is a room: each player's bike is spawned on a spawn
+    point; otherwise the moto stands on the first."""
     spawns, gets, delivers, workshop = places
     first = spawns[0]
     objects = lighting + world + [
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        police, multiplayer_object(), rider_screen(), loading_screen()]
-    objects += local_bike(first["position"], first["euler"][1])
-    objects += cameras("Moto", far_clip, background)
+        police, multiplayer_object(networked), rider_screen(networked), loading_screen()]
+    if not networked:
+        objects += local_bike(first["position"], first["euler"][1])
+    objects += cameras(None if networked else "Moto", far_clip, background)
     return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
             "objects": objects}

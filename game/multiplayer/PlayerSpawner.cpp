@@ -61,7 +61,7 @@ void PlayerSpawner::SpawnPlayerServerRpc(std::uint64_t playerId, int motoID, int
   if (spawner < 0 || spawner >= static_cast<int>(spawners.size()) || !spawners[spawner]) return;
   const Transform& at = spawners[spawner]->transform();
   log::debug("server ", bikeTemplates[motoID].name, " - ", at.position(), " - ", at.rotation());
-  Result<SceneObject*> bike = instantiate(bikeTemplates[motoID], at.position(), at.rotation());
+  Result<SceneObject*> bike = instantiate(bikeTemplates[motoID], at.position() + Vec3{0, spawnLift, 0}, at.rotation());
   if (!bike) {
     log::error(bike.message());
     return;

@@ -22,9 +22,14 @@ class PlayerSpawner : public net::NetComponent {
   static std::vector<Ref<SceneObject>> spawners;
   /// The networked bike templates, in the garage's bike numbering.
   std::vector<TemplateRef> bikeTemplates;
+  /// Height above the spawn point the bike is made at: the templates put the axles at the root.
+  float spawnLift = 0;
   int idbike = 0;
 
-  template <class F> void describe(F& f) { f("bikeTemplates", bikeTemplates); }
+  template <class F> void describe(F& f) {
+    f("bikeTemplates", bikeTemplates);
+    f("spawnLift", spawnLift);
+  }
 
   void onCreate() override;
   void onStart() override;

@@ -30,6 +30,8 @@ std::string keepAlive(const std::string& serviceMessage) {
 }  // namespace failure
 
 void returnToMenu() {
+  // A session that ends because its scene is going goes with it, not to the menu.
+  if (Engine::current().unloadingScene()) return;
   if (Result<Done> loaded = SceneManager::load(kMenuScene); !loaded) log::error("cannot return to the menu: ", loaded.message());
 }
 

@@ -22,12 +22,13 @@ struct LeavePlan {
   bool host = false;
   /// Expires with the engine: a lobby call that completes after it must touch nothing.
   std::weak_ptr<MainThreadQueue> alive;
+  /// False when the leave began with its whole scene going: that scene change goes somewhere already.
+  bool toMenu = true;
 
   void finish() const {
     if (alive.expired()) return;
     if (networking) engine->destroy(*networking);
-    // A leave that the scene change itself started must not load the menu a second time.
-    if (host && engine->activeScene().name() != kMenuScene) returnToMenu();
+    if (host && toMenu) returnToMenu();
   }
 };
 
@@ -87,7 +88,8 @@ Routine RelayConnector::Checker() {
 void RelayConnector::onDestroy() {
   net::NetManager* net = manager();
   Engine& engine = object().scene().engine();
-  LeavePlan plan{&engine, Ref<SceneObject>(net ? &net->object() : nullptr), hosts(), engine.completions()};
+  LeavePlan plan{&engine, Ref<SceneObject>(net ? &net->object() : nullptr), hosts(), engine.completions(),
+                 !engine.unloadingScene()};
   std::optional<Task<Done>> call = lobbyLeaveCall(cloud(), hosts(), mode, lobby);
   if (!call) {
     plan.finish();
