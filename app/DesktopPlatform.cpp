@@ -9,6 +9,14 @@
 
 namespace openride {
 
+namespace {
+// Ctrl+Q quits on every desktop; Escape is left to the game's menus.
+bool quitKeysPressed(const input::InputState& in) {
+  const bool control = in.key(input::Key::LeftControl) || in.key(input::Key::RightControl);
+  return control && in.keyDown(input::Key::Q);
+}
+}  // namespace
+
 std::unique_ptr<DesktopPlatform> DesktopPlatform::open(Engine& engine, const WindowOptions& options) {
   std::unique_ptr<DesktopPlatform> p(new DesktopPlatform(engine, options));
   if (Result<Done> started = p->start(); !started) {
@@ -36,6 +44,7 @@ Result<Done> DesktopPlatform::start() {
   hooks_[0] = engine_.addHook(Stage::PlatformEvents, [this](float) {
     input_.beginFrame();
     window_->pollEvents(engine_, input_);
+    if (quitKeysPressed(input_)) engine_.requestQuit();
     gui_.update();
   });
   hooks_[1] = engine_.addHook(Stage::Render, [this](float) {
@@ -59,19 +68,24 @@ DesktopPlatform::~DesktopPlatform() {
   window_.reset();
 }
 
-int DesktopPlatform::run() {
+int DesktopPlatform::run(const RunLimit& limit) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!engine_.quitRequested()) {
+  // Real time: a paused game still ends a timed run.
+  const double start = engine_.time().realNow();
+  for (long frame = 0; !engine_.quitRequested(); ++frame) {
+    if (limit.frames && frame >= *limit.frames) break;
+    if (limit.seconds && engine_.time().realNow() - start >= *limit.seconds) break;
     auto frameStart = Clock::now();
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     engine_.runFrame(std::min(dt, 0.25f));  // a stall (a dragged window) is not a quarter-second step
+    // Vsync, where the driver gives it, already waits in the swap; this wait
+    // caps the rate where it does not (virtual displays, software GL).
     int fps = input::Application::targetFrameRate();
-    if (fps > 0) {
-      auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-      std::this_thread::sleep_until(due);
-    }
+    if (fps <= 0) fps = kDefaultFrameRate;
+    auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(due);
   }
   return 0;
 }

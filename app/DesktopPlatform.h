@@ -3,6 +3,7 @@
 // renderer, the sound device, the interface and the desktop shell, wired to
 // the engine's frame.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/audio/AudioSystem.h"
@@ -20,6 +21,13 @@ namespace openride {
 
 class Engine;
 
+/// When a windowed run ends by itself (--frames, --seconds); empty: at quit only.
+struct RunLimit {
+  std::optional<long> frames;
+  /// Seconds of real time the frames report.
+  std::optional<double> seconds;
+};
+
 class DesktopPlatform {
  public:
   /// Opens the window and the devices; null (logged) when no display or no OpenGL 3.3.
@@ -28,8 +36,12 @@ class DesktopPlatform {
   DesktopPlatform(const DesktopPlatform&) = delete;
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
-  /// Frames with the wall clock until quit; returns the exit code.
-  int run();
+  /// Frames with the wall clock until quit (Ctrl+Q, the window's close
+  /// button, the game) or the limit; returns the exit code.
+  int run(const RunLimit& limit = {});
+  /// The frame rate a windowed run keeps to when the game sets none: a
+  /// window never spins every core drawing frames no display shows.
+  static constexpr int kDefaultFrameRate = 60;
   /// Draws every frame (true) or only when asked (false: screenshot and benchmark runs).
   void setPresenting(bool on) { presenting_ = on; }
   gl::GlRenderer& renderer() { return *renderer_; }

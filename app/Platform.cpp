@@ -54,7 +54,7 @@ class WiredPlatform : public Platform {
     audio::AudioClips::instance().setContentRoot(Content::root());
     render::MeshLibrary::instance().setContentRoot(Content::root());
     if (options.headless) {
-      headless_ = installHeadless(engine);
+      headless_ = installHeadless(engine, HeadlessOptions{options.windowWidth, options.windowHeight});
       engine.setService<HeadlessPlatform>(headless_.get());
       return;
     }
@@ -62,6 +62,8 @@ class WiredPlatform : public Platform {
     // renderer, the interface and the sound system when they are created.
     WindowOptions window;
     window.contentRoot = Content::root();
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     window.hidden = !options.screenshot.empty();
     window.vsync = options.screenshot.empty();
     window.fixedDelta = static_cast<float>(options.frameDelta);
@@ -69,12 +71,12 @@ class WiredPlatform : public Platform {
     if (window_ && window.hidden) window_->setPresenting(false);
   }
 
-  int runWindowed(Engine&, const Options&) override {
+  int runWindowed(Engine&, const Options& options) override {
     if (!window_) {
-      log::error("no window could be opened (no display, or no OpenGL 3.3); try --headless");
+      log::error("no window could be opened; run with --headless, or under xvfb-run for a virtual display");
       return 1;
     }
-    return window_->run();
+    return window_->run({options.frames, options.seconds});
   }
 
   bool screenshot(Engine& engine, const Options& options) override {

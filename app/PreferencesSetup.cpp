@@ -9,9 +9,11 @@
 namespace openride::app {
 
 void installPreferences(const Options& options) {
-  // Scripted and headless runs must not change the player's saved game unless asked to.
-  bool memory = options.memoryPrefs || ((options.headless || !options.scenario.empty()) && options.dataDir.empty() &&
-                                        !Settings::has("dataFolder"));
+  // Headless, scripted, screenshot and counted runs are tools and tests, not
+  // play: they must not change the player's saved game unless given a folder.
+  const bool tool = options.headless || !options.scenario.empty() || !options.screenshot.empty() ||
+                    options.frames.has_value() || options.seconds.has_value();
+  bool memory = options.memoryPrefs || (tool && options.dataDir.empty() && !Settings::has("dataFolder"));
   if (memory) {
     prefs::Preferences::install(std::make_unique<prefs::MemoryPreferenceStore>());
     log::debug("preferences kept in memory for this run");

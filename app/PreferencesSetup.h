@@ -4,7 +4,7 @@
 namespace openride::app {
 
 /// Opens the player's preference store: SQLite in the data folder, or memory
-/// for headless runs and --no-save.
+/// for headless, scripted, screenshot and --frames/--seconds runs and --no-save.
 void installPreferences(const Options& options);
 
 }  // namespace openride::app

@@ -8,6 +8,7 @@
 #include "app/Platform.h"
 #include "app/ScenarioRunner.h"
 #include "app/PreferencesSetup.h"
+#include "core/input/Application.h"
 #include "core/log/Log.h"
 #include "core/reflect/SceneFiles.h"
 #include "core/reflect/Settings.h"
@@ -27,7 +28,11 @@ int main(int argc, char** argv) {
   }
   app::Options options = parsed.value();
   if (options.help) {
-    std::fputs(app::usageText(), stdout);
+    std::fputs(app::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("openride %s\n", input::Application::version().c_str());
     return 0;
   }
   if (options.demo || options.dump || !options.scenario.empty()) options.headless = true;

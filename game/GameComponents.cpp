@@ -10,9 +10,11 @@
 #include "core/physics/PhysicsComponents.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/render/RenderComponents.h"
+#include "game/ads/AdsComponents.h"
 #include "game/bike/BikeComponents.h"
 #include "game/cameras/CameraComponents.h"
 #include "game/controls/ControlsComponents.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/multiplayer/MultiplayerComponents.h"
 
 namespace openride {
@@ -20,11 +22,13 @@ namespace openride {
 // Each subsystem's register function is called unqualified with the subsystem
 // namespaces open, so the list holds whether a subsystem declares its function
 // in openride or in its own namespace.
+namespace ads {}
 namespace anim {}
 namespace audio {}
 namespace bike {}
 namespace cameras {}
 namespace controls {}
+namespace economy {}
 namespace gui {}
 namespace multiplayer {}
 namespace nav {}
@@ -33,11 +37,13 @@ namespace physics {}
 namespace render {}
 
 void registerGameComponents() {
+  using namespace ads;
   using namespace anim;
   using namespace audio;
   using namespace bike;
   using namespace cameras;
   using namespace controls;
+  using namespace economy;
   using namespace gui;
   using namespace net;
   using namespace physics;
@@ -48,6 +54,8 @@ void registerGameComponents() {
   registerBikeComponents();
   registerControlsComponents();
   registerCameraComponents();
+  registerAdsComponents();
+  registerEconomyComponents();
   multiplayer::registerMultiplayerComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();

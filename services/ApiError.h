@@ -7,13 +7,14 @@
 
 namespace openride::services {
 
-enum class ErrorKind { Lobby, Relay, Auth };
+enum class ErrorKind { Lobby, Relay, Auth, Operator };
 
 inline const char* errorKindName(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::Lobby: return "lobby";
     case ErrorKind::Relay: return "relay";
     case ErrorKind::Auth: return "auth";
+    case ErrorKind::Operator: return "operator";
   }
   return "lobby";
 }

@@ -1,9 +1,12 @@
 #include "services/HttpApi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "services/ApiError.h"
 #include "services/AuthService.h"
+#include "services/ConsoleFront.h"
 #include "services/JsonFields.h"
 #include "services/LobbyService.h"
 #include "services/RelayService.h"
@@ -17,6 +20,7 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 ErrorKind kindOfPath(const std::string& path) {
+  if (ConsoleFront::owns(path)) return ErrorKind::Operator;
   if (path.rfind("/v1/relay", 0) == 0) return ErrorKind::Relay;
   if (path.rfind("/v1/auth", 0) == 0) return ErrorKind::Auth;
   return ErrorKind::Lobby;
@@ -30,6 +34,15 @@ HttpReply errorReply(int status, ErrorKind kind, const std::string& message,
 }
 
 }  // namespace
+
+std::string HttpRequest::header(std::string_view name) const {
+  auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  for (const auto& [field, value] : headers)
+    if (std::equal(field.begin(), field.end(), name.begin(), name.end(), sameLetter)) return value;
+  return {};
+}
 
 HttpReply HttpApi::refusal(int status, const std::string& path, const std::string& message) {
   return errorReply(status, kindOfPath(path), message);
@@ -115,11 +128,18 @@ HttpReply HttpApi::handle(const HttpRequest& req) const {
   const auto start = Clock::now();
   std::string player;
   HttpReply reply = errorReply(404, kindOfPath(req.path), "no such endpoint");
-  for (const Route& route : routes_) {
-    std::smatch match;
-    if (route.method != req.method || !std::regex_match(req.path, match, route.pattern)) continue;
-    reply = run(route, req, match, player);
-    break;
+  if (ConsoleFront::owns(req.path)) {
+    reply = console_ ? console_->handle(req)
+                     : errorReply(404, ErrorKind::Operator,
+                                  "the operator console is off: start the server with "
+                                  "--operator-key-file FILE");
+  } else {
+    for (const Route& route : routes_) {
+      std::smatch match;
+      if (route.method != req.method || !std::regex_match(req.path, match, route.pattern)) continue;
+      reply = run(route, req, match, player);
+      break;
+    }
   }
   if (logRequests_) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 namespace openride::services {
 
 class AuthService;
+class ConsoleFront;
 class LobbyService;
 class RelayService;
 struct ServiceSettings;
@@ -27,12 +30,22 @@ struct HttpRequest {
   std::string body;
   /// The caller's network address, for the limits per address.
   std::string remoteAddress;
+  /// The query after '?', still percent-encoded.
+  std::string query;
+  /// Every header field as sent (names in any case).
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  /// The first field named `name` (any case), or empty.
+  std::string header(std::string_view name) const;
 };
 
 struct HttpReply {
   int status = 200;
-  /// JSON text; empty for 204 No Content.
+  /// JSON text unless `contentType` says otherwise; empty for 204 No Content.
   std::string body;
+  std::string contentType = "application/json";
+  /// Fields added to the reply's header (Set-Cookie, Location, ...).
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class HttpApi {
@@ -42,6 +55,8 @@ class HttpApi {
 
   /// Routes one request; never throws.
   HttpReply handle(const HttpRequest& request) const;
+  /// Hands /console and /v1/admin to the operator's console; without one they answer 404.
+  void attachConsole(const ConsoleFront& console) { console_ = &console; }
   /// The error reply for a request the front refused before routing it (413, 431, 400).
   static HttpReply refusal(int status, const std::string& path, const std::string& message);
 
@@ -66,6 +81,7 @@ class HttpApi {
   RelayService& relay_;
   const ServiceSettings& settings_;
   bool logRequests_;
+  const ConsoleFront* console_ = nullptr;
   std::vector<Route> routes_;
 };
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "services/FormFields.h"
 #include "services/HttpApi.h"
 #include "services/ServiceSettings.h"
 
@@ -56,29 +57,15 @@ class AddressAllowance {
   std::unordered_map<std::string, int> open_;
 };
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 /// The target's path with %XX decoded; the query is not part of any route.
 std::string decodedPath(beast::string_view target) {
-  target = target.substr(0, target.find('?'));
-  std::string out;
-  out.reserve(target.size());
-  for (std::size_t i = 0; i < target.size(); ++i) {
-    const int high = i + 2 < target.size() && target[i] == '%' ? hexDigit(target[i + 1]) : -1;
-    const int low = high >= 0 ? hexDigit(target[i + 2]) : -1;
-    if (low >= 0) {
-      out.push_back(static_cast<char>(high * 16 + low));
-      i += 2;
-    } else {
-      out.push_back(target[i]);
-    }
-  }
-  return out;
+  return percentDecode(std::string_view(target.data(), target.size()).substr(0, target.find('?')),
+                       false);
+}
+
+std::string queryOf(beast::string_view target) {
+  const std::size_t mark = target.find('?');
+  return mark == beast::string_view::npos ? std::string() : std::string(target.substr(mark + 1));
 }
 
 // After refusing a request whose rest is still arriving, the connection is
@@ -147,7 +134,9 @@ class Session : public std::enable_shared_from_this<Session> {
     auto& request = parser_->get();
     HttpRequest plain{std::string(request.method_string()), decodedPath(request.target()),
                       std::string(request[http::field::authorization]), std::move(request.body()),
-                      address_};
+                      address_, queryOf(request.target()), {}};
+    for (const auto& field : request)
+      plain.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     send(api_.handle(plain), request.keep_alive());
   }
 
@@ -174,8 +163,9 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.version(parser_ && parser_->is_header_done() ? parser_->get().version() : 11);
     response_.result(static_cast<unsigned>(reply.status));
     response_.keep_alive(keepAlive);
+    for (const auto& [name, value] : reply.headers) response_.insert(name, value);
     if (!reply.body.empty()) {
-      response_.set(http::field::content_type, "application/json");
+      response_.set(http::field::content_type, reply.contentType);
       response_.body() = reply.body;
     }
     response_.prepare_payload();

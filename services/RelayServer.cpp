@@ -84,6 +84,7 @@ void RelayServer::run() {
       handle(from, buffer.data(), static_cast<std::size_t>(n), now);
       if ((drained & 255) == 255) now = nowMs();
     }
+    meter_.tick(now, static_cast<int>(live_.size()), static_cast<int>(bindings_.size()));
     if (now - lastSweep >= 250) {
       lastSweep = now;
       try {
@@ -98,6 +99,11 @@ void RelayServer::run() {
 void RelayServer::send(const sockaddr_in& to, const Datagram& datagram) {
   ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
            sizeof to);
+}
+
+void RelayServer::forward(const sockaddr_in& to, const Datagram& datagram) {
+  send(to, datagram);
+  meter_.countForwarded(datagram.size());
 }
 
 Nonce RelayServer::nonceFor(const sockaddr_in& from, const AllocationId& id,
@@ -250,13 +256,13 @@ void RelayServer::handleData(const sockaddr_in& from, const Parsed& message, std
     if (message.kind != Kind::Data) return;
     auto target = live.clients.find(message.connectionId);
     if (target == live.clients.end()) return;
-    send(target->second.address, data(kHostConnection, message.payload, message.payloadSize));
+    forward(target->second.address, data(kHostConnection, message.payload, message.payloadSize));
   } else {
     auto self = live.clients.find(source);
     if (self != live.clients.end()) self->second.lastSeenMs = now;
     if (message.kind != Kind::Data) return;
     if (message.connectionId != kHostConnection || !live.host) return;
-    send(live.host->address, data(source, message.payload, message.payloadSize));
+    forward(live.host->address, data(source, message.payload, message.payloadSize));
   }
 }
 

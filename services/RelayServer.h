@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "core/services/RelayWire.h"
+#include "services/RelayMeter.h"
 #include "services/Secrets.h"
 #include "services/ServiceSettings.h"
 #include "services/ServiceStore.h"
@@ -37,6 +38,8 @@ class RelayServer {
   std::uint16_t port() const { return port_; }
   void start();
   void stop();
+  /// The traffic of the last minutes, readable from any thread.
+  const RelayMeter& meter() const { return meter_; }
 
  private:
   struct Connection {
@@ -71,6 +74,8 @@ class RelayServer {
   relaywire::Nonce nonceFor(const sockaddr_in& from, const relaywire::AllocationId& id,
                             std::int64_t window) const;
   void send(const sockaddr_in& to, const relaywire::Datagram& datagram);
+  /// Sends a peer's Data on and counts it for the meter.
+  void forward(const sockaddr_in& to, const relaywire::Datagram& datagram);
 
   AllocationStore& store_;
   const ServiceSettings& settings_;
@@ -83,6 +88,7 @@ class RelayServer {
   std::unordered_map<std::uint64_t, Binding> bindings_;
   std::unordered_map<std::uint32_t, TokenBucket> bindRates_;  // by IPv4 address
   std::int64_t lastExtendMs_ = 0;
+  RelayMeter meter_;
 };
 
 }  // namespace openride::services

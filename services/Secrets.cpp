@@ -85,6 +85,11 @@ std::array<std::uint8_t, 32> hmacSha256(const Bytes& key, const Bytes& message) 
   return out;
 }
 
+void forgetSecret(std::string& secret) {
+  sodium_memzero(secret.data(), secret.size());
+  secret.clear();
+}
+
 bool equalSecrets(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
   return sodium_memcmp(a, b, length) == 0;
 }

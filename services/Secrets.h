@@ -39,6 +39,9 @@ Bytes hashToken(std::string_view token);
 /// HMAC-SHA256 of `message` under `key` (any key length).
 std::array<std::uint8_t, 32> hmacSha256(const Bytes& key, const Bytes& message);
 
+/// Overwrites and empties `secret`, so the text does not linger in freed memory.
+void forgetSecret(std::string& secret);
+
 /// Compares in constant time, so a mismatch position is not visible in timing.
 bool equalSecrets(const std::uint8_t* a, const std::uint8_t* b, std::size_t length);
 

@@ -1,6 +1,10 @@
 #include "services/ServerCommandLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace openride::services {
 namespace {
@@ -39,10 +43,45 @@ bool parseWhole(const std::string& text, long most, Whole& out) {
 // Ten years: a token lifetime past that is as good as none.
 constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
+// The options that take a value; anything else that is not --help or
+// --version is unknown, whether or not a value follows it.
+constexpr std::array<const char*, 21> kValueOptions = {
+    "--http",           "--relay",          "--relay-public",         "--db",
+    "--lobby-timeout",  "--relay-timeout",  "--threads",              "--token-lifetime",
+    "--max-header-bytes", "--max-headers",  "--max-body",             "--header-timeout",
+    "--idle-timeout",   "--connections-per-address", "--sign-ins-per-address", "--lobbies-per-player",
+    "--lobbies-per-address", "--relay-binds-per-second", "--relay-datagrams-per-second",
+    "--operator-key", "--operator-key-file"};
+
+bool takesValue(const std::string& arg) {
+  return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
+}
+
+// 16 bytes: shorter keys could be guessed through the login's allowance.
+constexpr std::size_t kShortestOperatorKey = 16;
+
+/// The file's text without its trailing line break or spaces.
+bool readKeyFile(const std::string& path, std::string& key) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  key = text.str();
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' '))
+    key.pop_back();
+  return true;
+}
+
 }  // namespace
 
+#ifndef OPENRIDE_VERSION
+#define OPENRIDE_VERSION "0.0.0"
+#endif
+
+std::string serverVersion() { return std::string("openride-services ") + OPENRIDE_VERSION + "\n"; }
+
 std::string serverUsage() {
-  return "usage: openride-services [options]\n"
+  return std::string("usage: openride-services [options]\n"
          "The cloud services of OpenRide: anonymous sign-in, lobbies and the relay.\n"
          "Prints \"openride-services listening http=HOST:PORT relay=HOST:PORT\" once ready;\n"
          "stops cleanly on SIGINT or SIGTERM.\n"
@@ -70,16 +109,29 @@ std::string serverUsage() {
          "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
          "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
          "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
+         "  --version               print the version\n"
+         "\n"
+         "The operator's console (a web page at /console and JSON under /v1/admin) is on only\n"
+         "with an operator key of at least 16 characters:\n"
+         "  --operator-key-file FILE  read the key from FILE (keeps it out of `ps`; preferred)\n"
+         "  --operator-key KEY        the key itself (visible to every user in `ps`)\n"
+         "  ") + kOperatorKeyVariable + "  environment variable read when neither is given\n"
          "  --help                  show this text\n";
 }
 
 CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
                                          ServerOptions& options, std::string& message) {
+  if (const char* key = std::getenv(kOperatorKeyVariable)) options.operatorKey = key;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
+    if (arg == "--version") return CommandLineResult::Version;
+    if (!takesValue(arg)) {
+      message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg + " (see --help)";
+      return CommandLineResult::Error;
+    }
     if (i + 1 >= args.size()) {
-      message = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+      message = arg + " needs a value";
       return CommandLineResult::Error;
     }
     const std::string& value = args[++i];
@@ -124,6 +176,15 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       ok = parseNumber(value, 1e6, settings.relayBindsPerSecond);
     } else if (arg == "--relay-datagrams-per-second") {
       ok = parseNumber(value, 1e7, settings.relayDatagramsPerSecond);
+    } else if (arg == "--operator-key") {
+      ok = !value.empty();
+      options.operatorKey = value;
+    } else if (arg == "--operator-key-file") {
+      // An unreadable or empty file must not quietly leave the console off.
+      if (!readKeyFile(value, options.operatorKey) || options.operatorKey.empty()) {
+        message = arg + ": \"" + value + "\" cannot be read or holds no key";
+        return CommandLineResult::Error;
+      }
     } else {
       message = "unknown argument " + arg + " (see --help)";
       return CommandLineResult::Error;
@@ -132,6 +193,11 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       message = arg + ": cannot use \"" + value + "\" (see --help)";
       return CommandLineResult::Error;
     }
+  }
+  if (!options.operatorKey.empty() && options.operatorKey.size() < kShortestOperatorKey) {
+    message = "the operator key must have at least " + std::to_string(kShortestOperatorKey) +
+              " characters";
+    return CommandLineResult::Error;
   }
   return CommandLineResult::Run;
 }

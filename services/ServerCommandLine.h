@@ -6,12 +6,17 @@
 
 namespace openride::services {
 
-enum class CommandLineResult { Run, Help, Error };
+/// The environment variable the operator key is read from when no option gives it.
+inline constexpr const char* kOperatorKeyVariable = "OPENRIDE_OPERATOR_KEY";
+
+enum class CommandLineResult { Run, Help, Version, Error };
 
 /// Reads the server's options; on Error, `message` says which argument is wrong.
 CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
                                          ServerOptions& options, std::string& message);
 
 std::string serverUsage();
+/// "openride-services 0.1.0\n": the project's version.
+std::string serverVersion();
 
 }  // namespace openride::services

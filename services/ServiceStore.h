@@ -65,4 +65,49 @@ class AllocationStore {
   virtual std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) = 0;
 };
 
+/// A lobby as the operator sees it: every member with the time they joined.
+struct OperatorLobby {
+  Lobby lobby;
+  /// Milliseconds since the Unix epoch, one per lobby.players entry (0: joined before this was kept).
+  std::vector<std::int64_t> joinedMs;
+};
+
+struct OperatorLobbyPage {
+  std::vector<OperatorLobby> lobbies;
+  /// Lobbies matching the filter, on every page.
+  std::int64_t total = 0;
+};
+
+/// One advert unit's counts, as the advert service adds them up.
+struct AdvertCounts {
+  std::string unit;
+  std::int64_t requests = 0;
+  std::int64_t fills = 0;
+  std::int64_t impressions = 0;
+  std::int64_t clicks = 0;
+  std::int64_t rewards = 0;
+};
+
+/// Sign-ins in one minute; `minuteMs` is the minute's start.
+struct MinuteCount {
+  std::int64_t minuteMs = 0;
+  std::int64_t count = 0;
+};
+
+/// What the operator's console reads, and the advert counters it shows.
+class OperatorStore {
+ public:
+  virtual ~OperatorStore() = default;
+  /// Live lobbies, newest first, whose name contains `nameContains` (any case; empty: all).
+  virtual OperatorLobbyPage operatorLobbies(const std::string& nameContains, int offset, int count,
+                                            std::int64_t aliveSinceMs) = 0;
+  virtual std::int64_t signInsSince(std::int64_t sinceMs) = 0;
+  /// Only minutes with sign-ins, oldest first.
+  virtual std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) = 0;
+  /// Every unit with counts, by unit name.
+  virtual std::vector<AdvertCounts> advertCounts() = 0;
+  /// Adds `delta`'s counts to its unit's (creating the unit).
+  virtual void addAdvertCounts(const AdvertCounts& delta) = 0;
+};
+
 }  // namespace openride::services

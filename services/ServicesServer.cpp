@@ -6,10 +6,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "services/AdminApi.h"
 #include "services/AuthService.h"
+#include "services/ConsoleFront.h"
 #include "services/HttpApi.h"
 #include "services/HttpFront.h"
 #include "services/LobbyService.h"
+#include "services/OperatorAccess.h"
 #include "services/RelayServer.h"
 #include "services/RelayService.h"
 #include "services/Secrets.h"
@@ -32,6 +35,9 @@ struct ServicesServer::Running {
   RelayServer relayServer;
   std::unique_ptr<RelayService> relay;
   std::unique_ptr<HttpApi> api;
+  std::unique_ptr<OperatorAccess> operatorAccess;
+  std::unique_ptr<AdminApi> admin;
+  std::unique_ptr<ConsoleFront> console;
   std::unique_ptr<HttpFront> http;
   std::thread sweeper;
   std::mutex mutex;
@@ -54,6 +60,15 @@ void ServicesServer::start() {
   r->relay = std::make_unique<RelayService>(r->store, options_.settings, advertised);
   r->api = std::make_unique<HttpApi>(r->auth, r->lobbies, *r->relay, options_.settings,
                                      options_.logRequests);
+  if (!options_.operatorKey.empty()) {
+    r->operatorAccess = std::make_unique<OperatorAccess>(options_.operatorKey);
+    forgetSecret(options_.operatorKey);
+    r->admin = std::make_unique<AdminApi>(
+        r->store, r->store, r->relayServer.meter(),
+        advertised.host + ":" + std::to_string(advertised.port), options_.settings);
+    r->console = std::make_unique<ConsoleFront>(*r->operatorAccess, *r->admin);
+    r->api->attachConsole(*r->console);
+  }
   r->http = std::make_unique<HttpFront>(*r->api, options_.settings);
   r->http->listen(options_.httpHost, options_.httpPort);
   r->relayServer.start();

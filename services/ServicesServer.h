@@ -25,6 +25,8 @@ struct ServerOptions {
   int httpThreads = 8;
   /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
   bool logRequests = true;
+  /// Turns on the operator's console; empty leaves it off. Hashed at start and wiped.
+  std::string operatorKey;
   ServiceSettings settings;
 };
 

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "services/LobbyJson.h"
+#include "services/ServiceClock.h"
+#include "services/SqliteLobbyRows.h"
 
 namespace openride::services {
 namespace {
@@ -56,7 +58,9 @@ const char* sqlOperator(lobbywire::Compare op) {
   return " = ";
 }
 
-const char* lobbyColumns =
+}  // namespace
+
+const char* const kLobbyColumns =
     "SELECT id, name, max_players, is_private, host_id, created, last_heartbeat, data FROM lobbies ";
 
 Lobby readLobbyRow(SqliteStatement& row) {
@@ -71,8 +75,6 @@ Lobby readLobbyRow(SqliteStatement& row) {
   lobby.data = decodeData(row.text(7));
   return lobby;
 }
-
-}  // namespace
 
 SqliteStore::SqliteStore(const std::string& path) : db_(path) { createSchema(); }
 
@@ -91,7 +93,7 @@ void SqliteStore::createSchema() {
       "CREATE INDEX IF NOT EXISTS lobbies_listed_name ON lobbies (is_private, name);"
       "CREATE TABLE IF NOT EXISTS lobby_members ("
       "  lobby_id TEXT NOT NULL REFERENCES lobbies(id) ON DELETE CASCADE,"
-      "  player_id TEXT NOT NULL, seq INTEGER NOT NULL,"
+      "  player_id TEXT NOT NULL, seq INTEGER NOT NULL, joined INTEGER NOT NULL DEFAULT 0,"
       "  PRIMARY KEY (lobby_id, player_id));"
       "CREATE INDEX IF NOT EXISTS lobby_members_player ON lobby_members (player_id);"
       "CREATE TABLE IF NOT EXISTS allocations ("
@@ -100,7 +102,20 @@ void SqliteStore::createSchema() {
       "  owner_id TEXT NOT NULL, key BLOB NOT NULL, join_code TEXT UNIQUE,"
       "  max_connections INTEGER NOT NULL, created INTEGER NOT NULL,"
       "  active_until INTEGER NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS allocations_host ON allocations (host_allocation);");
+      "CREATE INDEX IF NOT EXISTS allocations_host ON allocations (host_allocation);"
+      "CREATE INDEX IF NOT EXISTS players_created ON players (created);"
+      "CREATE TABLE IF NOT EXISTS advert_counters ("
+      "  unit TEXT PRIMARY KEY, requests INTEGER NOT NULL DEFAULT 0,"
+      "  fills INTEGER NOT NULL DEFAULT 0, impressions INTEGER NOT NULL DEFAULT 0,"
+      "  clicks INTEGER NOT NULL DEFAULT 0, rewards INTEGER NOT NULL DEFAULT 0);");
+  addMemberJoinTimes();
+}
+
+// Database files from before join times were kept gain the column; their
+// members show as joined at an unknown time (0).
+void SqliteStore::addMemberJoinTimes() {
+  auto columns = db_.prepare("SELECT 1 FROM pragma_table_info('lobby_members') WHERE name = 'joined'");
+  if (!columns.step()) db_.execute("ALTER TABLE lobby_members ADD COLUMN joined INTEGER NOT NULL DEFAULT 0");
 }
 
 void SqliteStore::addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
@@ -130,8 +145,8 @@ void SqliteStore::insertLobby(const Lobby& lobby) {
       .run();
   std::int64_t seq = 0;
   for (const std::string& player : lobby.players)
-    db_.prepare("INSERT INTO lobby_members (lobby_id, player_id, seq) VALUES (?, ?, ?)")
-        .bind(1, lobby.id).bind(2, player).bind(3, seq++).run();
+    db_.prepare("INSERT INTO lobby_members (lobby_id, player_id, seq, joined) VALUES (?, ?, ?, ?)")
+        .bind(1, lobby.id).bind(2, player).bind(3, seq++).bind(4, lobby.createdMs).run();
   transaction.commit();
 }
 
@@ -143,7 +158,7 @@ void SqliteStore::loadMembersLocked(Lobby& lobby) {
 
 std::optional<Lobby> SqliteStore::loadLobbyLocked(const std::string& id,
                                                         std::int64_t aliveSinceMs) {
-  auto row = db_.prepare(std::string(lobbyColumns) + "WHERE id = ? AND last_heartbeat >= ?");
+  auto row = db_.prepare(std::string(kLobbyColumns) + "WHERE id = ? AND last_heartbeat >= ?");
   row.bind(1, id).bind(2, aliveSinceMs);
   if (!row.step()) return std::nullopt;
   Lobby lobby = readLobbyRow(row);
@@ -170,9 +185,9 @@ JoinOutcome SqliteStore::addMember(const std::string& lobbyId, const std::string
   member.bind(1, lobbyId).bind(2, playerId);
   if (member.step()) return JoinOutcome::AlreadyMember;
   if (count >= maxPlayers) return JoinOutcome::Full;
-  db_.prepare("INSERT INTO lobby_members (lobby_id, player_id, seq) VALUES (?, ?,"
-              " (SELECT COALESCE(MAX(seq), 0) + 1 FROM lobby_members WHERE lobby_id = ?))")
-      .bind(1, lobbyId).bind(2, playerId).bind(3, lobbyId).run();
+  db_.prepare("INSERT INTO lobby_members (lobby_id, player_id, seq, joined) VALUES (?, ?,"
+              " (SELECT COALESCE(MAX(seq), 0) + 1 FROM lobby_members WHERE lobby_id = ?), ?)")
+      .bind(1, lobbyId).bind(2, playerId).bind(3, lobbyId).bind(4, nowMs()).run();
   db_.prepare("UPDATE lobbies SET player_count = player_count + 1 WHERE id = ?")
       .bind(1, lobbyId).run();
   transaction.commit();
@@ -223,7 +238,7 @@ std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
   // "+last_heartbeat" keeps SQLite off the heartbeat index: nearly every lobby
   // is alive, so walking the listing index in the asked order and stopping at
   // the page's end is far cheaper than sorting every live lobby.
-  std::string sql = std::string(lobbyColumns) + "WHERE is_private = 0 AND +last_heartbeat >= ?";
+  std::string sql = std::string(kLobbyColumns) + "WHERE is_private = 0 AND +last_heartbeat >= ?";
   std::vector<FieldValue> values{aliveSinceMs};
   for (const LobbyFilter& filter : query.filters) {
     sql += std::string(" AND ") + columnOf(filter.field) + sqlOperator(filter.op) + "?";

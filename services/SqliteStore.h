@@ -10,7 +10,10 @@
 
 namespace openride::services {
 
-class SqliteStore final : public AuthStore, public LobbyStore, public AllocationStore {
+class SqliteStore final : public AuthStore,
+                          public LobbyStore,
+                          public AllocationStore,
+                          public OperatorStore {
  public:
   explicit SqliteStore(const std::string& path);
 
@@ -39,8 +42,17 @@ class SqliteStore final : public AuthStore, public LobbyStore, public Allocation
   void deleteAllocation(const std::string& hostId) override;
   std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) override;
 
+  // Defined in SqliteOperatorQueries.cpp.
+  OperatorLobbyPage operatorLobbies(const std::string& nameContains, int offset, int count,
+                                    std::int64_t aliveSinceMs) override;
+  std::int64_t signInsSince(std::int64_t sinceMs) override;
+  std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) override;
+  std::vector<AdvertCounts> advertCounts() override;
+  void addAdvertCounts(const AdvertCounts& delta) override;
+
  private:
   void createSchema();
+  void addMemberJoinTimes();
   std::optional<Lobby> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
   void loadMembersLocked(Lobby& lobby);
   std::optional<AllocationRecord> loadAllocationLocked(const std::string& column,

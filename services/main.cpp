@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "services/Secrets.h"
 #include "services/ServerCommandLine.h"
 #include "services/ServiceLog.h"
 #include "services/ServicesServer.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   switch (parseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
                                  message)) {
     case CommandLineResult::Help: std::cout << serverUsage(); return 0;
+    case CommandLineResult::Version: std::cout << serverVersion(); return 0;
     case CommandLineResult::Error:
       std::cerr << "openride-services: " << message << "\n";
       return 2;
@@ -29,7 +31,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  const bool console = !options.operatorKey.empty();
   ServicesServer server(options);
+  // The server keeps its own copy only until start() hashes it; this one can go now.
+  forgetSecret(options.operatorKey);
   try {
     server.start();
   } catch (const std::exception& e) {
@@ -39,7 +44,8 @@ int main(int argc, char** argv) {
   std::cout << "openride-services listening http=" << options.httpHost << ":" << server.httpPort()
             << " relay=" << options.relayHost << ":" << server.relayPort() << std::endl;
   logLine("store: ", options.databasePath, ", lobby timeout ", options.settings.lobbyTimeoutSeconds,
-          " s, relay timeout ", options.settings.relayTimeoutSeconds, " s");
+          " s, relay timeout ", options.settings.relayTimeoutSeconds, " s, operator console ",
+          console ? "on at /console" : "off (no operator key)");
 
   int received = 0;
   sigwait(&signals, &received);

@@ -49,7 +49,7 @@ void buildScene(Engine& engine) {
   SceneObject& canvas = engine.createObject("Canvas");
   canvas.addComponent<gui::Canvas>().referenceResolution = {1280, 720};
   for (int i = 0; i < kElements; ++i) {
-    SceneObject& e = engine.createObject("E" + std::to_string(i), &canvas.transform());
+    SceneObject& e = engine.createObject(std::string("E").append(std::to_string(i)), &canvas.transform());
     gui::RectLayout& r = e.addComponent<gui::RectLayout>();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
     r.anchoredPosition = {static_cast<float>(i % 10) * 125.f + 10, static_cast<float>(i / 10) * 70.f + 10};

@@ -1,25 +1,32 @@
 #!/usr/bin/env python3
-"""Writes the bike templates (content/templates/moto.json, bicycle.json) and
-the name plate template (nameplate.json).
+"""Writes the bike templates (content/templates/moto.json, the sport bike;
+street.json, the street bike; bicycle.json, the pedal bike) and the name plate
+template (nameplate.json).
 
 Both bikes share one layout: the root is the frame (body, box collider, the
 bike controller and the suspension); the front physics wheel hangs off the
 frame on a joint that slides along the fork (the front suspension); the rear
 physics wheel hangs off a swingarm that swings on an angular spring (the rear
 suspension). The drawn wheels ride on the physics parts. The numbers below are
-the tuning: change them here and run this script again.
+the tuning: change them here and run this script again. The drawn bike (its
+look, lamps and the seated rider) comes from bike_models.py; the street bike
+rides on the sport bike's tuning.
 
     python3 content/tools/make_bike_templates.py [--check]
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
-import argparse
 import json
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import bike_models  # noqa: E402
+from generated_files import write_or_check  # noqa: E402
+
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
 LOCKED, LIMITED, FREE = "locked", "limited", "free"  # joint motions
@@ -56,22 +63,16 @@ def linear_curve(*points):
     return {"keys": keys}
 
 
-def material(name, rgb):
-    return [{"name": name, "color": [rgb[0], rgb[1], rgb[2], 1]}]
-
-
-def shape(name, mesh, position, scale, rgb, euler=(0, 0, 0), children=None):
+def shape(name, mesh, position, scale, rgb, material_name, euler=(0, 0, 0)):
     """A drawn part with no physics."""
-    o = {
+    return {
         "name": name,
         "position": list(position),
         "euler": list(euler),
         "scale": list(scale),
-        "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "materials": material(name, rgb)}}],
+        "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": mesh, "materials": [{"name": material_name, "color": [rgb[0], rgb[1], rgb[2], 1]}]}}],
     }
-    if children:
-        o["children"] = children
-    return o
 
 
 def hinge_joint(connected, anchor_in_connected, extra=None):
@@ -99,22 +100,6 @@ def bike(spec):
     r = s["wheelRadius"]
     zf, zr = s["frontAxleZ"], s["rearAxleZ"]
     pivot = s["swingarmPivot"]
-    rim_rgb = (0.08, 0.08, 0.08)
-
-    def wheel_drawn(label, radius, width):
-        # The rim spins about its own x axis (the axle); the tyre inside it is a
-        # cylinder laid on its side.
-        return {
-            "name": label,
-            "children": [{
-                "name": "Rim",
-                "children": [
-                    shape("Tyre", "cylinder", (0, 0, 0), (radius * 2, width, radius * 2), rim_rgb, euler=(0, 0, 90)),
-                    shape("Spoke", "box", (0, 0, 0), (width * 1.1, radius * 1.9, 0.05), (0.7, 0.7, 0.7)),
-                ],
-            }],
-        }
-
     front_wheel = {
         "name": "FrontWheel",
         "position": [0, 0, zf],
@@ -126,7 +111,7 @@ def bike(spec):
             {"type": "SphereCollider", "fields": {"radius": r, "material": name + "/FrontWheel"}},
             hinge_joint(name, (0, 0, zf)),
         ],
-        "children": [dict(wheel_drawn("FrontVisualWheel", r, s["tyreWidth"]))],
+        "children": [bike_models.wheel(s, "FrontVisualWheel", s["tyreWidth"])],
     }
 
     swingarm = {
@@ -151,8 +136,8 @@ def bike(spec):
         ],
         "children": [
             shape("Arm", "box", (0, (0 - pivot[1]) / 2, (zr - pivot[2]) / 2),
-                  (0.1, 0.06, abs(zr - pivot[2])), s["frameRgb"]),
-            dict(wheel_drawn("RearVisualWheel", r, s["tyreWidth"] * 1.3),
+                  (0.1, 0.06, abs(zr - pivot[2])), s["frameRgb"], material_name=name + "/Swingarm"),
+            dict(bike_models.wheel(s, "RearVisualWheel", s["tyreWidth"] * 1.3),
                  position=[0, -pivot[1], zr - pivot[2]]),
         ],
     }
@@ -173,44 +158,25 @@ def bike(spec):
     rake = math.radians(s["rakeDegrees"])
     steer_axis = [0, round(math.cos(rake), 4), round(-math.sin(rake), 4)]
     head = s["steeringHead"]
-    handles = {
-        "name": "Handles",
-        "position": list(head),
-        "children": [
-            shape("Bar", "cylinder", (0, 0.12, -0.05), (0.04, s["barWidth"] / 2, 0.04), (0.15, 0.15, 0.15),
-                  euler=(0, 0, 90)),
-        ],
-    }
-    fork_length = head[1] - 0.0
+    handles = {"name": "Handles", "position": list(head), "children": bike_models.handle_parts(s)}
     fork = {
         "name": "Fork",
         "position": [0, head[1] / 2, (head[2] + zf) / 2],
-        "children": [
-            shape("LeftTube", "cylinder", (-0.09, 0, 0), (0.04, fork_length / 2, 0.04), (0.6, 0.6, 0.65)),
-            shape("RightTube", "cylinder", (0.09, 0, 0), (0.04, fork_length / 2, 0.04), (0.6, 0.6, 0.65)),
-        ],
+        "children": bike_models.fork_parts(s),
     }
     shock = {
         "name": "Shock",
         "position": [0, pivot[1] + 0.05, pivot[2] - 0.1],
-        "children": [shape("Coil", "cylinder", (0, 0.1, 0), (0.06, 0.12, 0.06), (0.85, 0.7, 0.1))],
+        "children": [shape("Coil", "cylinder", (0, 0.1, 0), (0.06, 0.12, 0.06), (0.85, 0.7, 0.1),
+                           material_name=name + "/Shock")],
     }
 
-    children = [
-        shape("Body", "box", s["bodyCenter"], s["bodySize"], s["paintRgb"]),
-        shape("Seat", "box", s["seatPosition"], s["seatSize"], (0.1, 0.1, 0.1)),
-        handles, fork, shock, front_wheel, swingarm, rear_wheel,
-    ]
+    children = bike_models.frame_parts(s) + [handles, fork, shock, front_wheel, swingarm, rear_wheel]
     if s.get("pedals"):
-        children.append({
-            "name": "Pedals",
-            "position": [0, 0.05, (zr + zf) / 2 - 0.1],
-            "children": [
-                shape("Crank", "box", (0, 0, 0), (0.02, 0.34, 0.04), (0.2, 0.2, 0.2)),
-                shape("LeftPedal", "box", (-0.1, 0.17, 0), (0.1, 0.02, 0.06), (0.2, 0.2, 0.2)),
-                shape("RightPedal", "box", (0.1, -0.17, 0), (0.1, 0.02, 0.06), (0.2, 0.2, 0.2)),
-            ],
-        })
+        pedals = bike_models.pedals(s)
+        pedals["components"] = [bike_models.pedal_spinner(s)]
+        children.append(pedals)
+    children += [bike_models.rider(s), bike_models.rider_screen(s)]
 
     engine = s["engine"]
     bike_fields = {
@@ -227,7 +193,9 @@ def bike(spec):
             "rVisualWheel": name + "/Swingarm/RearVisualWheel",
             "fPhysicsWheel": name + "/FrontWheel",
             "rPhysicsWheel": name + "/RearWheel",
-            "Pedals": (name + "/Pedals") if s.get("pedals") else None,
+            # The pedal bike's crank turns with the distance ridden (its own component),
+            # not with the throttle.
+            "Pedals": None,
             "pedalSpeed": s.get("pedalSpeed", 0.14),
         },
         "wheelFrictionSettings": {
@@ -274,6 +242,7 @@ def bike(spec):
     ]
     children = children + [{"name": "Controls", "components": [{"type": "ControleCelular"}]}]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
+    bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
     set_layer(root, IGNORE_RAYCAST_LAYER)
@@ -289,6 +258,10 @@ def set_layer(o, layer):
 MOTO = {
     "name": "Moto",
     "template": "moto",
+    "look": "sport",
+    "tailY": 0.7,              # the tail lamp's height and place (drawn only)
+    "tailZ": -0.8,
+    "gaugeMaxSpeed": 35,       # m/s at which the rev gauge's bar is full
     "mass": 200,               # kg, bike and rider (the wheels and swingarm add 50)
     "drag": 0.085,             # 1/s: against the push past the top band the bike settles near 115 km/h
     "wheelMass": 12,
@@ -339,9 +312,17 @@ MOTO = {
     "suspension": {"frontSpring": 25000, "frontDamper": 800, "rearSpring": 11000, "rearDamper": 700},
 }
 
+# The street bike rides exactly as the sport bike does; only its look differs.
+STREET = dict(MOTO, name="StreetBike", template="street", look="street", paintRgb=(0.08, 0.2, 0.55),
+              frameRgb=(0.08, 0.08, 0.09), rimRgb=(0.7, 0.7, 0.72), barWidth=0.8, barRise=0.24, tailY=0.66,
+              tailZ=-0.76)
+
 BICYCLE = {
     "name": "Bicycle",
     "template": "bicycle",
+    "look": "pedal",
+    "gaugeMaxSpeed": 11,
+    "metresPerCrankTurn": 5.3,  # a wheel's roll times the gearing
     "mass": 75,                # kg, bicycle and rider (the wheels and rear fork add 20)
     "drag": 0.2,               # 1/s: a rider's pace, settling near 36 km/h
     "wheelMass": 5,
@@ -400,25 +381,10 @@ NAMEPLATE = {
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
-    docs = {"moto": bike(MOTO), "bicycle": bike(BICYCLE), "nameplate": NAMEPLATE}
-    stale = []
-    for name, doc in docs.items():
-        path = os.path.join(TEMPLATES, name + ".json")
-        text = json.dumps(doc, indent=2) + "\n"
-        if args.check:
-            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-            if current != text:
-                stale.append(os.path.relpath(path))
-        else:
-            os.makedirs(TEMPLATES, exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path))
-    if stale:
-        sys.exit("out of date (run content/tools/make_bike_templates.py): " + ", ".join(stale))
+    docs = {"moto": bike(MOTO), "street": bike(STREET), "bicycle": bike(BICYCLE), "nameplate": NAMEPLATE}
+    write_or_check(__doc__, "make_bike_templates.py",
+                   lambda: {os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
+                            for name, doc in docs.items()})
 
 
 if __name__ == "__main__":

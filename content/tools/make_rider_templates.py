@@ -19,13 +19,18 @@ rider's origin: the rider IK's `rotationOffset.x` keeps that lean.
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
-import argparse
 import json
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from generated_files import write_or_check  # noqa: E402
+from rider_outfits import (BOOTS, GLOVES, SKIN, SUIT, TROUSER_BONES, outfit_children,  # noqa: E402
+                           trouser_variants)
+
 TEMPLATES = os.path.join(os.path.dirname(HERE), "templates")
 ANIMATIONS = os.path.join(os.path.dirname(HERE), "animations")
 # Clip files written beside the templates, by name (content/animations/NAME.json).
@@ -92,11 +97,6 @@ for left in [k for k in SHAPES if k.startswith("Left")]:
     kind, (x, y, z), scale = SHAPES[left]
     SHAPES["Right" + left[4:]] = (kind, (-x, y, z), scale)
 # Shared materials by body part (the outfit code may recolour them).
-SUIT = {"name": "RiderSuit", "color": [0.12, 0.16, 0.32, 1]}
-SKIN = {"name": "RiderSkin", "color": [0.87, 0.70, 0.58, 1]}
-BOOTS = {"name": "RiderBoots", "color": [0.08, 0.08, 0.08, 1]}
-GLOVES = {"name": "RiderGloves", "color": [0.15, 0.15, 0.15, 1]}
-HELMET = {"name": "RiderHelmet", "color": [0.80, 0.10, 0.10, 1]}
 MATERIAL_OF = {"Head": SKIN, "Neck": SKIN}
 for side in ("Left", "Right"):
     MATERIAL_OF[side + "Foot"] = BOOTS
@@ -284,12 +284,22 @@ def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, ski
     def build(name):
         kids = [build(child) for child, parent, _ in SKELETON if parent == name and child not in skip]
         kids += extra_children.get(name, [])
-        if with_meshes and name in SHAPES:
-            kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
-                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
+        if with_meshes:
+            kids[:0] = drawn_limb(name)
         return obj(P + name, BONES[name][1], tag=tag, children=kids)
     return build(root_bone)
+
+
+def drawn_limb(bone):
+    """The drawn part of a bone: its shape, or the trouser variants on a leg."""
+    if bone in TROUSER_BONES:
+        kind, pos, scale = SHAPES[bone]
+        return trouser_variants(kind, pos, scale, lower=not bone.endswith("UpLeg"))
+    if bone not in SHAPES:
+        return []
+    kind, pos, scale = SHAPES[bone]
+    return [obj("mesh", pos, SHAPE_EULER.get(bone), scale,
+                components=[mesh_renderer(kind, MATERIAL_OF.get(bone, SUIT))])]
 
 
 def mesh_renderer(kind, material):
@@ -304,9 +314,15 @@ MOTO_GRIPS = {"Left": (-0.33, 0.74, 0.51), "Right": (0.33, 0.74, 0.51)}
 MOTO_GROUND_Y = -0.32
 
 
-def rider():
+def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GROUND_Y, bike_pegs=None,
+          collider=True, at=None):
+    """The rider object, placed at `at` (default: on `seat`). On a bike template it is a child at `seat` (the bike's
+    frame), its paths start at `root_path`, its hands go to `bike_grips` and its
+    feet to `bike_pegs` (both in the bike's frame; the feet default to where the
+    riding pose puts them). `collider` adds the rider's own collider."""
     riding = world_pose(RIDING)
-    rig = "Rider/Rig"
+    rig = root_path + "/Rig"
+    bike_grips = bike_grips or MOTO_GRIPS
 
     def target(name, position, rotation_euler=(0, 0, 0)):
         return obj(name, position, rotation_euler)
@@ -315,7 +331,7 @@ def rider():
         # The target starts turned as the riding pose turns the tip, so taking its rotation moves nothing.
         path = rig + "/" + holder
         data = {
-            "root": "Rider/" + bone_path(root), "mid": "Rider/" + bone_path(mid), "tip": "Rider/" + bone_path(tip),
+            "root": root_path + "/" + bone_path(root), "mid": root_path + "/" + bone_path(mid), "tip": root_path + "/" + bone_path(tip),
             "target": path + "/" + target_name, "hint": path + "/" + hint_name,
             "targetPositionWeight": 1, "targetRotationWeight": 1, "hintWeight": 1,
         }
@@ -332,16 +348,17 @@ def rider():
             sys.exit(f"{name}: target {d:.3f} m from {root}, beyond the limb's reach of {length:.3f} m")
 
     # The handlebar grips of the moto template, in the rider's frame.
-    grips = {side: tuple(MOTO_GRIPS[side][i] - SEAT_POINT[i] for i in range(3)) for side in ("Left", "Right")}
-    pegs = {side: riding[side + "Foot"][0] for side in ("Left", "Right")}
+    grips = {side: tuple(bike_grips[side][i] - seat[i] for i in range(3)) for side in ("Left", "Right")}
+    pegs = {side: (tuple(bike_pegs[side][i] - seat[i] for i in range(3)) if bike_pegs else riding[side + "Foot"][0])
+            for side in ("Left", "Right")}
     # The left foot down beside the bike when stopped: the ankle a hand's width
     # above the road, the bike leaning a little onto that side.
-    ground = (-0.30, MOTO_GROUND_Y + 0.12 - SEAT_POINT[1], 0.05)
+    ground = (-0.30, ground_y + 0.12 - seat[1], 0.05)
 
     constraints = []
     hips_pos, _ = riding["Hips"]
     constraints.append(obj("hipIK", (0, 0, 0), components=[component("MultiParentConstraint", {
-        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Hips"),
+        "weight": 1, "data": {"constrainedObject": root_path + "/" + bone_path("Hips"),
                               "sourceObjects": [{"object": rig + "/hipIK/HipTarget", "weight": 1}]}})],
         children=[target("HipTarget", hips_pos, euler_of(riding["Hips"][1]))]))
     # The chest target is a direct child of an object at the rider's origin:
@@ -350,7 +367,7 @@ def rider():
                                 "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5))))
     head_pos = riding["Head"][0]
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
-        "weight": 1, "data": {"constrainedObject": "Rider/" + bone_path("Head"),
+        "weight": 1, "data": {"constrainedObject": root_path + "/" + bone_path("Head"),
                               "sourceObjects": [{"object": rig + "/headIK/HeadTarget", "weight": 1}],
                               "aimAxis": "z", "upAxis": "y", "worldUpType": "none", "maintainOffset": True}})],
         children=[target("HeadTarget", add(head_pos, (0, -0.1, 3)))]))
@@ -386,14 +403,16 @@ def rider():
                               "conditions": [{"parameter": "speed", "mode": "less", "threshold": 0.5}]}]},
         ],
     })
-    helmet = obj("Helmet", (0, 0.11, 0.0), scale=(0.26, 0.27, 0.28), components=[mesh_renderer("sphere", HELMET)])
-    skeleton = skeleton_objects("Hips", "Rider", LIMB_TAG, {"Head": [helmet]}, True)
-    root = obj("Rider", (0, 0, 0), components=[animator] + physics_capsule_for_rider(), children=[
+    skeleton = skeleton_objects("Hips", root_path, LIMB_TAG, outfit_children(), True)
+    return obj("Rider", seat if at is None else at, components=[animator] + (physics_capsule_for_rider() if collider else []), children=[
         skeleton,
         obj("Rig", (0, 0, 0), components=[component("Rig", {"weight": 1})], children=constraints),
     ])
+
+
+def rider_template():
     return {"comment": "Generated by content/tools/make_rider_templates.py; edit the script, not this file.",
-            "objects": [root]}
+            "objects": [rider(at=(0, 0, 0))]}
 
 
 # --- physics (fields as core/physics defines them) --------------------------------------
@@ -466,10 +485,9 @@ def ragdoll():
     def build(name):
         kids = [build(c) for c, p, _ in SKELETON
                 if p == name and not any(f in c for f in ("Thumb", "Index", "Middle", "Toe", "End"))]
-        if name in SHAPES:
-            kind, pos, scale = SHAPES[name]
-            kids.insert(0, obj("mesh", pos, SHAPE_EULER.get(name), scale,
-                               components=[mesh_renderer(kind, MATERIAL_OF.get(name, SUIT))]))
+        # Dressed as the rider is, with the same outfit objects to switch.
+        kids[:0] = drawn_limb(name)
+        kids += outfit_children().get(name, [])
         return obj(P + name, BONES[name][1], components=limb_components(name), children=kids)
 
     body = build("Hips")
@@ -507,25 +525,13 @@ def dumps(doc, indent=0):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
-    args = ap.parse_args()
-    files = {os.path.join(TEMPLATES, "rider.json"): dumps(rider()) + "\n",
-             os.path.join(TEMPLATES, "ragdoll.json"): dumps(ragdoll()) + "\n"}
-    for name, clip in CLIPS.items():
-        files[os.path.join(ANIMATIONS, name + ".json")] = dumps(clip) + "\n"
-    stale = []
-    for path, text in files.items():
-        if args.check:
-            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-            if current != text:
-                stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if stale:
-        sys.exit("out of date (run content/tools/make_rider_templates.py): " + ", ".join(stale))
+    def files():
+        out = {os.path.join(TEMPLATES, "rider.json"): dumps(rider_template()) + "\n",
+               os.path.join(TEMPLATES, "ragdoll.json"): dumps(ragdoll()) + "\n"}
+        for name, clip in CLIPS.items():
+            out[os.path.join(ANIMATIONS, name + ".json")] = dumps(clip) + "\n"
+        return out
+    write_or_check(__doc__, "make_rider_templates.py", files)
 
 
 if __name__ == "__main__":

@@ -93,7 +93,9 @@ std::string enumNameList() {
   std::string out;
   for (const auto& entry : detail::enumTable<E>()) {
     if (!out.empty()) out += ", ";
-    out += "\"" + std::string(entry.name) + "\"";
+    out += '"';
+    out += entry.name;
+    out += '"';
   }
   return out;
 }

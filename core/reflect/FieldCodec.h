@@ -52,6 +52,14 @@ struct FieldContext {
 // to the LoadScope through FieldContext::error, so the load reports them all
 // at once as one Result (readDescribedFile, the scene and template loaders).
 // The bool only tells the caller whether to keep the value it was given.
+/// Adds "[i]" to a field's path. Appended piece by piece: GCC 12 reports a
+/// false overlap (-Wrestrict) in `"[" + std::to_string(i)` inlined into every reader.
+inline void appendIndex(std::string& field, std::size_t i) {
+  field += '[';
+  field += std::to_string(i);
+  field += ']';
+}
+
 template <class T, class = void>
 struct FieldCodec;  // no codec: the describe() of the type names an unsupported field type
 
@@ -300,7 +308,7 @@ struct FieldCodec<std::vector<T>> {
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
       FieldContext item = c;
-      item.field += "[" + std::to_string(i) + "]";
+      appendIndex(item.field, i);
       ok = FieldCodec<T>::read(j[i], v[i], item) && ok;
     }
     return ok;
@@ -321,7 +329,7 @@ struct FieldCodec<std::array<T, N>> {
     bool ok = true;
     for (std::size_t i = 0; i < N; ++i) {
       FieldContext item = c;
-      item.field += "[" + std::to_string(i) + "]";
+      appendIndex(item.field, i);
       ok = FieldCodec<T>::read(j[i], v[i], item) && ok;
     }
     return ok;
@@ -389,7 +397,7 @@ struct FieldCodec<Event<Args...>> {
       auto target = j[i].find("target");
       std::string path = target && target->isText() ? target->text() : "";
       FieldContext item = c;
-      item.field += "[" + std::to_string(i) + "]";
+      appendIndex(item.field, i);
       if (!readObjectPath(path, item, [slot](SceneObject* o) -> std::string {
             slot->target = Ref<SceneObject>(o);
             if (!o) return {};

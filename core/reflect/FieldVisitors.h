@@ -19,7 +19,10 @@ class FieldReader {
     if (!found) return;
     consumed_.insert(name);
     FieldContext c = context_;
-    c.field += (c.field.empty() ? "" : ".") + std::string(name);
+    // Appended piecewise: GCC 12 sees a false overlap in `"." + std::string(name)`
+    // inlined here (-Wrestrict) in every file that reads fields.
+    if (!c.field.empty()) c.field += '.';
+    c.field += name;
     readValue(*found, value, c);
   }
 

@@ -1,6 +1,8 @@
 #include "core/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +146,23 @@ Mesh Mesh::capsule(int rings, int segments) {
   return m;
 }
 
+Mesh Mesh::torus(float across, int tubeSegments, int segments) {
+  Mesh m;
+  m.name = "torus";
+  const float tube = std::clamp(across, 0.001f, 0.5f) * 0.5f, ring = 0.5f - tube;
+  std::vector<Ring> profile;
+  // Round the tube's cross-section counter-clockwise from its outer edge, so the
+  // lathe's winding faces away from the tube's core circle all the way round.
+  for (int i = 0; i <= tubeSegments; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(tubeSegments);
+    float a = 2 * math::kPi * t;
+    profile.push_back({ring + tube * std::cos(a), tube * std::sin(a), std::cos(a), std::sin(a), t});
+  }
+  lathe(m, profile, segments);
+  m.computeBounds();
+  return m;
+}
+
 Result<Mesh> Mesh::fromObj(const std::string& text, const std::string& name) {
   Mesh m;
   m.name = name;
@@ -243,6 +262,13 @@ MeshPtr MeshLibrary::get(const std::string& name) {
   else if (name == "sphere") mesh = std::make_shared<Mesh>(Mesh::sphere());
   else if (name == "cylinder") mesh = std::make_shared<Mesh>(Mesh::cylinder());
   else if (name == "capsule") mesh = std::make_shared<Mesh>(Mesh::capsule());
+  else if (name == "torus") mesh = std::make_shared<Mesh>(Mesh::torus());
+  else if (name.rfind("torus:", 0) == 0) {
+    char* end = nullptr;
+    const float tube = std::strtof(name.c_str() + 6, &end);
+    if (end && *end == '\0' && tube > 0 && tube <= 0.5f) mesh = std::make_shared<Mesh>(Mesh::torus(tube));
+    else log::error("mesh: `", name, "` wants a tube width after `torus:` above 0 and at most 0.5");
+  }
   else if (!name.empty()) {
     std::string path = name[0] == '/' ? name : root_ + "/" + name;
     std::ifstream f(path);

@@ -1,5 +1,5 @@
 #pragma once
-// Triangle meshes: the primitives (box, cylinder, sphere, capsule, plane),
+// Triangle meshes: the primitives (box, cylinder, sphere, capsule, torus, plane),
 // generated in code, and hand-made shapes from OBJ files (positions,
 // normals, texture coordinates, polygon faces; nothing else of the format).
 #include <cstdint>
@@ -47,13 +47,17 @@ struct Mesh {
   static Mesh sphere(int rings = 16, int segments = 24);       // diameter 1
   static Mesh cylinder(int segments = 24);                     // diameter 1, height 2 along y
   static Mesh capsule(int rings = 8, int segments = 24);       // diameter 1, height 2 along y
+  /// A ring about y (a tyre laid flat): outer diameter 1, its tube `tube` across (at most 0.5).
+  static Mesh torus(float tube = kTorusTube, int tubeSegments = 12, int segments = 32);
+  static constexpr float kTorusTube = 0.25f;
   /// Parses OBJ text; `name` is used in error messages.
   static Result<Mesh> fromObj(const std::string& text, const std::string& name);
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 
-/// Meshes by name: "box", "plane", "sphere", "cylinder", "capsule", or an OBJ file path.
+/// Meshes by name: "box", "plane", "sphere", "cylinder", "capsule", "torus", "torus:<tube across>"
+/// (a thinner or fatter ring, such as \"torus:0.08\"), or an OBJ file path.
 class MeshLibrary {
  public:
   static MeshLibrary& instance();

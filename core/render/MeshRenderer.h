@@ -15,7 +15,7 @@ class MeshRenderer : public Component {
  public:
   OPENRIDE_COMPONENT(MeshRenderer)
 
-  /// "box", "cylinder", "sphere", "capsule", "plane", or an OBJ file under the content folder.
+  /// "box", "cylinder", "sphere", "capsule", "torus", "plane", or an OBJ file under the content folder.
   std::string mesh = "box";
   /// The materials as the scene sets them; turned into materials at creation.
   std::vector<MaterialDescription> materialDescriptions;

@@ -113,7 +113,16 @@ inline std::string formatAllocationId(const AllocationId& id) {
   return out;
 }
 
-inline Datagram header(Kind kind) { return {kVersion, static_cast<std::uint8_t>(kind)}; }
+/// A datagram's two header bytes, with room for its `bodySize` bytes: growing
+/// a two-byte vector is where GCC 12 reports copies past its end that the
+/// growth never makes.
+inline Datagram header(Kind kind, std::size_t bodySize = 0) {
+  Datagram d;
+  d.reserve(2 + bodySize);
+  d.push_back(kVersion);
+  d.push_back(static_cast<std::uint8_t>(kind));
+  return d;
+}
 
 inline void put16(Datagram& d, std::uint16_t v) {
   d.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -127,7 +136,9 @@ void putBytes(Datagram& d, const std::array<std::uint8_t, N>& bytes) {
 
 /// The bytes a Bind's MAC covers.
 inline std::vector<std::uint8_t> bindMessage(const AllocationId& id, const Nonce& nonce) {
-  std::vector<std::uint8_t> m(kBindLabel.begin(), kBindLabel.end());
+  std::vector<std::uint8_t> m;
+  m.reserve(kBindLabel.size() + id.size() + nonce.size());  // no growth: see header()
+  m.insert(m.end(), kBindLabel.begin(), kBindLabel.end());
   m.insert(m.end(), id.begin(), id.end());
   m.insert(m.end(), nonce.begin(), nonce.end());
   return m;
@@ -206,20 +217,20 @@ inline std::optional<Parsed> parse(const std::uint8_t* data, std::size_t size) {
 }
 
 inline Datagram bindRequest(const AllocationId& id) {
-  Datagram d = header(Kind::BindRequest);
+  Datagram d = header(Kind::BindRequest, kIdBytes);
   putBytes(d, id);
   return d;
 }
 
 inline Datagram challenge(const AllocationId& id, const Nonce& nonce) {
-  Datagram d = header(Kind::Challenge);
+  Datagram d = header(Kind::Challenge, kIdBytes + kNonceBytes);
   putBytes(d, id);
   putBytes(d, nonce);
   return d;
 }
 
 inline Datagram bind(const AllocationId& id, const Nonce& nonce, const Mac& mac) {
-  Datagram d = header(Kind::Bind);
+  Datagram d = header(Kind::Bind, kIdBytes + kNonceBytes + kMacBytes);
   putBytes(d, id);
   putBytes(d, nonce);
   putBytes(d, mac);
@@ -227,28 +238,28 @@ inline Datagram bind(const AllocationId& id, const Nonce& nonce, const Mac& mac)
 }
 
 inline Datagram bound(const AllocationId& id, std::uint16_t connectionId) {
-  Datagram d = header(Kind::Bound);
+  Datagram d = header(Kind::Bound, kIdBytes + 2);
   putBytes(d, id);
   put16(d, connectionId);
   return d;
 }
 
 inline Datagram refused(const AllocationId& id, RefuseReason reason) {
-  Datagram d = header(Kind::Refused);
+  Datagram d = header(Kind::Refused, kIdBytes + 1);
   putBytes(d, id);
   d.push_back(static_cast<std::uint8_t>(reason));
   return d;
 }
 
 inline Datagram data(std::uint16_t connectionId, const std::uint8_t* payload, std::size_t size) {
-  Datagram d = header(Kind::Data);
+  Datagram d = header(Kind::Data, 2 + size);
   put16(d, connectionId);
   d.insert(d.end(), payload, payload + size);
   return d;
 }
 
 inline Datagram peerEvent(Kind kind, std::uint16_t connectionId) {
-  Datagram d = header(kind);
+  Datagram d = header(kind, 2);
   put16(d, connectionId);
   return d;
 }

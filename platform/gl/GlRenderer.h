@@ -25,7 +25,8 @@ namespace openride::gl {
 struct RendererOptions {
   /// Folder relative picture paths are found in.
   std::string contentRoot = "content";
-  /// The interface's font when a text names none.
+  /// The interface's font when a text names none (from the fonts-dejavu-core
+  /// package, which scripts/packages.txt installs).
   std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
@@ -46,6 +47,8 @@ class GlRenderer {
   /// The last frame, rows from the top, RGBA; an error before any frame was drawn.
   Result<gui::Picture> readPixels();
   const SceneStats& lastStats() const { return stats_; }
+  /// The 3D part, to switch its still-object batching off for a baseline or look at its batches.
+  GlSceneRenderer& scene() { return scene_; }
   /// Waits until the GPU has finished the frame (for timing).
   void finish() { glFinish(); }
 

@@ -25,14 +25,19 @@ struct BillboardVertex {
 };
 
 void setColor3(GLint loc, const Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+const void* indexOffset(std::uint32_t firstIndex) {
+  return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t));
+}
+
+void drawBatch(const GlStaticBatches::Batch& b) {
+  glBindVertexArray(b.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part.indexCount), GL_UNSIGNED_INT,
+                          indexOffset(b.part.firstIndex), b.instances);
+}
 }  // namespace
 
 GlSceneRenderer::~GlSceneRenderer() {
-  for (auto& [m, g] : meshes_) {
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ebo);
-    glDeleteVertexArrays(1, &g.vao);
-  }
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -61,32 +66,6 @@ Result<Done> GlSceneRenderer::init() {
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, size)));
   glBindVertexArray(0);
   return Result<Done>::success();
-}
-
-const GlSceneRenderer::GpuMesh& GlSceneRenderer::gpu(const render::Mesh& mesh) {
-  auto it = meshes_.find(&mesh);
-  if (it != meshes_.end()) return it->second;
-  GpuMesh g;
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(render::MeshVertex)),
-               mesh.vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(render::MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(render::MeshVertex, uv)));
-  glBindVertexArray(0);
-  g.indexCount = static_cast<GLsizei>(mesh.indices.size());
-  return meshes_[&mesh] = g;
 }
 
 void GlSceneRenderer::ensureShadowMap(int size) {
@@ -119,6 +98,10 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   for (render::MeshRenderer* r : engine.findAll<render::MeshRenderer>()) {
     if (r->isLive() && r->meshData()) renderers.push_back(r);
   }
+  // Switched off, the batches are kept as they were but not drawn, so switching back costs nothing.
+  static const std::vector<GlStaticBatches::Batch> kNoBatches;
+  std::vector<render::MeshRenderer*> moving = batching_ ? batches_.update(renderers) : renderers;
+  const std::vector<GlStaticBatches::Batch>& still = batching_ ? batches_.batches() : kNoBatches;
   render::Light* sun = nullptr;
   std::vector<render::Light*> lamps;
   for (render::Light* l : engine.findAll<render::Light>()) {
@@ -159,16 +142,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
-    for (render::MeshRenderer* r : renderers) {
-      if (!r->castShadows) continue;
-      const Transform& t = r->transform();
-      Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
-      glUniformMatrix4fv(depth_.uniform("uModel"), 1, GL_FALSE, model.data());
-      const GpuMesh& g = gpu(*r->meshData());
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-    }
+    drawShadowCasters(still, moving, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
@@ -196,7 +170,9 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(lit_.uniform("uPointCount"), static_cast<int>(lamps.size()));
   for (std::size_t i = 0; i < lamps.size(); ++i) {
-    std::string idx = "[" + std::to_string(i) + "]";
+    std::string idx = "[";  // built by appending: GCC 12 misreads "[" + std::to_string(i) (-Wrestrict)
+    idx += std::to_string(i);
+    idx += ']';
     Vec3 p = lamps[i]->transform().position();
     glUniform3f(lit_.uniform(("uPointPosition" + idx).c_str()), p.x, p.y, p.z);
     setColor3(lit_.uniform(("uPointColor" + idx).c_str()), lamps[i]->color, lamps[i]->intensity);
@@ -207,35 +183,57 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
   const render::MaterialPtr& skyMat = settings.skybox();
   setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
-  for (render::MeshRenderer* r : renderers) {
-    const Transform& t = r->transform();
-    Mat4 model = Mat4::trs(t.position(), t.rotation(), t.worldScale());
-    glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, model.data());
-    glUniform1i(lit_.uniform("uReceiveShadows"), r->receiveShadows ? 1 : 0);
-    const render::Mesh& mesh = *r->meshData();
-    const GpuMesh& g = gpu(mesh);
+  drawLit(still, moving, stats);
+  glBindVertexArray(0);
+  drawParticles(engine, viewProjection, ct.rotation(), stats);
+  return stats;
+}
+
+void GlSceneRenderer::drawShadowCasters(const std::vector<GlStaticBatches::Batch>& still,
+                                        const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
+  for (const GlStaticBatches::Batch& b : still) {
+    if (!b.castShadows) continue;
+    drawBatch(b);
+    ++stats.drawCalls;
+  }
+  for (render::MeshRenderer* r : moving) {
+    if (!r->castShadows) continue;
+    GlMeshes::setSingleInstance({modelMatrix(*r), Color::white(), Color{}});
+    const GlMeshBuffers& g = meshes_.get(*r->meshData());
     glBindVertexArray(g.vao);
-    const std::vector<render::MaterialPtr>& materials = r->materials();
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+  }
+}
+
+void GlSceneRenderer::drawLit(const std::vector<GlStaticBatches::Batch>& still,
+                              const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
+  auto setSurface = [&](const std::string& texture, bool receiveShadows) {
+    glUniform1i(lit_.uniform("uReceiveShadows"), receiveShadows ? 1 : 0);
+    glUniform1i(lit_.uniform("uHasTexture"), texture.empty() ? 0 : 1);
+    glBindTexture(GL_TEXTURE_2D, texture.empty() ? textures_.white() : textures_.file(texture));
+  };
+  for (const GlStaticBatches::Batch& b : still) {
+    setSurface(b.texture, b.receiveShadows);
+    drawBatch(b);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(b.part.indexCount / 3) * b.instances;
+  }
+  for (render::MeshRenderer* r : moving) {
+    const Mat4 model = modelMatrix(*r);
+    const render::Mesh& mesh = *r->meshData();
+    glBindVertexArray(meshes_.get(mesh).vao);
     std::vector<render::SubMesh> parts = mesh.parts();
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      // Part i takes material i; parts beyond the list take the last material.
-      render::MaterialPtr m = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
-      Color c = m ? m->color() : Color::white();
-      glUniform4f(lit_.uniform("uColor"), c.r, c.g, c.b, c.a);
-      Color e = m ? m->emission() : Color{};
-      glUniform3f(lit_.uniform("uEmission"), e.r, e.g, e.b);
-      bool textured = m && !m->texture().empty();
-      glUniform1i(lit_.uniform("uHasTexture"), textured ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, textured ? textures_.file(m->texture()) : textures_.white());
+      PartLook look = lookOfPart(*r, i);
+      setSurface(look.texture, r->receiveShadows);
+      GlMeshes::setSingleInstance({model, look.color, look.emission});
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts[i].indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(parts[i].firstIndex) * sizeof(std::uint32_t)));
+                     indexOffset(parts[i].firstIndex));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(parts[i].indexCount / 3);
     }
   }
-  glBindVertexArray(0);
-  drawParticles(engine, viewProjection, ct.rotation(), stats);
-  return stats;
 }
 
 void GlSceneRenderer::drawSky(render::Camera& camera, float aspect, const Vec3& sunDir) {

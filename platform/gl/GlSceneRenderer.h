@@ -1,14 +1,17 @@
 #pragma once
 // Draws the 3D scene from one camera: the sky, the sun's shadow map, every
-// mesh renderer lit by the sun and the lamps, then the particles.
+// mesh renderer lit by the sun and the lamps, then the particles. Still
+// objects are drawn in instanced batches (GlStaticBatches), moving ones one
+// by one.
 #include <epoxy/gl.h>
 
-#include <map>
 #include <vector>
 
 #include "core/render/Mesh.h"
 #include "platform/gl/GlMath.h"
+#include "platform/gl/GlMeshes.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/gl/GlStaticBatches.h"
 #include "platform/gl/GlTextures.h"
 
 namespace openride {
@@ -29,25 +32,30 @@ struct SceneStats {
 
 class GlSceneRenderer {
  public:
-  explicit GlSceneRenderer(GlTextures& textures) : textures_(textures) {}
+  explicit GlSceneRenderer(GlTextures& textures) : textures_(textures), batches_(meshes_) {}
   ~GlSceneRenderer();
   Result<Done> init();
   /// Draws into the bound framebuffer, `width` x `height` pixels.
   SceneStats draw(Engine& engine, render::Camera& camera, int width, int height);
+  /// On by default; off draws every renderer on its own (the baseline the batches are measured against).
+  void setStaticBatching(bool on) { batching_ = on; }
+  bool staticBatching() const { return batching_; }
+  const GlStaticBatches& staticBatches() const { return batches_; }
 
  private:
-  struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei indexCount = 0;
-  };
-  const GpuMesh& gpu(const render::Mesh& mesh);
+  void drawShadowCasters(const std::vector<GlStaticBatches::Batch>& still,
+                         const std::vector<render::MeshRenderer*>& moving, SceneStats& stats);
+  void drawLit(const std::vector<GlStaticBatches::Batch>& still, const std::vector<render::MeshRenderer*>& moving,
+               SceneStats& stats);
   void ensureShadowMap(int size);
   void drawSky(render::Camera& camera, float aspect, const Vec3& sunDir);
   void drawParticles(Engine& engine, const Mat4& viewProjection, const Quat& cameraRotation, SceneStats& stats);
 
   GlTextures& textures_;
   GlProgram lit_, depth_, sky_, billboard_;
-  std::map<const render::Mesh*, GpuMesh> meshes_;
+  GlMeshes meshes_;
+  GlStaticBatches batches_;
+  bool batching_ = true;
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;

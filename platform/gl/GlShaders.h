@@ -3,23 +3,32 @@
 
 namespace openride::gl::shaders {
 
+// The model matrix, colour and emission arrive as vertex attributes: per
+// instance for a static batch, or as constant attribute values (arrays off)
+// for a single draw, so both paths run the same shader and give the same pixels.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;      // locations 3 to 6
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightClip;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(transpose(inverse(mat3(uModel))) * aNormal);
+  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
   vUv = aUv;
   vLightClip = uLightViewProjection * world;
+  vColor = aColor;
+  vEmission = aEmission.rgb;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -29,8 +38,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightClip;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
@@ -65,7 +74,7 @@ float shadowFactor(vec3 n) {
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uHasTexture) base *= texture(uTexture, vUv);
   vec3 light = uAmbient;
   if (uHasSun) light += uSunColor * max(dot(n, -uSunDirection), 0.0) * shadowFactor(n);
@@ -75,7 +84,7 @@ void main() {
     float fade = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
     light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fade * fade;
   }
-  vec3 c = base.rgb * light + uEmission;
+  vec3 c = base.rgb * light + vEmission;
   float fog = clamp(length(vWorld - uEye) / uFogEnd, 0.0, 1.0);
   c = mix(c, uFogColor, fog * fog * 0.6);
   fragColor = vec4(c, base.a);
@@ -84,9 +93,9 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core

@@ -1,6 +1,11 @@
 #include "platform/openal/OpenAlBackend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/log/Log.h"
 
@@ -15,9 +20,39 @@ void flip(const Vec3& v, ALfloat out[3]) {
 }
 // One-shots that can overlap before the oldest is cut (a crash of many impacts).
 constexpr std::size_t kMaxOneShots = 32;
+
+// The sound library probes its backends when it opens a device; on a machine
+// without a sound card ALSA prints a dozen lines of errors to stderr on every
+// run. Those lines go to the debug log, and one warning of ours says there is
+// no device. ALSA is reached as the sound library reaches it, at run time, so
+// that it is no build dependency of the game.
+void alsaMessage(const char* file, int line, const char* function, int /*err*/, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  log::debug("audio: ALSA ", file, ":", line, " (", function, ") ", text);
+}
+
+void quietenDeviceProbes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The library's own "(EE)" lines say the same as ours; ALSOFT_LOGLEVEL set
+  // by the user still wins.
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // Kept loaded for the process: the sound library calls into the same copy.
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(alsaMessage);
+}
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open() {
+  quietenDeviceProbes();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     log::warn("audio: no sound device; playing silently");

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+
 #include "core/log/Log.h"
 #include "core/scene/Engine.h"
 #include "platform/sdl/SdlGamepads.h"
@@ -19,8 +21,18 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowOptions& options)
   // Touches arrive as touches; the mouse copies SDL would make of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Without a display SDL falls back to drawing off screen: a window no one
+  // sees, running the game for no one. Only SDL_VIDEODRIVER asks for that.
+  const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  const char* noDisplay = "window: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return R::failure("window", noDisplay);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return R::failure("window", std::string("window: cannot start video: ") + SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return R::failure("window", "window: no display SDL can open (it fell back to \"" + driver + "\")");
+  }
   // From here on the destructor gives back whatever was made.
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -74,7 +86,9 @@ void SdlWindow::pollEvents(Engine& engine, input::InputState& input) {
     switch (e.type) {
       case SDL_QUIT: engine.requestQuit(); break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
+        // The close button quits even where SDL is told not to turn it into SDL_QUIT.
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.requestQuit();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setFocus(false);
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           updateSize();

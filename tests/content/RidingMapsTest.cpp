@@ -33,6 +33,7 @@
 #include "platform/enet/EnetTransport.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/recast/RecastNavigation.h"
+#include "tests/support/GameContentWorld.h"
 
 using namespace openride;
 using Json = nlohmann::json;
@@ -44,20 +45,13 @@ struct Place {
   Vec3 position;
 };
 
-class RidingMapTest : public ::testing::TestWithParam<const char*> {
+class RidingMapTest : public ::testing::TestWithParam<const char*>, protected test::GameContentWorld {
  protected:
-  static void SetUpTestSuite() {
-    registerGameComponents();
-    registerComponent<enet::EnetTransport>();
-  }
+  static void SetUpTestSuite() { registerContentTypes(); }
   void SetUp() override {
-    prefs::Preferences::install(nullptr);
+    ASSERT_TRUE(sceneListRegistered);
     // The city is a room: as the local game it hosts on loopback and spawns the bike.
     prefs::Preferences::setInt("Mode", 2);
-    Content::setRoot("content");
-    physicsWorld = bullet::BulletPhysics::install(engine);
-    platform = installHeadless(engine);
-    ASSERT_TRUE(registerSceneList(engine, "content"));
   }
 
   bool load() {
@@ -106,9 +100,6 @@ class RidingMapTest : public ::testing::TestWithParam<const char*> {
     return all;
   }
 
-  Engine engine;
-  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
-  std::unique_ptr<HeadlessPlatform> platform;
 };
 
 TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCityLooksFor) {

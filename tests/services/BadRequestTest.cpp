@@ -13,7 +13,11 @@ TEST_F(BadRequestTest, MalformedLobbyAndRelayRequestsAreRefusedWithAMessage) {
   auto client = player();
   const std::string longName(65, 'n');
   Json manyEntries = Json::object();
-  for (int i = 0; i < 21; ++i) manyEntries["k" + std::to_string(i)] = {{"value", "v"}};
+  for (int i = 0; i < 21; ++i) {
+    std::string key = "k";
+    key += std::to_string(i);  // appended: GCC 12 sees a false overlap in "k" + to_string (-Wrestrict)
+    manyEntries[key] = {{"value", "v"}};
+  }
   struct Case {
     const char* what;
     const char* path;

@@ -28,7 +28,7 @@ TEST(ServerProcessTest, HelpAndBadArguments) {
   EXPECT_EQ(runServerToEnd({"--http", "nonsense"}, output), 2);
   EXPECT_NE(output.find("--http"), std::string::npos) << output;
   EXPECT_EQ(runServerToEnd({"--frobnicate", "1"}, output), 2);
-  EXPECT_NE(output.find("unknown argument"), std::string::npos) << output;
+  EXPECT_NE(output.find("unknown option"), std::string::npos) << output;
   EXPECT_EQ(runServerToEnd({"--lobby-timeout", "-1"}, output), 2);
   EXPECT_EQ(runServerToEnd({"--max-headers", "0"}, output), 2);
   EXPECT_EQ(runServerToEnd({"--token-lifetime", "soon"}, output), 2);

@@ -16,24 +16,17 @@
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/GameContentWorld.h"
 
 using namespace openride;
 using Json = nlohmann::json;
 
 namespace {
 
-class ScenarioRideTest : public ::testing::Test {
+class ScenarioRideTest : public ::testing::Test, protected test::GameContentWorld {
  protected:
-  static void SetUpTestSuite() {
-    registerGameComponents();
-  }
-  void SetUp() override {
-    prefs::Preferences::install(nullptr);
-    Content::setRoot("content");
-    physicsWorld = bullet::BulletPhysics::install(engine);
-    platform = installHeadless(engine);
-    ASSERT_TRUE(registerSceneList(engine, "content"));
-  }
+  static void SetUpTestSuite() { registerContentTypes(); }
+  void SetUp() override { ASSERT_TRUE(sceneListRegistered); }
 
   int run(const std::string& scenario, std::vector<Json>& lines, std::string& errors,
           const std::string& scene = "TestTrack") {
@@ -42,10 +35,6 @@ class ScenarioRideTest : public ::testing::Test {
     lines.insert(lines.end(), run.lines.begin(), run.lines.end());
     return run.exitCode;
   }
-
-  Engine engine;
-  std::unique_ptr<bullet::BulletPhysics> physicsWorld;  // before the engine goes
-  std::unique_ptr<HeadlessPlatform> platform;
 };
 
 TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {

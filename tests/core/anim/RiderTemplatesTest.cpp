@@ -108,14 +108,8 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   collectBones(hips, bones);
   EXPECT_GE(bones.size(), 20u);
   for (Transform* b : bones) EXPECT_EQ(b->object().tag(), "Limb") << b->path();
-#if OPENRIDE_TEST_WITH_RENDER
-  Transform* helmet = hips.findDeep("Helmet");
-  ASSERT_NE(helmet, nullptr);
-  auto* shell = helmet->object().component<render::MeshRenderer>();
-  ASSERT_NE(shell, nullptr);
-  EXPECT_NE(shell->meshData(), nullptr);
-  EXPECT_EQ(shell->materials().size(), 1u);
-#endif
+  // The rider code shows and hides the helmet as one object, whichever variant is worn.
+  ASSERT_NE(hips.findDeep("Helmet"), nullptr);
   // Hands carry fingers for the open-hand pose of the tricks.
   for (const char* hand : {"LeftHand", "RightHand"}) {
     Transform* h = hips.findDeep(std::string("mixamorig:") + hand);
@@ -153,6 +147,42 @@ TEST_F(RiderTemplatesTest, TheRiderHasTheBonesAndRigObjectsTheRiderCodeLooksFor)
   }
   for (const char* target : {"LeftHandTarget", "RightHandTarget", "LeftFootTarget", "RightFootTarget"})
     EXPECT_NE(rigObject.findDeep(target), nullptr) << target;
+}
+
+// The outfit wearers switch objects named <Kind><index>: every kind has its
+// variants on the rider and, dressed the same, on the ragdoll, and only
+// variant 0 shows at first.
+TEST_F(RiderTemplatesTest, RiderAndRagdollCarryTheSameOutfitVariantsWithTheFirstShown) {
+  struct Kind {
+    const char* name;
+    const char* bone;  // a bone that carries the variants
+  } kinds[] = {{"Helmet", "mixamorig:Head"}, {"Backpack", "mixamorig:Spine2"}, {"Trousers", "mixamorig:LeftUpLeg"},
+               {"Trousers", "mixamorig:RightLeg"}};
+  for (const char* templateName : {"rider", "ragdoll"}) {
+    SceneObject* root = load(templateName);
+    ASSERT_NE(root, nullptr);
+    Transform& hips = at(*root, "mixamorig:Hips");
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(templateName) + " " + k.name + " on " + k.bone);
+      Transform* bone = hips.findDeep(k.bone);
+      ASSERT_NE(bone, nullptr);
+      for (int i = 0; i < 3; ++i) {
+        Transform* variant = bone->findDeep(k.name + std::to_string(i));
+        ASSERT_NE(variant, nullptr) << i;
+        EXPECT_EQ(variant->object().isActiveOwn(), i == 0) << i;
+#if OPENRIDE_TEST_WITH_RENDER
+        // Something to see: a renderer on the variant or on its parts.
+        bool drawn = variant->object().component<render::MeshRenderer>() != nullptr;
+        for (Transform* c : variant->children()) drawn = drawn || c->object().component<render::MeshRenderer>();
+        EXPECT_TRUE(drawn) << i;
+#endif
+      }
+      EXPECT_EQ(bone->findDeep(k.name + std::string("3")), nullptr);
+    }
+    Transform* delivery = hips.findDeep("DeliveryBackpack");
+    ASSERT_NE(delivery, nullptr) << templateName;
+    EXPECT_FALSE(delivery->object().isActiveOwn()) << "the delivery box shows only during a delivery";
+  }
 }
 
 TEST_F(RiderTemplatesTest, TheRiderPlaysItsPosesAndTheRigPutsHandsAndFeetOnTheBike) {

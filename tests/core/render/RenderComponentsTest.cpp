@@ -65,13 +65,18 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardNormals) {
   struct Case {
     render::Mesh mesh;
     Vec3 min, max;
+    // Faces turn away from the circle of this radius about y (a point for the solid shapes).
+    float coreRadius = 0;
   };
+  const float tube = render::Mesh::kTorusTube / 2;
   const Case cases[] = {
       {render::Mesh::box(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {render::Mesh::plane(), {-5, 0, -5}, {5, 0, 5}},
       {render::Mesh::sphere(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {render::Mesh::cylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
       {render::Mesh::capsule(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {render::Mesh::torus(), {-0.5f, -tube, -0.5f}, {0.5f, tube, 0.5f}, 0.5f - tube},
+      {render::Mesh::torus(0.1f), {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}, 0.45f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh.name);
@@ -85,12 +90,26 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardNormals) {
       Vec3 face = Vec3::cross(b - a, d - a);
       if (face.sqrLength() < 1e-12f) continue;  // the poles' slivers
       Vec3 centre = (a + b + d) * (1.f / 3);
+      Vec3 flat{centre.x, 0, centre.z};
+      if (flat.sqrLength() > 0) centre = centre - flat.normalized() * c.coreRadius;
       // Every face turns the same way as the vertex normals: outwards from the middle.
       EXPECT_GT(Vec3::dot(face, c.mesh.vertices[c.mesh.indices[i]].normal), 0) << "triangle " << i / 3;
       if (c.mesh.name != "plane") {
         EXPECT_GT(Vec3::dot(face, centre), -1e-6f) << "triangle " << i / 3;
       }
     }
+  }
+}
+
+TEST(MeshTest, TheLibraryNamesRingsByTheirTubeAndRefusesBadOnes) {
+  render::MeshPtr thin = render::MeshLibrary::instance().get("torus:0.1");
+  ASSERT_NE(thin, nullptr);
+  EXPECT_NEAR(thin->boundsMax.y, 0.05f, 1e-4f);
+  EXPECT_NEAR(render::MeshLibrary::instance().get("torus")->boundsMax.y, render::Mesh::kTorusTube / 2, 1e-4f);
+  for (const char* bad : {"torus:0", "torus:0.7", "torus:thin", "torus:0.1x"}) {
+    log::Capture logs;
+    EXPECT_EQ(render::MeshLibrary::instance().get(bad), nullptr) << bad;
+    EXPECT_TRUE(logs.contains("torus:", log::Level::Error)) << bad;
   }
 }
 

@@ -91,7 +91,9 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   const Quat drawnRearBefore = drawnRear.localRotation();
   ASSERT_TRUE(runUntil(host, client, [&] { return copy.deltaAngularVelocity.value() > 5; }))
       << "the rear wheel's spin never reached the copy";
-  runUntil(host, client, [] { return false; }, 1.0);
+  // A count of frames, not of wall-clock time: a loaded machine runs fewer frames per second.
+  int frames = 0;
+  runUntil(host, client, [&] { return ++frames >= 50; });
 
   EXPECT_GT(BikeWorld::speedOf(ridden), 3.0f);
   EXPECT_GT(ridden.engineSettings.currentGear, 0);
@@ -100,7 +102,9 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   EXPECT_FLOAT_EQ(copy.rb->angularDamping(), copyDrag) << "the copy's wheelie step did not run";
   EXPECT_TRUE(approxEqual(copy.rb->centerOfMass(), copyCentre, 1e-5f));
   EXPECT_GT(Quat::angle(drawnRearBefore, drawnRear.localRotation()), 1.0f) << "the drawn rear wheel spins";
-  EXPECT_NEAR(copy.pickUpSpeed.value(), ridden.pickUpSpeed.value(), 0.2f);
+  // The copy trails the owner by the datagrams still on their way; it catches up within a few frames.
+  EXPECT_TRUE(runUntil(host, client, [&] { return std::fabs(copy.pickUpSpeed.value() - ridden.pickUpSpeed.value()) < 0.2f; }))
+      << "copy " << copy.pickUpSpeed.value() << ", owner " << ridden.pickUpSpeed.value();
 
   Transform& plate = *copy.NamePlate->transform().child(0);
   auto* label = plate.child(0)->object().component<gui::Text>();

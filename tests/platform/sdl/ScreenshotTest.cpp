@@ -1,8 +1,6 @@
 // A frame rendered under a virtual display shows the lit box and the button.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stb/stb_image.h>
@@ -10,46 +8,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  std::size_t start = 0;
-  while (start <= rest.size()) {
-    std::size_t end = rest.find(':', start);
-    std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using openride::test::hasVirtualDisplay;
+using openride::test::runOnVirtualDisplay;
 
 struct Pixel {
   int r, g, b;
 };
 
 TEST(Screenshot, ShowsTheLitBoxAndTheButtonOverTheClearColour) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!hasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
   auto png = std::filesystem::temp_directory_path() / ("openride-shot-" + std::to_string(::getpid()) + ".png");
-  int rc = run({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", OPENRIDE_SCREENSHOT_DEMO, png.string(), "3"});
+  int rc = runOnVirtualDisplay({OPENRIDE_SCREENSHOT_DEMO, png.string(), "3"}).exitCode;
   ASSERT_EQ(rc, 0) << "the demo failed under xvfb-run";
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(png.string().c_str(), &w, &h, &n, 3);
@@ -84,8 +58,8 @@ TEST(Screenshot, ShowsTheLitBoxAndTheButtonOverTheClearColour) {
 }
 
 TEST(Window, RunsFramesWithTheWallClockUntilQuit) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", OPENRIDE_SCREENSHOT_DEMO, "--window", "30"}), 0);
+  if (!hasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+  EXPECT_EQ(runOnVirtualDisplay({OPENRIDE_SCREENSHOT_DEMO, "--window", "30"}).exitCode, 0);
 }
 
 }  // namespace

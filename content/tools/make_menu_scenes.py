@@ -1,0 +1,483 @@
+#!/usr/bin/env python3
+"""Writes the start scene, the menu and the car showroom (content/scenes/Start.json,
+1Menu.json, city.json).
+
+The interfaces are laid out for 1280x720 and follow the screen's height
+(heightWeight 1), so a wider phone screen (2400x1080) keeps every element at
+the same height and spreads the corners and edges apart. Elements are named
+after the field that holds them or the operation they are bound to, with a
+bound argument after a colon ("MoveIndex:1"), so scripts and tests press them
+by name. Screens whose components come later are present and unbound.
+
+    python3 content/tools/make_menu_scenes.py [--check] [--show PANEL ...] [--out DIR]
+
+--check compares the generated files with the committed ones and fails if they differ.
+--show makes a hidden panel of the menu visible (for looking at it with --content);
+use it with --out, never on the committed files.
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "scenes")
+
+# Colours: a dark blue interface with one warm accent for the actions that start play.
+INK = [0.96, 0.97, 1.0, 1]
+DIM_INK = [0.75, 0.8, 0.9, 1]
+PANEL = [0.07, 0.09, 0.15, 0.92]
+CHIP = [0.1, 0.13, 0.22, 0.85]
+BUTTON = [0.2, 0.36, 0.66, 1]
+ACCENT = [0.95, 0.55, 0.12, 1]
+WARN = [1.0, 0.4, 0.35, 1]
+
+# Anchor points: (anchor, pivot) for the corners, edges and centre of the parent.
+TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
+LEFT, CENTRE, RIGHT = (0, 0.5), (0.5, 0.5), (1, 0.5)
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
+
+
+# --- scene objects -----------------------------------------------------------
+
+def obj(name, components=(), children=(), active=True, **transform):
+    o = {"name": name}
+    o.update(transform)
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(kind, **fields):
+    return {"type": kind, "fields": fields}
+
+
+def rect(at, pos=(0, 0), size=(100, 100)):
+    """A fixed-size rectangle placed at one of the anchor points above."""
+    return comp("RectLayout", anchorMin=list(at), anchorMax=list(at), pivot=list(at),
+                anchoredPosition=list(pos), extraSize=list(size))
+
+
+def fill(inset=0):
+    return comp("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], extraSize=[-2 * inset, -2 * inset])
+
+
+def label(text, size=26, color=INK, align="center", name="Label", layout=None):
+    return obj(name, [layout or fill(8), comp("Text", text=text, fontSize=size, color=color, alignment=align)])
+
+
+def text(name, at, pos, size, text_, font=26, color=INK, align="center", active=True):
+    return obj(name, [rect(at, pos, size), comp("Text", text=text_, fontSize=font, color=color, alignment=align)],
+               active=active)
+
+
+def button(name, at, pos, size, caption, color=BUTTON, font=26, bind=None, extra=(), active=True):
+    """A button; `bind` is (target path, component, operation[, argument]) or None (unbound for now)."""
+    clicks = []
+    if bind:
+        b = {"target": bind[0], "component": bind[1], "op": bind[2]}
+        if len(bind) > 3:
+            b["arg"] = bind[3]
+        clicks.append(b)
+    return obj(name, [rect(at, pos, size), comp("Image", color=color), comp("Button", onClick=clicks), *extra],
+               [label(caption, font)], active=active)
+
+
+def panel(name, at, pos, size, children, color=PANEL, active=True):
+    return obj(name, [rect(at, pos, size), comp("Image", color=color)], children, active=active)
+
+
+def canvas(children):
+    return obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], scaleWithScreen=True, heightWeight=1),
+                          fill()], children)
+
+
+def camera(position, euler, background=(0.12, 0.15, 0.22, 1), sky=False):
+    return obj("Main Camera", [comp("Camera", fieldOfView=50, nearClip=0.1, farClip=200, background=list(background),
+                                    drawSky=sky), comp("AudioListener")],
+               tag="MainCamera", position=list(position), euler=list(euler))
+
+
+def sun(euler=(45, -35, 0), intensity=1.1):
+    return obj("Sun", [comp("Light", type="directional", intensity=intensity, shadows="soft")], euler=list(euler))
+
+
+def shape(name, mesh, position, scale, color, euler=(0, 0, 0)):
+    return obj(name, [comp("MeshRenderer", mesh=mesh, materials=[{"name": name + "Paint", "color": list(color)}])],
+               position=list(position), euler=list(euler), scale=list(scale))
+
+
+# --- the start scene ---------------------------------------------------------
+
+def start_scene():
+    consent = panel("ConsentPanel", BOTTOM, (0, 30), (900, 200), [
+        text("ConsentText", TOP, (0, -14), (860, 90),
+             "Usamos anúncios para manter o jogo gratuito. Aceita anúncios personalizados?", font=24),
+        button("OnUserClickAccept", BOTTOM_LEFT, (24, 20), (260, 64), "ACEITAR", color=ACCENT,
+               bind=("Loading", "Loading", "OnUserClickAccept")),
+        button("OnUserClickCancel", BOTTOM, (0, 20), (260, 64), "RECUSAR",
+               bind=("Loading", "Loading", "OnUserClickCancel")),
+        button("OnUserClickPrivacyPolicy", BOTTOM_RIGHT, (-24, 20), (260, 64), "PRIVACIDADE", font=22,
+               bind=("Loading", "Loading", "OnUserClickPrivacyPolicy")),
+    ])
+    return {"objects": [
+        obj("Loading", [comp("Loading", loadingDelay=2.0)]),
+        camera((0, 1, -5), (0, 0, 0)),
+        canvas([
+            text("Title", CENTRE, (0, 120), (900, 120), "OPENRIDE", font=96),
+            text("LoadingText", CENTRE, (0, 20), (600, 50), "Carregando...", font=30, color=DIM_INK),
+            consent,
+        ]),
+    ]}
+
+
+# --- the menu ----------------------------------------------------------------
+
+# The bikes on display: name, colour, locked until unlocked, unlock panel.
+BIKES = [
+    ("Street", [0.85, 0.12, 0.1, 1], False, 0),
+    ("Trail", [0.15, 0.55, 0.2, 1], False, 0),
+    ("Sport", [0.1, 0.3, 0.85, 1], True, 0),
+    ("Custom", [0.9, 0.75, 0.1, 1], True, 1),
+]
+UNLOCK_PAGES = ["https://openride.example/inscrever", "https://openride.example/seguir"]
+
+
+def bike_model(name, color, shown):
+    """A bike from primitives: two wheels, the frame, the tank and the seat; about 2 m long."""
+    tyre = [0.1, 0.1, 0.1, 1]
+    wheel = lambda n, z: shape(n, "cylinder", (0, 0.33, z), (0.66, 0.06, 0.66), tyre, euler=(0, 0, 90))
+    return obj(name, [], [
+        wheel("FrontWheel", 0.72), wheel("RearWheel", -0.72),
+        shape("Frame", "box", (0, 0.6, 0), (0.18, 0.22, 1.2), color),
+        shape("Tank", "box", (0, 0.82, 0.22), (0.32, 0.22, 0.5), color),
+        shape("Seat", "box", (0, 0.84, -0.35), (0.28, 0.1, 0.6), [0.08, 0.08, 0.08, 1]),
+        shape("Fork", "box", (0, 0.72, 0.62), (0.08, 0.8, 0.08), [0.7, 0.7, 0.72, 1], euler=(-20, 0, 0)),
+        shape("Bars", "box", (0, 1.08, 0.5), (0.7, 0.05, 0.05), [0.7, 0.7, 0.72, 1]),
+    ], active=shown, euler=[0, 60, 0])
+
+
+def menu_world():
+    return [
+        sun(),
+        # Looking down on the bike from above, so it stands above the unlock panel.
+        camera((0, 1.6, -4.4), (14, 0, 0)),
+        obj("Showcase", [], [
+            shape("Turntable", "cylinder", (0, -0.02, 0), (3.2, 0.02, 3.2), [0.22, 0.24, 0.3, 1]),
+            # All hidden: the carousel shows the one on display when it starts.
+            *[bike_model("Bike" + str(i) + name, color, False) for i, (name, color, _, _) in enumerate(BIKES)],
+        ]),
+    ]
+
+
+def wallet_bar():
+    # The font has no gem sign: diamonds show a small cyan square.
+    icon = lambda caption, color: (text("Icon", LEFT, (12, 0), (40, 40), caption, font=26, color=color) if caption
+                                   else obj("Icon", [rect(LEFT, (20, 0), (22, 22)), comp("Image", color=[0.5, 0.8, 1, 1])]))
+    chip = lambda name, pos, caption, color: panel(name + "Chip", TOP_LEFT, pos, (170, 56), [
+        icon(caption, color),
+        text(name, RIGHT, (-14, 0), (110, 48), "0", font=28, align="right"),
+    ], color=CHIP)
+    return obj("Wallet", [rect(TOP_LEFT, (20, -20), (600, 56))], [
+        chip("money", (0, 0), "$", [0.4, 0.9, 0.4, 1]),
+        chip("diamantes", (180, 0), None, None),
+        button("trocadiamantes:10", TOP_LEFT, (360, 0), (150, 56), "TROCAR", font=22),
+    ])
+
+
+def name_field():
+    return obj("NameSelect", [rect(TOP_LEFT, (20, -88), (460, 110))], [
+        obj("name", [rect(TOP_LEFT, (0, 0), (320, 54)),
+                     comp("TextInput", text="SEU NICK...", fontSize=24)]),
+        button("SaveName", TOP_LEFT, (330, 0), (120, 54), "SALVAR", font=22),
+        text("warning", TOP_LEFT, (0, -58), (460, 40), "O nome precisa ter de 2 a 32 letras", font=20, color=WARN,
+             align="left", active=False),
+    ])
+
+
+def garage():
+    """The bike carousel: arrows beside the bike, the unlock panels and select below it, play in the corner."""
+    select_moto = comp("SelectMoto", bikes=[
+        {"bikeObj": "Showcase/Bike" + str(i) + name, "needToUnlock": locked, "PanelSelected": panel_}
+        for i, (name, _, locked, panel_) in enumerate(BIKES)
+    ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
+        SelectBtn="Canvas/Garage/SelectBtn")
+    carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+        text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
+        button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
+               bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
+               extra=[comp("Link", LinkToOpen=UNLOCK_PAGES[i])]),
+        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24),
+    ], active=False)
+    return obj("Garage", [fill(), select_moto], [
+        button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
+        button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
+        *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
+        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
+               bind=carousel("PlayGame")),
+    ])
+
+
+def screen_buttons():
+    """The column of buttons that open the other screens (bottom-left)."""
+    entries = [("SetTrue:MultiplayerPanel", "MULTIPLAYER"), ("LoadLevel:city", "LOJA DE CARROS"),
+               ("SetTrue:SkinsPanel", "SKINS"), ("SetTrue:OutfitPanel", "ROUPAS")]
+    return obj("Screens", [rect(BOTTOM_LEFT, (24, 24), (260, 4 * 72))], [
+        button(name, BOTTOM_LEFT, (0, (len(entries) - 1 - i) * 72), (260, 62), caption, font=24)
+        for i, (name, caption) in enumerate(entries)
+    ])
+
+
+def top_right():
+    return obj("TopRight", [rect(TOP_RIGHT, (-20, -20), (400, 120))], [
+        button("Configabrir", TOP_RIGHT, (0, 0), (170, 56), "OPÇÕES", font=24),
+        text("versionTexts", TOP_RIGHT, (0, -62), (400, 34), "Versão Atual: ", font=20, color=DIM_INK,
+             align="right"),
+    ])
+
+
+def cross_promotion():
+    slot = lambda i: button("LoadAd:" + str(i), TOP, (0, -50 - i * 112), (180, 100), "", color=[1, 1, 1, 1],
+                            active=False)
+    return panel("recomendacaojogos", RIGHT, (-20, 10), (210, 330), [
+        text("Title", TOP, (0, -8), (200, 36), "OUTROS JOGOS", font=22),
+        slot(0), slot(1),
+        text("Loading", CENTRE, (0, 20), (190, 40), "Carregando...", font=20, color=DIM_INK),
+        button("DefinirID:1", BOTTOM, (0, 12), (180, 50), "INSTAGRAM", font=20),
+    ], color=CHIP)
+
+
+def close_button(panel_name):
+    return button("SetFalse:" + panel_name, TOP_RIGHT, (-12, -12), (56, 56), "X", color=WARN, font=28)
+
+
+def centre_panel(name, title, size, children, active=False):
+    return panel(name, CENTRE, (0, 0), size, [
+        text("Title", TOP, (0, -14), (size[0] - 140, 50), title, font=34),
+        close_button(name),
+        *children,
+    ], active=active)
+
+
+def multiplayer_panel(show):
+    row_template = obj("serverPanelTemplate", [comp("RectLayout", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
+                                                    extraSize=[0, 64]), comp("Image", color=CHIP)], [
+        text("ServerName", LEFT, (16, 0), (240, 50), "", font=24, align="left"),
+        text("PlayerCount", CENTRE, (20, 0), (90, 50), "", font=24),
+        obj("Indicator", [rect(CENTRE, (100, 0), (36, 36)), comp("Image", color=[0.4, 0.9, 0.4, 1])]),
+        text("Version", RIGHT, (-140, 0), (90, 50), "", font=20, color=DIM_INK),
+        button("Join", RIGHT, (-10, 0), (120, 50), "ENTRAR", font=22),
+    ], active=False)
+    room_list = obj("Scroll", [rect(TOP_LEFT, (24, -80), (560, 440)),
+                               comp("ScrollList", content="Canvas/MultiplayerPanel/Scroll/ContentParent",
+                                    backgroundColor=[0, 0, 0, 0.35])], [
+        obj("ContentParent", [comp("RectLayout", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
+                                   extraSize=[0, 440])]),
+    ])
+    host = obj("HostColumn", [rect(TOP_RIGHT, (-24, -80), (260, 440))], [
+        text("NameLabel", TOP_LEFT, (0, 0), (260, 30), "Nome da sala", font=20, color=DIM_INK, align="left"),
+        obj("ServerNameInput", [rect(TOP_LEFT, (0, -32), (260, 54)),
+                                comp("TextInput", label="Canvas/MultiplayerPanel/HostColumn/ServerNameInput/ServerName",
+                                     placeholder="Minha sala", fontSize=24)],
+            [label("", 24, color=[0, 0, 0, 1], align="left", name="ServerName")]),
+        text("PlayersLabel", TOP_LEFT, (0, -96), (260, 30), "Jogadores", font=20, color=DIM_INK, align="left"),
+        obj("PlayerAmount", [rect(TOP_LEFT, (0, -128), (260, 54)),
+                             comp("Dropdown", options=["2", "3", "4", "5", "6", "8", "10"], value=3, fontSize=24)]),
+        button("Host", TOP_LEFT, (0, -200), (260, 64), "CRIAR SALA", color=ACCENT, font=26),
+        text("warning", TOP_LEFT, (0, -270), (260, 60), "Nome inválido: de 1 a 11 letras, sem espaços", font=18,
+             color=WARN, align="left", active=False),
+        button("Refresh", BOTTOM_LEFT, (0, 0), (260, 60), "ATUALIZAR", font=24),
+    ])
+    notice = panel("DesatualizadoMessage", BOTTOM, (0, 16), (560, 44), [
+        label("Há salas de uma versão mais nova: atualize o jogo", 20, color=WARN),
+    ], color=[0, 0, 0, 0.6], active=False)
+    return centre_panel("MultiplayerPanel", "SALAS", (900, 600), [room_list, host, notice, row_template],
+                        active=show)
+
+
+def options_panel(show):
+    row = lambda i, caption, widget: obj("Row" + str(i), [rect(TOP_LEFT, (30, -76 - i * 60), (640, 54))], [
+        text("Caption", LEFT, (0, 0), (220, 50), caption, font=22, color=DIM_INK, align="left"),
+        widget,
+    ])
+    slider = lambda name, low, high: obj(name, [rect(RIGHT, (-10, 0), (380, 30)),
+                                                comp("Slider", minValue=low, maxValue=high, value=high)])
+    toggle = lambda name: obj(name, [rect(RIGHT, (-360, 0), (40, 40)), comp("Toggle", checked=True)])
+    quality = obj("Quality", [rect(RIGHT, (0, 0), (400, 50))], [
+        button("high", LEFT, (0, 0), (124, 50), "ALTA", font=20),
+        button("Med", CENTRE, (0, 0), (124, 50), "MÉDIA", font=20),
+        button("low", RIGHT, (0, 0), (124, 50), "BAIXA", font=20),
+    ])
+    return centre_panel("configuraçao", "OPÇÕES", (700, 560), [
+        row(0, "Qualidade", quality),
+        row(1, "Sombras", toggle("SetShadows")),
+        # The mixer's volume is in decibels; the render distance in metres.
+        row(2, "Volume", slider("SetVolume", -80, 0)),
+        row(3, "Som", slider("volumeSom", 0, 1)),
+        row(4, "Distância", slider("renderDistanceSlider", 100, 1000)),
+        row(5, "Joystick", toggle("SetMode")),
+        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22),
+        button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22),
+    ], active=show)
+
+
+def skins_panel(show):
+    skin = lambda i, price: obj("Skin" + str(i), [rect(TOP_LEFT, (30 + i * 215, -80), (200, 300)),
+                                                  comp("Image", color=CHIP)], [
+        obj("Picture", [rect(TOP, (0, -10), (180, 170)), comp("Image", color=[0.3 + 0.2 * i, 0.4, 0.7 - 0.2 * i, 1])]),
+        panel("skins" + str(i), TOP, (0, -10), (180, 170), [label("BLOQUEADA", 22)], color=[0, 0, 0, 0.6]),
+        button("saveSkin:" + str(i), BOTTOM, (0, 12), (180, 60), "$ " + str(price), color=ACCENT, font=24),
+    ])
+    return centre_panel("SkinsPanel", "SKINS", (700, 520), [
+        skin(0, 300), skin(1, 600), skin(2, 1200),
+        # The wallet's lock over every skin, lifted with diamonds until the menu is next loaded.
+        panel("btn_bloquarParaUsarSkins", TOP_LEFT, (20, -72), (660, 316), [
+            text("LockText", CENTRE, (0, 50), (600, 50), "Libere as skins com diamantes", font=26),
+            button("LiberarSkin:50", CENTRE, (0, -30), (340, 60), "LIBERAR: 50 DIAMANTES", color=ACCENT, font=22),
+        ], color=[0, 0, 0, 0.7]),
+        button("DeletarSaveSkin", BOTTOM_RIGHT, (-30, 24), (240, 56), "REDEFINIR", font=22),
+    ], active=show)
+
+
+def outfit_panel(show):
+    def row(i, name, caption, left, right, confirm, reward):
+        children = [
+            text("Caption", LEFT, (0, 0), (180, 50), caption, font=24, align="left"),
+            button(left, LEFT, (190, 0), (64, 56), "<", font=34),
+            text("Item", LEFT, (262, 0), (90, 50), "1", font=26),
+            button(right, LEFT, (360, 0), (64, 56), ">", font=34),
+            button(confirm, RIGHT, (0, 0), (180, 56), "USAR", font=22),
+        ]
+        if reward:
+            children.append(button("buttonReward", RIGHT, (0, 0), (180, 56), "VER VÍDEO", color=ACCENT, font=22,
+                                   active=False))
+        return obj(name, [rect(TOP_LEFT, (40, -90 - i * 80), (620, 60))], children)
+    return centre_panel("OutfitPanel", "ROUPAS", (700, 520), [
+        row(0, "SelecMeusCapacetes", "Capacete", "LeftArrowVoltar", "RightArrowProximo", "SelectIdCapacetes", False),
+        row(1, "SelttMochila", "Mochila", "LeftArrowButton", "RightArrowButton", "buttonSelect", True),
+        row(2, "Seltcalsa", "Calça", "LeftArrowButton", "RightArrowButton", "buttonSelect", True),
+        row(3, "BermudasCalças", "Bermuda", "voltar", "próximo", "SelectIdBermudasCalças", False),
+        button("PlayGame", BOTTOM_RIGHT, (-30, 24), (200, 56), "VOLTAR", font=22),
+    ], active=show)
+
+
+def error_box(show):
+    return panel("errorBox", CENTRE, (0, 0), (640, 240), [
+        text("errorText", TOP, (0, -20), (600, 130), "", font=24),
+        button("SetFalse:errorBox", BOTTOM, (0, 20), (200, 56), "OK", font=24),
+    ], active=show)
+
+
+def update_panel(show):
+    return panel("updatePanel", CENTRE, (0, 0), (640, 240), [
+        text("updateText", TOP, (0, -20), (600, 130), "", font=24),
+        button("atualizaçao", BOTTOM, (0, 20), (240, 56), "ATUALIZAR", color=ACCENT, font=24),
+    ], active=show)
+
+
+MENU_PANELS = ["MultiplayerPanel", "configuraçao", "SkinsPanel", "OutfitPanel", "errorBox", "updatePanel"]
+
+
+def menu_scene(shown=()):
+    s = lambda name: name in shown
+    return {"objects": [
+        *menu_world(),
+        canvas([
+            garage(),
+            wallet_bar(),
+            name_field(),
+            top_right(),
+            screen_buttons(),
+            cross_promotion(),
+            multiplayer_panel(s("MultiplayerPanel")),
+            options_panel(s("configuraçao")),
+            skins_panel(s("SkinsPanel")),
+            outfit_panel(s("OutfitPanel")),
+            error_box(s("errorBox")),
+            update_panel(s("updatePanel")),
+        ]),
+    ]}
+
+
+# --- the car showroom --------------------------------------------------------
+
+def car_model():
+    """A hatchback from primitives, about 4 m long, facing the camera three-quarters on."""
+    body, glass, tyre = [0.8, 0.1, 0.12, 1], [0.15, 0.2, 0.3, 1], [0.08, 0.08, 0.08, 1]
+    wheel = lambda n, x, z: shape(n, "cylinder", (x, 0.34, z), (0.68, 0.12, 0.68), tyre, euler=(0, 0, 90))
+    return obj("Car", [], [
+        shape("Body", "box", (0, 0.62, 0), (1.8, 0.6, 4.0), body),
+        shape("Cabin", "box", (0, 1.15, -0.3), (1.6, 0.5, 2.2), glass),
+        # Hinged at the cabin's back edge, so the lid swings up from there.
+        obj("PortaMalas", [], [shape("Lid", "box", (0, 0, -0.3), (1.7, 0.06, 0.6), body)],
+            position=[0, 0.95, -1.4]),
+        wheel("WheelFL", 0.9, 1.3), wheel("WheelFR", -0.9, 1.3), wheel("WheelRL", 0.9, -1.3), wheel("WheelRR", -0.9, -1.3),
+    ], euler=[0, 35, 0])
+
+
+def city_scene():
+    return {"objects": [
+        sun((50, -40, 0)),
+        camera((0, 2.1, -7.5), (10, 0, 0), background=(0.16, 0.17, 0.2, 1)),
+        shape("Floor", "box", (0, -0.05, 0), (60, 0.1, 30), [0.55, 0.56, 0.6, 1]),
+        shape("BackWall", "box", (0, 6, 8), (60, 12, 0.2), [0.85, 0.86, 0.9, 1]),
+        obj("PivoSpawn", [], [
+            shape("Turntable", "cylinder", (0, 0.02, 0), (6, 0.02, 6), [0.25, 0.26, 0.3, 1]),
+            car_model(),
+        ]),
+        canvas([
+            obj("Wallet", [rect(TOP_LEFT, (20, -20), (170, 56))], [
+                panel("moneyChip", TOP_LEFT, (0, 0), (170, 56), [
+                    text("Icon", LEFT, (12, 0), (40, 40), "$", font=26, color=[0.4, 0.9, 0.4, 1]),
+                    text("money", RIGHT, (-14, 0), (110, 48), "0", font=28, align="right"),
+                ], color=CHIP),
+            ]),
+            button("LoadLevel:1Menu", TOP_RIGHT, (-20, -20), (170, 56), "VOLTAR", font=24),
+            button("Voltar", LEFT, (30, 0), (84, 120), "<", font=56),
+            button("Proximo", RIGHT, (-30, 0), (84, 120), ">", font=56),
+            obj("Botao", [rect(BOTTOM_LEFT, (24, 24), (240, 64)), comp("Image", color=BUTTON), comp("Button")],
+                [label("PORTA-MALAS", 22)]),
+            obj("_BTN_COMPRAR", [rect(BOTTOM, (0, 24), (300, 80))], [
+                button("comprar", BOTTOM, (0, 0), (300, 80), "COMPRAR", color=ACCENT, font=32),
+            ]),
+            obj("btn_usar", [rect(BOTTOM_RIGHT, (-24, 24), (240, 80))], [
+                button("Usar", BOTTOM, (0, 0), (240, 80), "USAR", font=32),
+            ], active=False),
+        ]),
+    ]}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--check", action="store_true", help="fail if the committed files are out of date")
+    ap.add_argument("--show", action="append", default=[], choices=MENU_PANELS, help="show a hidden menu panel")
+    ap.add_argument("--out", default=SCENES, help="folder to write the scenes to")
+    args = ap.parse_args()
+    if args.show and os.path.abspath(args.out) == os.path.abspath(SCENES):
+        sys.exit("--show is for looking at a panel: write to another folder with --out")
+    docs = {"Start": start_scene(), "1Menu": menu_scene(args.show), "city": city_scene()}
+    stale = []
+    for name, doc in docs.items():
+        path = os.path.join(args.out, name + ".json")
+        text_ = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+        if args.check:
+            current = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+            if current != text_:
+                stale.append(os.path.relpath(path))
+        else:
+            os.makedirs(args.out, exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text_)
+            print("wrote", os.path.relpath(path))
+    if stale:
+        sys.exit("out of date (run content/tools/make_menu_scenes.py): " + ", ".join(stale))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,78 @@
+#pragma once
+// Scene objects that stay where they were first drawn (buildings, lamps,
+// street furniture) are drawn with one instanced call per mesh part and
+// surface: their model matrices and colours sit in instance buffers built
+// once, and rebuilt only when that set of objects or one of their materials
+// changes. Nothing has to be marked: an object whose transform, or a parent's,
+// changes after its first drawn frame leaves the batches for good and is drawn
+// on its own, as every moving thing is.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/render/Mesh.h"
+#include "platform/gl/GlMeshes.h"
+
+namespace openride::render {
+class MeshRenderer;
+}  // namespace openride::render
+
+namespace openride::gl {
+
+/// How one part of a renderer's mesh looks: its material's colour, emission and picture.
+struct PartLook {
+  Color color = Color::white();
+  Color emission{0, 0, 0, 0};
+  std::string texture;  // empty for none
+};
+/// Part i takes material i; parts beyond the list take the last material, none is plain white.
+PartLook lookOfPart(const render::MeshRenderer& renderer, std::size_t part);
+/// The renderer's world matrix.
+Mat4 modelMatrix(const render::MeshRenderer& renderer);
+
+class GlStaticBatches {
+ public:
+  /// One instanced draw: every still copy of one mesh part with the same picture and shadow flags.
+  struct Batch {
+    const render::Mesh* mesh = nullptr;
+    render::SubMesh part;
+    std::string texture;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    GLuint vao = 0, instanceBuffer = 0;
+    GLsizei instances = 0;
+  };
+
+  explicit GlStaticBatches(GlMeshes& meshes) : meshes_(meshes) {}
+  ~GlStaticBatches();
+  GlStaticBatches(const GlStaticBatches&) = delete;
+  GlStaticBatches& operator=(const GlStaticBatches&) = delete;
+
+  /// Takes this frame's renderers (live, with a mesh), brings the batches up to date and
+  /// returns those left to draw one by one: the ones that have moved since they first showed.
+  std::vector<render::MeshRenderer*> update(const std::vector<render::MeshRenderer*>& renderers);
+  const std::vector<Batch>& batches() const { return batches_; }
+  /// How many times the instance buffers were built, to see that a still scene builds them once.
+  int rebuilds() const { return rebuilds_; }
+
+ private:
+  struct Seen {
+    std::uint64_t pose = 0;  // the transform chain's stamp when first drawn
+    bool moved = false;
+    std::uint64_t frame = 0;
+  };
+  void rebuild(const std::vector<render::MeshRenderer*>& still);
+  void releaseBatches();
+
+  GlMeshes& meshes_;
+  std::vector<Batch> batches_;
+  std::unordered_map<std::uint64_t, Seen> seen_;  // by renderer instance id
+  std::uint64_t signature_ = 0;
+  std::uint64_t frame_ = 0;
+  int rebuilds_ = 0;
+};
+
+}  // namespace openride::gl

@@ -1,0 +1,71 @@
+// From the start scene to a ride, as a player goes, scripted with the
+// committed scenario content/scenarios/menu_to_ride.json: the start scene
+// hands over to the menu, the arrows and the select button pick the ridden
+// bike (a locked one cannot be picked), and a click on play loads the riding
+// scene with the one local bike. The presses go through the pointer path, at
+// the buttons' places on the screen.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScenarioRunner.h"
+#include "core/log/Log.h"
+#include "tests/support/GameContentWorld.h"
+
+namespace openride {
+namespace {
+
+using Json = nlohmann::json;
+
+class MenuToRideTest : public ::testing::Test, protected test::GameContentWorld {
+ protected:
+  static void SetUpTestSuite() { registerContentTypes(); }
+  void SetUp() override { ASSERT_TRUE(sceneListRegistered); }
+
+  /// Runs the committed scenario from the first scene of the list; its lines in order.
+  std::vector<Json> run(int& exitCode) {
+    std::stringstream out;
+    exitCode = app::runScenario(engine, *platform, "content/scenarios/menu_to_ride.json", "", out);
+    std::vector<Json> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+    return lines;
+  }
+};
+
+TEST_F(MenuToRideTest, StartLeadsToTheMenuWhereTheGarageChoosesAndPlayRidesOneLocalBike) {
+  log::Capture log;
+  int exitCode = -1;
+  std::vector<Json> lines = run(exitCode);
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(log.texts(log::Level::Error), std::vector<std::string>{});
+  ASSERT_EQ(lines.size(), 10u);  // 5 s, a line every half second
+  auto at = [&](double t) -> const Json& { return lines.at(static_cast<std::size_t>(t * 2 + 0.5) - 1); };
+
+  // The start scene, with the consent recorded, until its 2 s delay has passed.
+  EXPECT_EQ(at(2.0)["scene"], "Start");
+  EXPECT_EQ(at(2.0)["prefs"]["npa"], 0);
+  // The menu, on the first bike.
+  const Json& menu = at(2.5);
+  EXPECT_EQ(menu["scene"], "1Menu");
+  EXPECT_EQ(menu["watch"]["SelectMoto.SelectedIndexBike"], 0);
+  EXPECT_EQ(menu["watch"]["Object:SubscribePanel0.active"], false);
+  // Bike 1 selected; bike 2 is locked, so its panel shows and select does nothing.
+  const Json& chosen = at(3.0);
+  EXPECT_EQ(chosen["watch"]["SelectMoto.SelectedIndexBike"], 2);
+  EXPECT_EQ(chosen["watch"]["Object:SubscribePanel0.active"], true);
+  EXPECT_EQ(chosen["prefs"]["IdBike"], 1);
+  EXPECT_EQ(chosen["prefs"]["Selected"], 2);
+  // Play: a local game in the riding scene, with one bike, ours, and still so
+  // after the play button's delayed reload would have come (the menu is gone).
+  for (double t : {3.5, 5.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(at(t)["scene"], "CytyPlay");
+    EXPECT_EQ(at(t)["prefs"]["Mode"], 2);
+    EXPECT_EQ(at(t)["prefs"]["IdBike"], 1);
+    ASSERT_EQ(at(t)["bikes"].size(), 1u);
+    EXPECT_EQ(at(t)["bikes"][0]["local"], true);
+  }
+}
+
+}  // namespace
+}  // namespace openride
