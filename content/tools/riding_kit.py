@@ -225,11 +225,13 @@ def multiplayer_object(networked=False):
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room."""
+    """content/templates/player.json: the per-player object of a room. The
+    garage's four bikes (street, trail, sport, custom) all ride the moto
+    template until each has its own."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["moto", "bicycle"], "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["moto"] * 4, "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix):

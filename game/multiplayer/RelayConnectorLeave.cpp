@@ -40,6 +40,8 @@ std::optional<Task<Done>> lobbyLeaveCall(services::CloudServices* cloud, bool ho
     if (!lobby) return std::nullopt;
     return cloud->lobbies.deleteLobby(lobby->id);
   }
+  // A client whose join never got in has no place in any lobby to give up.
+  if (!lobby) return std::nullopt;
   return cloud->lobbies.removePlayer(prefs::Preferences::getString("ID", ""), cloud->signIn.playerId());
 }
 

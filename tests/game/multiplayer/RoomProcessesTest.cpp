@@ -124,13 +124,16 @@ TEST(Room, TwoGamesRideChatAndTheClientIsToldWhenTheHostLeaves) {
   const std::optional<double> told = firstErrorTime(seenByClient, kHostClosed);
   ASSERT_TRUE(told.has_value()) << client.log();
   EXPECT_LT(*told, 16 + 6.0);
+  EXPECT_EQ(seenByClient.back()["scene"], "1Menu") << "the client is back in the menu";
   EXPECT_FALSE(firstErrorTime(seenByHost, kHostClosed).has_value());
 }
 
 TEST(Room, AJoinToALobbyThatIsNotThereStoresTheJoinFailure) {
   ServerProcess server;
   ASSERT_TRUE(server.started()) << server.log();
-  GameProcess client("lost", "CytyPlay", clientScript(10, "00000000-0000-0000-0000-000000000000"), address(server));
+  Json script = clientScript(10, "00000000-0000-0000-0000-000000000000");
+  script.erase("input");
+  GameProcess client("lost", "CytyPlay", script, address(server));
   EXPECT_EQ(client.wait(30), 0) << client.log();
   const std::vector<Json> lines = client.lines();
   ASSERT_FALSE(lines.empty());
@@ -138,6 +141,7 @@ TEST(Room, AJoinToALobbyThatIsNotThereStoresTheJoinFailure) {
   EXPECT_EQ(error.rfind(kJoinFailure, 0), 0u) << error;
   EXPECT_GT(error.size(), kJoinFailure.size()) << "the service's own message follows";
   EXPECT_TRUE(trackOf(lines, "Clienta", true).empty()) << "no room, no bike";
+  EXPECT_EQ(lines.back()["scene"], "1Menu");
 }
 
 TEST(Room, TheKeepAliveHoldsTheLobbyPastTheTimeoutAndAKilledHostsLobbyExpires) {
