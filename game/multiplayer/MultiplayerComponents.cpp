@@ -4,8 +4,10 @@
 #include "game/multiplayer/Console.h"
 #include "game/multiplayer/DeletarComponentes.h"
 #include "game/multiplayer/Initialize.h"
+#include "game/multiplayer/MultiplayerManager.h"
 #include "game/multiplayer/PlayerSpawner.h"
 #include "game/multiplayer/RelayConnector.h"
+#include "game/multiplayer/ServerPanelManager.h"
 #include "game/multiplayer/ShowNames.h"
 
 namespace openride::multiplayer {
@@ -18,6 +20,8 @@ void registerMultiplayerComponents() {
   registerComponent<TextBox>();
   registerComponent<ShowNames>();
   registerComponent<DeletarComponentes>();
+  registerComponent<MultiplayerManager>();
+  registerComponent<ServerPanelManager>();
 }
 
 }  // namespace openride::multiplayer
