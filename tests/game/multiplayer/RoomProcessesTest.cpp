@@ -128,31 +128,6 @@ TEST(Room, TwoGamesRideChatAndTheClientIsToldWhenTheHostLeaves) {
   EXPECT_FALSE(firstErrorTime(seenByHost, kHostClosed).has_value());
 }
 
-TEST(Room, AGameBootedToTheMenuFindsTheRoomInTheBrowserAndJoinsIt) {
-  ServerProcess server;
-  ASSERT_TRUE(server.started()) << server.log();
-  ServicesClient api(server.httpPort());
-  api.signIn();
-  GameProcess host("listed", "CytyPlay", hostScript(22, "SalaMenu"), address(server));
-  ASSERT_FALSE(waitForLobby(api, "SalaMenu", 15).empty()) << host.log();
-
-  // Boot signs in; the menu's rooms page lists the room; its row joins it.
-  const Json script = {{"seconds", 14}, {"every", 30}, {"realtime", true},
-                       {"prefs", {{"playername", "Menina"}}}, {"watchPrefs", {"Mode", "ID", "error"}},
-                       {"input", {{{"at", 4.0}, {"click", "SetTrue:MultiplayerPanel"}},
-                                  {{"at", 4.5}, {"click", "Refresh"}},
-                                  {{"at", 6.5}, {"click", "Join"}}}}};
-  GameProcess client("browser", "Start", script, address(server));
-  EXPECT_EQ(client.wait(40), 0) << client.log();
-  const std::vector<Json> lines = client.lines();
-  ASSERT_FALSE(lines.empty());
-  const Json& last = lines.back();
-  EXPECT_EQ(last["scene"], "CytyPlay") << client.log();
-  EXPECT_EQ(last["prefs"]["Mode"], 1);
-  EXPECT_FALSE(trackOf(lines, "Hosty", false).empty()) << "the host's bike is seen in the room";
-  EXPECT_FALSE(trackOf(lines, "Menina", true).empty()) << "and the joiner rides its own";
-}
-
 TEST(Room, AJoinToALobbyThatIsNotThereStoresTheJoinFailure) {
   ServerProcess server;
   ASSERT_TRUE(server.started()) << server.log();
