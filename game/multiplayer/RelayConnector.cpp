@@ -83,6 +83,14 @@ net::Transport* RelayConnector::transport() const {
   return m ? m->transport() : nullptr;
 }
 
+std::string RelayConnector::missingForRoom() const {
+  // A game started with its services switched off cannot host or join through them.
+  if (!cloud()) return "the cloud services are not available";
+  net::NetManager* net = manager();
+  if (!net || !net->transport()) return "the scene has no networking object";
+  return {};
+}
+
 void RelayConnector::fail(const std::string& text, const std::string& logLine) {
   log::error(logLine);
   prefs::Preferences::setString("error", text);
@@ -92,9 +100,7 @@ void RelayConnector::fail(const std::string& text, const std::string& logLine) {
 Routine RelayConnector::CreateRelay(bool createLobby, bool willAppearloadingScreen) {
   services::CloudServices* services = cloud();
   net::NetManager* net = manager();
-  if (!services || !net || !net->transport()) {
-    // A game started with its services switched off cannot host through them.
-    const std::string why = !services ? "the cloud services are not available" : "the scene has no networking object";
+  if (const std::string why = missingForRoom(); !why.empty()) {
     fail(failure::hosting(why), why);
     co_return;
   }
@@ -149,8 +155,7 @@ Routine RelayConnector::JoinRelay(std::string lobbyId) {
   if (loadingScreen) loadingScreen->setActive(true);
   services::CloudServices* services = cloud();
   net::NetManager* net = manager();
-  if (!services || !net || !net->transport()) {
-    const std::string why = !services ? "the cloud services are not available" : "the scene has no networking object";
+  if (const std::string why = missingForRoom(); !why.empty()) {
     fail(failure::joining(why), why);
     co_return;
   }

@@ -88,6 +88,8 @@ class RelayConnector : public net::NetComponent {
   services::CloudServices* cloud() const;
   net::NetManager* manager() const;
   net::Transport* transport() const;
+  /// Why a room through the services cannot start here; empty when it can.
+  std::string missingForRoom() const;
   void fail(const std::string& text, const std::string& logLine);
   /// Deletes or leaves the lobby (not waited for), ends the session, and takes the host to the menu.
   void leave();
