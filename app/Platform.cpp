@@ -9,6 +9,7 @@
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "core/log/Log.h"
+#include "core/nav/NavMeshAgent.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
@@ -22,6 +23,7 @@
 #include "platform/enet/EnetTransport.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/recast/RecastNavigation.h"
 #include "platform/relay/RelayDatagramClient.h"
 #include "platform/sodium/SodiumAuthenticator.h"
 #include "platform/sodium/SodiumCipherSuite.h"
@@ -47,6 +49,7 @@ class WiredPlatform : public Platform {
   WiredPlatform(Engine& engine, const Options& options) : engine_(engine) {
     physics_ = bullet::BulletPhysics::install(engine);
     anim::AnimationSystem::install(engine);
+    installNavigation(engine);
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
@@ -108,6 +111,24 @@ class WiredPlatform : public Platform {
   }
 
  private:
+  // The police cars drive on a navigation mesh baked from the scene's static
+  // colliders. A scene with nav-mesh agents is baked as soon as it is loaded,
+  // before its first path is asked for, so the wait falls in the load.
+  void installNavigation(Engine& engine) {
+    navigation_ = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets());
+    engine.addHook(Stage::PlatformEvents, [this, &engine](float) {
+      const Scene* scene = &engine.activeScene();
+      if (scene == navigatedScene_) return;
+      navigatedScene_ = scene;
+      if (!engine.findFirst<nav::NavMeshAgent>(true)) return;
+      const auto started = std::chrono::steady_clock::now();
+      Result<Done> baked = navigation_->bake();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      if (!baked) log::error(baked.message());
+      else log::info("navigation: ", navigation_->polygonCount(), " polygons baked in ", took.count(), " s");
+    });
+  }
+
   // The game reaches its services at the configured address, or runs its own
   // on loopback; a failure leaves the game playable offline.
   void startServices(Engine& engine, const Options& options) {
@@ -128,6 +149,8 @@ class WiredPlatform : public Platform {
 
   Engine& engine_;
   std::unique_ptr<bullet::BulletPhysics> physics_;
+  std::unique_ptr<recast::RecastNavigation> navigation_;
+  const Scene* navigatedScene_ = nullptr;
   sodium::SodiumCipherSuite cipher_;
   enet::EnetTransport::RelayLinkFactory relayFactory_;
   std::unique_ptr<services::ServicesConnection> connection_;

@@ -14,6 +14,30 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     -Wno-error=array-bounds -Wno-error=format-truncation -Wno-error=maybe-uninitialized)
 endif()
 
+# The sanitizer build (scripts/test --sanitize, in build-sanitize/): every
+# target under AddressSanitizer and UndefinedBehaviorSanitizer, any finding
+# fatal. Under clang the code also carries libFuzzer's coverage hooks, so the
+# fuzz programs below learn from every library they drive.
+option(OPENRIDE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz programs" OFF)
+if(OPENRIDE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
+# openride_test_opens_a_window(NAME): the test runs a program with a real GL
+# window. The GL driver and SDL's D-Bus link keep a few hundred bytes to the end
+# and are unloaded before the leak check, which then cannot even name them to
+# suppress, so the sanitizer build runs such a test with every check but that.
+function(openride_test_opens_a_window name)
+  if(OPENRIDE_SANITIZE)
+    set_tests_properties(${name} PROPERTIES
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1")
+  endif()
+endfunction()
+
 # The repository root is the include root: #include "core/scene/SceneObject.h".
 add_library(openride_includes INTERFACE)
 target_include_directories(openride_includes INTERFACE ${PROJECT_SOURCE_DIR})
@@ -108,4 +132,33 @@ function(openride_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE openride_includes openride_warnings
                         ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# openride_fuzz_target(NAME SOURCES ... DEPS ... CORPUS folder [RUNS n])
+# SOURCES define LLVMFuzzerTestOneInput. NAME_corpus, built everywhere, feeds
+# it every file of CORPUS (in the source tree), so an input that once crashed
+# keeps being tried. The sanitizer build under clang adds NAME_fuzz, the
+# libFuzzer program (fuzz with `NAME_fuzz -max_total_time=300 NEW_FOLDER CORPUS`,
+# then commit what it found to CORPUS); its ctest is a short seeded run that
+# writes into the build folder, never the corpus.
+function(openride_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 1000)
+  endif()
+  add_executable(${name}_corpus ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+  target_link_libraries(${name}_corpus PRIVATE openride_includes openride_warnings ${ARG_DEPS})
+  add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  openride_test_setup(${name}_corpus)
+  if(OPENRIDE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzz ${ARG_SOURCES})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzz PRIVATE openride_includes openride_warnings ${ARG_DEPS})
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+    file(MAKE_DIRECTORY ${found})
+    add_test(NAME ${name}_fuzz
+             COMMAND ${name}_fuzz -runs=${ARG_RUNS} -seed=1 ${found} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+    openride_test_setup(${name}_fuzz)
+  endif()
 endfunction()

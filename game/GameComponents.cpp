@@ -16,6 +16,7 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/multiplayer/MultiplayerComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace openride {
 
@@ -35,6 +36,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace world {}
 
 void registerGameComponents() {
   using namespace ads;
@@ -48,6 +50,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace world;
 
   registerPhysicsComponents();
   anim::registerAnimComponents();
@@ -57,6 +60,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   multiplayer::registerMultiplayerComponents();
+  registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();

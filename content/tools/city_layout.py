@@ -166,7 +166,7 @@ def build(seed=SEED):
 
     # Places: spawn points on the right-hand lane of streets spread over the
     # map (the first one starts a long straight north), delivery points on
-    # pavements in front of the blocks, the police car on the ring.
+    # pavements in front of the blocks, the police cars on the ring and in the grid.
     lane = g.width / 4
     spawns = [spawn("Spawner0", g.xs[2] + lane, (g.block_zs[0][0] + g.block_zs[0][1]) / 2 - 8, 0)]
     spawns += street_spawns(rng, g, spawns, 7)
@@ -175,7 +175,10 @@ def build(seed=SEED):
 
     spots = delivery_spots(rng, g, workshop_cell, 20)
 
-    police = kit.police_car(((rx0 + rx1) / 2 + 60, 0, rz0 - 3.5), 90, P)
+    # Three police cars: on the south and north sides of the ring and on a street of the grid.
+    police = [kit.police_car(((rx0 + rx1) / 2 + 60, 0, rz0 - 3.5), 90, P),
+              kit.police_car(((rx0 + rx1) / 2 - 60, 0, rz1 + 3.5), -90, P, "PoliceCar1"),
+              kit.police_car((g.xs[4] - lane, 0, (g.block_zs[3][0] + g.block_zs[3][1]) / 2), 180, P, "PoliceCar2")]
     ground = {"name": "Ground", "position": vec(0, -0.5, 0), "components": [
         {"type": "BoxCollider", "fields": {"size": vec(2 * half_ground, 1, 2 * half_ground)}}], "children": [
         piece("Grass", (0, GRASS_TOP, 0), (2 * half_ground, 1, 2 * half_ground), MAT["grass"], solid=False)]}
@@ -184,4 +187,5 @@ def build(seed=SEED):
     world = [ground, group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
              group("Nature", trees), group("Lamps", lamps), group("Tricks", tricks)]
     places = (spawns, spots[:8], spots[8:], spot)
-    return kit.riding_map(seed, lighting, world, places, police, 900, (0.55, 0.68, 0.85), networked=True)
+    return kit.riding_map("CytyPlay", seed, lighting, world, places, police, 900, (0.55, 0.68, 0.85),
+                          networked=True)

@@ -162,10 +162,12 @@ def build(seed=SEED):
     spots = delivery_spots(rng, g, workshop_cell, 16)
     pier_ends = [((px - 3, 0, qz1 + lengths[k] - 10), 0) for k, px in enumerate((-120, -45, 30, 110))]
 
-    police = kit.police_car((g.xs[-1] - lane, 0, (z0 + z1) / 2), 180, P)
+    # Two police cars: one in the warehouse grid, one on the apron road.
+    police = [kit.police_car((g.xs[-1] - lane, 0, (z0 + z1) / 2), 180, P),
+              kit.police_car((0, 0, apron_z - 3), 90, P, "PoliceCar1")]
     lighting = [kit.sun((35, 150, 0), 0.28, (0.62, 0.70, 1.0)), kit.sky_cycle(SKIES, "SkyNoite")]
     world = [group("Land", land), group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
              group("Containers", containers), group("Piers", piers + [lighthouse]), group("Cranes", cranes),
              group("Lamps", lamps), group("Tricks", tricks)]
     places = (spawns, spots[:6] + pier_ends[1::2], spots[6:] + pier_ends[0::2], spot)
-    return kit.riding_map(seed, lighting, world, places, police, 700, (0.03, 0.04, 0.08))
+    return kit.riding_map("CenaPlay", seed, lighting, world, places, police, 700, (0.03, 0.04, 0.08))

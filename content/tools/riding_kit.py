@@ -1,16 +1,19 @@
 """What every riding map carries besides its streets (make_city_scenes.py):
 the sun and the three sky looks, the chase and minimap cameras, the local
 bike with its touch controls, the rider's screen, the networking object, the
-loading overlay and the police car.
+loading overlay, the police cars, the delivery jobs and the minimap.
 
 Screen elements are named after the field or the operation that will use
 them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
+import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
 CANVAS = "ControllerCanvas"
+MINIMAP_FRAME = 180  # canvas units a side
+MINIMAP_SPAN = 260  # metres of the map the frame shows across
 
 
 def sun(euler, intensity, rgb=(1, 0.97, 0.9)):
@@ -28,7 +31,9 @@ def sky_cycle(looks, active):
         if name != active:
             o["active"] = False
         children.append(o)
-    return {"name": "SkyCycle", "children": children}
+    cycle = {"type": "TrocameuSkybox", "fields": {
+        "skyboxManha": "SkyCycle/SkyManha", "skyboxTarde": "SkyCycle/SkyTarde", "skyboxNoite": "SkyCycle/SkyNoite"}}
+    return {"name": "SkyCycle", "components": [cycle], "children": children}
 
 
 def cameras(target, far_clip, background):
@@ -57,6 +62,11 @@ def local_bike(position, yaw):
     return [
         {"name": "Moto", "template": "moto", "position": vec(position[0], position[1] + 0.34, position[2]),
          "euler": vec(0, yaw, 0)},
+        # The delivery box behind the seat, shown while a package is carried.
+        {"name": "Delivery", "parent": "Moto", "components": [
+            {"type": "ControleEntregador", "fields": {"bag": "Moto/Delivery/DeliveryBag"}}], "children": [
+            {"name": "DeliveryBag", "active": False, "position": vec(0, 1.05, -0.55), "scale": vec(0.5, 0.42, 0.45),
+             "components": [renderer("box", paint("DeliveryBox", (0.85, 0.12, 0.1)))]}]},
     ]
 
 
@@ -74,14 +84,19 @@ def _label(text, size=24, rgb=(0.05, 0.05, 0.05)):
         "text": text, "fontSize": size, "color": [rgb[0], rgb[1], rgb[2], 1]}}]}
 
 
-def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24, click=None):
+def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=None, comment=None, font=24,
+            on_click=None):
+    """`on_click` lists (object, component, operation) the button calls."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if comment:
         o["comment"] = comment
+    button = {"type": "Button"}
+    if on_click:
+        button["fields"] = {"onClick": [{"target": t, "component": c, "op": op} for t, c, op in on_click]}
     o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
-                       {"type": "Button", "fields": click} if click else {"type": "Button"}] + (extra or [])
+                       button] + (extra or [])
     o["children"] = [_label(text, font)]
     if not active:
         o["active"] = False
@@ -97,11 +112,29 @@ def _hold(direction, key=None, alternate=None):
     return [{"type": "MobileButtonHandler", "fields": fields}]
 
 
-def _on_click(target, component, op):
-    return {"onClick": [{"target": target, "component": component, "op": op}]}
+def minimap(view):
+    """The frame in the top right corner: the map's picture (`player`) slides
+    under it so that the rider's mark in its centre stays on the bike.
+    `view` is the picture's path and the square (centre x, centre z, side in
+    metres) it covers."""
+    picture, (cx, cz, side) = view
+    size = side * MINIMAP_FRAME / MINIMAP_SPAN  # canvas units of the whole picture
+    ratio = size / side
+    return {"name": "Minimap", "components": [
+        _rect((1, 1), (-110, -180), (MINIMAP_FRAME, MINIMAP_FRAME)),
+        {"type": "Image", "fields": {"color": [0, 0, 0, 0.35], "clipChildren": True, "pressable": False}},
+        {"type": "Minimap", "fields": {
+            "ReferencePoints": [vec(size, size, 0), vec(side, side, 0)], "offset": vec(-cx * ratio, -cz * ratio),
+            "player": CANVAS + "/Minimap/player"}}],
+            "children": [
+                {"name": "player", "components": [_rect((0.5, 0.5), (0, 0), (size, size)), {"type": "Image", "fields": {
+                    "picture": picture, "color": [1, 1, 1, 0.85], "pressable": False}}]},
+                {"name": "Arrow", "components": [_rect((0.5, 0.5), (0, 0), (12, 12)),
+                                                 {"type": "Image", "fields": {"color": [1, 0.3, 0.2, 1],
+                                                                              "pressable": False}}]}]}
 
 
-def rider_screen(networked=False):
+def rider_screen(minimap_view, networked=False):
     """The riding controls and the rider's buttons, on one canvas; in a room
     the leave button leaves it."""
     grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
@@ -122,7 +155,7 @@ def rider_screen(networked=False):
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
-                click=_on_click("Multiplayer", "RelayConnector", "DestroyThis") if networked else None),
+                on_click=[("Multiplayer", "RelayConnector", "DestroyThis")] if networked else None),
         _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
@@ -138,12 +171,13 @@ def rider_screen(networked=False):
         _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
                 comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
-                comment="DeliverySystem.getPackageBtn; bound to RandomizeDeliverPackagePoint"),
+                on_click=[("DeliverySystem", "DeliverySystem", "RandomizeDeliverPackagePoint")]),
         _button("deliverPackageBtn", "ENTREGAR", (0.5, 0.5), (120, -130), (180, 60), green, active=False,
-                comment="DeliverySystem.deliverPackageBtn; bound to AddMoney and RandomizeGetPackagePoint"),
-        {"name": "moneyText", "comment": "DeliverySystem.moneyText", "components": [
+                on_click=[("DeliverySystem", "DeliverySystem", "AddMoney"),
+                          ("DeliverySystem", "DeliverySystem", "RandomizeGetPackagePoint")]),
+        {"name": "moneyText", "components": [
             _rect((0.5, 1), (0, -40), (240, 50)), {"type": "Text", "fields": {
-                "text": "$ 0", "fontSize": 30, "color": [1, 0.95, 0.4, 1]}}]},
+                "text": "R$ 0", "fontSize": 30, "color": [1, 0.95, 0.4, 1]}}]},
         # Console: the scrolling list first and the text input third, as the console finds them.
         {"name": "Console", "comment": "Console: chat lines, MessageSend sends the typed text", "components": [
             _rect(top_l, (20, -100), (330, 150), pivot=(0, 1)),
@@ -159,7 +193,8 @@ def rider_screen(networked=False):
                 {"type": "RectLayout", "fields": {"anchorMin": [0.75, 0], "anchorMax": [1, 0.22],
                                                   "extraSize": [0, 0]}},
                 {"type": "Image", "fields": {"color": list(green)}},
-                {"type": "Button", "fields": _on_click(CANVAS + "/Console", "Console", "MessageSend")}],
+                {"type": "Button", "fields": {"onClick": [
+                    {"target": CANVAS + "/Console", "component": "Console", "op": "MessageSend"}]}}],
              "children": [_label("ENVIAR", 18)]},
             {"name": "Message", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.73, 0.22],
@@ -173,14 +208,7 @@ def rider_screen(networked=False):
              "children": [{"name": "Line", "components": [_fill(), {"type": "Text", "fields": {
                  "text": "", "fontSize": 16, "color": [1, 1, 1, 1]}}]}]},
         ]},
-        {"name": "Minimap", "comment": "Minimap: `player` is the map picture it moves under the frame",
-         "components": [_rect(top_r, (-110, -180), (180, 180)),
-                        {"type": "Image", "fields": {"color": [0, 0, 0, 0.35]}}],
-         "children": [
-             {"name": "player", "components": [_rect((0.5, 0.5), (0, 0), (170, 170)),
-                                               {"type": "Image", "fields": {"color": [0.3, 0.4, 0.35, 0.6]}}]},
-             {"name": "Arrow", "components": [_rect((0.5, 0.5), (0, 0), (12, 12)),
-                                              {"type": "Image", "fields": {"color": [1, 0.3, 0.2, 1]}}]}]},
+        minimap(minimap_view),
         {"name": "OptionsPanel", "active": False, "comment": "OptionsMenu's panel", "components": [
             _rect((0.5, 0.5), (0, 0), (420, 360)), {"type": "Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85]}}],
          "children": [
@@ -234,9 +262,11 @@ def player_template():
                 {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["moto"] * 4, "spawnLift": 0.34}}]}]}
 
 
-def police_car(position, yaw, prefix):
-    """The police car at its start: a kinematic body (solid for the bikes, left
-    out of the navigation bake) that its nav-mesh agent drives."""
+def police_car(position, yaw, prefix, name="PoliceCar"):
+    """A police car at its start: a kinematic body (solid for the bikes, left
+    out of the navigation bake) that its nav-mesh agent drives after the bike.
+    The agent is tuned to keep up with a bike on the city's streets and to
+    take the corners of a street grid without running wide into the kerbs."""
     body = paint(prefix + "PoliceBody", (0.92, 0.93, 0.95))
     dark = paint(prefix + "PoliceDark", (0.08, 0.09, 0.12))
     red = paint(prefix + "PoliceRed", (0.8, 0.05, 0.05), emission=(1.6, 0.1, 0.1))
@@ -250,12 +280,12 @@ def police_car(position, yaw, prefix):
     def shape(name, pos, size, mat):
         return {"name": name, "position": vec(*pos), "scale": vec(*size), "components": [renderer("box", mat)]}
 
-    return {"name": "PoliceCar", "comment": "Policia: chases the bike tagged MOTOS over the navigation mesh",
-            "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
+    return {"name": name, "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
                 {"type": "RigidBody", "fields": {"mass": 1400, "kinematic": True}},
                 {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.9, 1.5, 4.4]}},
-                {"type": "NavMeshAgent", "fields": {"speed": 9, "acceleration": 6, "angularSpeed": 160,
-                                                    "stoppingDistance": 2}}],
+                {"type": "NavMeshAgent", "fields": {"speed": 16, "acceleration": 9, "angularSpeed": 240,
+                                                    "stoppingDistance": 3}},
+                {"type": "Policia", "fields": {"RodaD": name + "/RodaD", "RodaT": name + "/RodaT"}}],
             "children": [
                 shape("Body", (0, 0.75, 0), (1.9, 0.7, 4.4), body),
                 shape("Cabin", (0, 1.35, -0.2), (1.7, 0.55, 2.2), dark),
@@ -264,19 +294,54 @@ def police_car(position, yaw, prefix):
                 wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
 
 
-def riding_map(seed, lighting, world, places, police, far_clip, background, networked=False):
+def delivery_markers():
+    """The two marker templates, kept hidden: a ring on the ground with a
+    beacon over it where a package waits, and a beacon over the drop point.
+    Each beacon is the label the delivery system measures the distance to;
+    it grows with the distance from the camera so that it shows from afar."""
+    pick = paint("DeliveryPickUp", (0.2, 0.9, 0.3), emission=(0.3, 1.6, 0.4))
+    drop = paint("DeliveryDrop", (1.0, 0.6, 0.1), emission=(1.8, 0.9, 0.1))
+
+    def label(name, path, mat):
+        return {"name": name, "components": [{"type": "DeliveryDistance", "fields": {"distanceText": path + "/Text"}}],
+                "children": [{"name": "Text", "components": [{"type": "Text", "fields": {
+                                  "text": "", "fontSize": 24, "color": [1, 1, 1, 1]}}]},
+                             {"name": "Beacon", "position": vec(0, 6, 0), "scale": vec(2.5, 2.5, 2.5),
+                              "components": [renderer("sphere", mat, shadows=False)]}]}
+
+    get = {"name": "GetPackageMarker", "children": [
+        {"name": "Ring", "position": vec(0, 0.2, 0), "scale": vec(4, 0.05, 4),
+         "components": [renderer("cylinder", pick, shadows=False)]},
+        label("Label", "DeliveryMarkers/GetPackageMarker/Label", pick)]}
+    deliver = label("DeliverPackageMarker", "DeliveryMarkers/DeliverPackageMarker", drop)
+    return group("DeliveryMarkers", [get, deliver], active=False)
+
+
+def delivery_system(gets, delivers):
+    return {"name": "DeliverySystem", "components": [{"type": "DeliverySystem", "fields": {
+        "getPackageTemplate": "DeliveryMarkers/GetPackageMarker",
+        "deliverPackageTemplate": "DeliveryMarkers/DeliverPackageMarker",
+        "getPackageBtn": CANVAS + "/getPackageBtn", "deliverPackageBtn": CANVAS + "/deliverPackageBtn",
+        "moneyText": CANVAS + "/moneyText",
+        "getPoints": [f"GetPoints/GetPoint{k}" for k in range(len(gets))],
+        "deliverPoints": [f"DeliverPoints/DeliverPoint{k}" for k in range(len(delivers))]}}]}
+
+
+def riding_map(name, seed, lighting, world, places, police, far_clip, background, networked=False):
     """A whole riding map: `lighting` the sun and the sky cycle, `world` the
     map's own groups, `places` the spawn points, pick-up and delivery spots
-    ((x, y, z), yaw) and the workshop group; the kit's objects go round them.
-    A `networked` map is a room: each player's bike is spawned on a spawn
-    point; otherwise the moto stands on the first."""
+    ((x, y, z), yaw) and the workshop group, `police` the police cars; the
+    kit's objects go round them. A `networked` map is a room: each player's
+    bike is spawned on a spawn point; otherwise the moto stands on the first."""
     spawns, gets, delivers, workshop = places
     first = spawns[0]
+    view = (minimap_picture.path_of(name), minimap_picture.area_of(world))
     objects = lighting + world + [
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        police, multiplayer_object(networked), rider_screen(networked), loading_screen()]
+        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
+        rider_screen(view, networked), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])
     objects += cameras(None if networked else "Moto", far_clip, background)

@@ -27,6 +27,8 @@ class Image : public GuiElement {
   float fillAmount = 1;
   /// Presses land here (and block what is behind).
   bool pressable = true;
+  /// Children draw only inside this image's rectangle (a window onto a larger picture).
+  bool clipChildren = false;
 
   template <class F>
   void describe(F& f) {
@@ -36,6 +38,7 @@ class Image : public GuiElement {
     f("fillShape", fillShape);
     f("fillAmount", fillAmount);
     f("pressable", pressable);
+    f("clipChildren", clipChildren);
   }
 
   void setColor(const Color& c) { color = c; }
@@ -50,6 +53,7 @@ class Image : public GuiElement {
 
   void draw(GuiDrawList& list, const Rect& rect, float scale) override;
   bool takesPresses() const override { return pressable; }
+  bool clipsChildren() const override { return clipChildren; }
 
  private:
   PicturePtr picture_;

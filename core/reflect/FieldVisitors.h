@@ -53,6 +53,10 @@ class FieldReader {
   std::set<std::string> consumed_;
 };
 
+/// Writes a described struct as an object of its fields (defined below FieldWriter).
+template <class T>
+void writeDescribed(const T& v, ValueSlot out, const FieldContext& c);
+
 // Vectors and arrays of described structs go through the same path as other elements.
 template <class T>
   requires requires(T& t, FieldReader& r) { t.describe(r); }
@@ -61,7 +65,9 @@ struct FieldCodec<T> {
     FieldReader::readValue(j, v, c);
     return true;
   }
-  static void write(const T& v, ValueSlot out, const FieldContext& c);
+  // Defined here, not out of line: clang 14 matches an out-of-line member of a
+  // constrained partial specialisation to the wrong one.
+  static void write(const T& v, ValueSlot out, const FieldContext& c) { writeDescribed(v, out, c); }
 };
 
 class FieldWriter {
@@ -80,8 +86,7 @@ class FieldWriter {
 };
 
 template <class T>
-  requires requires(T& t, FieldReader& r) { t.describe(r); }
-void FieldCodec<T>::write(const T& v, ValueSlot out, const FieldContext& c) {
+void writeDescribed(const T& v, ValueSlot out, const FieldContext& c) {
   FieldWriter w(out, c);
   const_cast<T&>(v).describe(w);
 }

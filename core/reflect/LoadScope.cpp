@@ -15,6 +15,12 @@ SceneObject* LoadScope::resolve(const std::string& path) const {
   return nullptr;
 }
 
+int LoadScope::levelOf(const Transform& t) {
+  int level = 0;
+  for (const Transform* up = t.parent(); up; up = up->parent()) ++level;
+  return level;
+}
+
 void LoadScope::resolveAll() {
   for (ReferenceFixup& f : fixups_) {
     SceneObject* target = resolve(f.path);

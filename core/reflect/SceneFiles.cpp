@@ -1,5 +1,6 @@
 #include "core/reflect/SceneFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -102,19 +103,37 @@ void addComponents(const Json& list, SceneObject& o, LoadScope& scope, const std
   }
 }
 
+/// The include chain from `name`'s first appearance back to `name`, or empty when it is not in `includes`.
+std::string includeCycle(const std::vector<std::string>& includes, const std::string& name) {
+  auto first = std::find(includes.begin(), includes.end(), name);
+  if (first == includes.end()) return "";
+  std::string through;
+  for (auto it = first + 1; it != includes.end(); ++it) through += "\"" + *it + "\" -> ";
+  return "template \"" + name + "\" includes itself" + (through.empty() ? "" : " through " + through + "\"" + name + "\"");
+}
+
+SceneObject* buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope,
+                        const std::string& parentPath, int depth);
+
 SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope,
-                                const std::string& where) {
+                                const std::string& where, int depth) {
   if (!e["template"].is_string() || !safeName(e["template"].get<std::string>())) {
     scope.error(where, "`template` expects a template name");
     return nullptr;
   }
   std::string name = e["template"].get<std::string>();
+  if (std::string cycle = includeCycle(scope.includes(), name); !cycle.empty()) {
+    scope.error(where, cycle);
+    return nullptr;
+  }
   auto doc = templateJson(name);
   if (!doc) {
     scope.error(where, doc.error().message);
     return nullptr;
   }
-  LoadScope inner(Content::root() + "/templates/" + name + ".json");
+  std::vector<std::string> includes = scope.includes();
+  includes.push_back(name);
+  LoadScope inner(Content::root() + "/templates/" + name + ".json", std::move(includes), scope.depth() + depth);
   // Built on its own first, so that the template's paths start at its own root.
   buildObjects((*doc.value())["objects"], scene, nullptr, inner);
   inner.resolveAll();
@@ -135,7 +154,7 @@ SceneObject* buildTemplateEntry(const Json& e, Scene& scene, Transform* parent, 
 }
 
 SceneObject* buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScope& scope,
-                        const std::string& parentPath) {
+                        const std::string& parentPath, int depth) {
   if (!e.is_object()) {
     scope.error(parentPath.empty() ? "/" : parentPath, "an object entry must be a JSON object");
     return nullptr;
@@ -156,10 +175,15 @@ SceneObject* buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScop
       return nullptr;
     }
     parent = &p->transform();
+    depth = LoadScope::levelOf(*parent) + 1;
+  }
+  if (scope.depth() + depth >= LoadScope::kMaxDepth) {
+    scope.error(where, "objects nest deeper than " + std::to_string(LoadScope::kMaxDepth) + " levels");
+    return nullptr;
   }
   SceneObject* o;
   if (e.contains("template")) {
-    o = buildTemplateEntry(e, scene, parent, scope, where);
+    o = buildTemplateEntry(e, scene, parent, scope, where, depth);
     if (!o) return nullptr;
   } else {
     if (e.contains("name") && !e["name"].is_string()) scope.error(where, "`name` expects a text");
@@ -169,7 +193,7 @@ SceneObject* buildEntry(const Json& e, Scene& scene, Transform* parent, LoadScop
   if (e.contains("components") && !e.contains("template")) addComponents(e["components"], *o, scope, where);
   if (e.contains("children")) {
     if (!e["children"].is_array()) scope.error(where, "`children` expects a list");
-    else for (const Json& c : e["children"]) buildEntry(c, scene, &o->transform(), scope, where);
+    else for (const Json& c : e["children"]) buildEntry(c, scene, &o->transform(), scope, where, depth + 1);
   }
   applyActive(e, *o, scope, where);
   return o;
@@ -184,24 +208,64 @@ void Content::setRoot(std::string dir) {
 const std::string& Content::root() { return contentRoot(); }
 void Content::clearCache() { templateCache().clear(); }
 
+namespace {
+
+/// "path:line:column" of byte `at` in `text`, the way an editor counts them.
+std::string placeIn(const std::string& path, const std::string& text, std::size_t at) {
+  at = std::min(at, text.size());
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+  }
+  return path + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+/// Where `text` first opens a list or object more than `limit` deep, or npos. Brackets inside texts do not count.
+std::size_t nestsTooDeepAt(const std::string& text, int limit) {
+  int depth = 0;
+  bool inText = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inText) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inText = false;
+    } else if (ch == '"') {
+      inText = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > limit) return i;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+Result<Json> parseJsonText(const std::string& text, const std::string& path) {
+  // The parser itself does not recurse, but printing, comparing and copying a
+  // value do: a file is refused before it can nest deep enough to overflow them.
+  if (std::size_t at = nestsTooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
+    return Result<Json>::failure("content", placeIn(path, text, at) + ": nested deeper than " +
+                                                std::to_string(kMaxJsonDepth) + " levels");
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // nlohmann counts the byte it stopped at from 1.
+    return Result<Json>::failure("content", placeIn(path, text, e.byte == 0 ? 0 : e.byte - 1) +
+                                                ": not valid JSON (" + e.what() + ")");
+  } catch (const Json::exception& e) {
+    // A number too large for a double, which the parser reports without its place.
+    return Result<Json>::failure("content", path + ": not valid JSON (" + e.what() + ")");
+  }
+}
+
 Result<Json> readJsonFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) return Result<Json>::failure("content", path + ": cannot be opened");
   std::stringstream text;
   text << in.rdbuf();
-  std::string s = text.str();
-  try {
-    return Json::parse(s);
-  } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    std::size_t at = std::min<std::size_t>(e.byte, s.size());
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < at; ++i) {
-      if (s[i] == '\n') { ++line; col = 1; } else { ++col; }
-    }
-    return Result<Json>::failure("content", path + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                                                ": not valid JSON (" + e.what() + ")");
-  }
+  return parseJsonText(text.str(), path);
 }
 
 Result<const Json*> templateJson(const std::string& name) {
@@ -226,7 +290,7 @@ void buildObjects(const Json& objects, Scene& scene, Transform* parent, LoadScop
   }
   for (const Json& e : objects) {
     // Entries placed under a "parent" are reached through that parent's path.
-    SceneObject* o = buildEntry(e, scene, parent, scope, "");
+    SceneObject* o = buildEntry(e, scene, parent, scope, "", 0);
     if (o && e.is_object() && !e.contains("parent")) scope.roots().push_back(o);
   }
 }

@@ -29,6 +29,11 @@ inline Json& jsonOf(ValueSlot s) { return *static_cast<Json*>(s.node()); }
 /// Short text of a value for messages.
 std::string describeJson(const Json& j);
 
+/// Lists and objects may nest this deep in a content file (the object tree's
+/// own limit, LoadScope::kMaxDepth, takes two levels per object).
+inline constexpr int kMaxJsonDepth = 4 * LoadScope::kMaxDepth;
+/// Parses JSON text; errors name `path` with the line and column.
+Result<Json> parseJsonText(const std::string& text, const std::string& path);
 /// Parses a JSON file; the error names the path, and the line and column of a syntax error.
 Result<Json> readJsonFile(const std::string& path);
 /// A template file's parsed content, cached until Content::clearCache().

@@ -53,7 +53,8 @@ Made copyTemplate(const std::string& templateName, const Vec3& position, const Q
   auto doc = templateJson(templateName);
   if (!doc) return Made::failure("content", "instantiate: " + doc.error().message);
   Engine::ConstructionBatch batch(engine);
-  LoadScope scope(Content::root() + "/templates/" + templateName + ".json");
+  LoadScope scope(Content::root() + "/templates/" + templateName + ".json", {templateName},
+                  parent ? LoadScope::levelOf(*parent) + 1 : 0);
   Scene& scene = parent ? parent->object().scene() : engine.activeScene();
   buildObjects((*doc.value())["objects"], scene, nullptr, scope);
   if (scope.roots().size() > 1) scope.error("/", "a template must have exactly one root object");

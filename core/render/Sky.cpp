@@ -4,7 +4,9 @@
 
 namespace openride::render {
 
-void Sky::onCreate() {
+void Sky::onCreate() { apply(); }
+
+void Sky::apply() const {
   DrawSettings& s = DrawSettings::current();
   const MaterialPtr& m = s.skybox();
   m->setColorProperty("_SkyTint", skyTint);

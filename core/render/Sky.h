@@ -30,6 +30,8 @@ class Sky : public Component {
   }
 
   void onCreate() override;
+  /// Makes this the scene's sky (a sky cycle switches between several).
+  void apply() const;
 };
 
 }  // namespace openride::render

@@ -28,8 +28,8 @@ class Collider;
 ///   class RigidBody : public Component { public: OPENRIDE_COMPONENT(RigidBody) ... };
 /// Scene-set fields are described once by a member template the reflection
 /// layer instantiates:  template <class F> void describe(F& f) { f("mass", mass); }
-#define OPENRIDE_COMPONENT(Type)                        \
-  static constexpr const char* kTypeName = #Type;       \
+#define OPENRIDE_COMPONENT(Type)                                   \
+  [[maybe_unused]] static constexpr const char* kTypeName = #Type; \
   const char* typeName() const override { return #Type; }
 
 /// A reference a component cannot work without, as `requireFields` takes it:

@@ -29,6 +29,14 @@ struct NavBuildSettings {
   /// How far from the mesh a path's ends may lie and still snap onto it (metres, horizontal and vertical).
   float snapHorizontal = 2;
   float snapVertical = 4;
+
+  /// What the game bakes its riding maps with: cars on streets need no finer
+  /// voxels than 0.4 m, which bake a city in about a third of the time.
+  static NavBuildSettings streets() {
+    NavBuildSettings s;
+    s.cellSize = 0.4f;
+    return s;
+  }
 };
 
 }  // namespace openride::recast

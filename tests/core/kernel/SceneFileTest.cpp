@@ -172,12 +172,24 @@ TEST_F(SceneFileTest, ErrorsNameTheFileObjectAndField) {
   }
 }
 
-TEST_F(SceneFileTest, BadJsonNamesLineAndColumn) {
-  write("scenes/Broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}\n");
-  log::Capture logs;
-  Scene scene(engine, "Broken", 0);
-  EXPECT_FALSE(loadSceneFile((root_ / "scenes/Broken.json").string(), scene));
-  EXPECT_TRUE(logs.contains("Broken.json:3:", log::Level::Error));
+TEST_F(SceneFileTest, BadJsonIsRefusedWithItsPlace) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}\n", "Broken.json:3:"},
+      // The parser throws a different exception for a number no double holds.
+      {R"({"objects": [{"name": "A", "position": [1E999, 0, 0]}]})",
+       "Broken.json: not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1E999')"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/Broken.json", c.text);
+    log::Capture logs;
+    Scene scene(engine, "Broken", 0);
+    EXPECT_FALSE(loadSceneFile((root_ / "scenes/Broken.json").string(), scene)) << c.text;
+    EXPECT_TRUE(logs.contains(c.message, log::Level::Error)) << c.message;
+  }
 }
 
 TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
@@ -202,6 +214,98 @@ TEST_F(SceneFileTest, SceneListGivesBuildIndicesAndLoadsPlaceTemplates) {
   nlohmann::json dump = dumpScenes(engine);
   EXPECT_EQ(dump["scene"], "Track");
   EXPECT_EQ(dump["objects"][0]["children"][0]["components"][0]["fields"]["frontWheel"], "Ground/Player/Front");
+}
+
+/// A scene whose objects n0, n1, ... each hold the next as their only child, `levels` deep;
+/// the last one places `leafTemplate` when given.
+std::string nestedScene(int levels, const std::string& leafTemplate = "") {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += "{\"name\": \"n" + std::to_string(i) + "\"";
+    if (i + 1 < levels) open += ", \"children\": [";
+    else if (!leafTemplate.empty()) open += ", \"template\": \"" + leafTemplate + "\"";
+    close = (i + 1 < levels ? "]}" : "}") + close;
+  }
+  return "{\"objects\": [" + open + close + "]}";
+}
+
+/// The same tree as flat entries, each placed under the one before by its "parent" path.
+std::string parentChainScene(int levels) {
+  std::string entries, path;
+  for (int i = 0; i < levels; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    entries += (i ? ", " : "") + std::string("{\"name\": \"") + name + "\"" +
+               (i ? ", \"parent\": \"" + path + "\"" : "") + "}";
+    path += (i ? "/" : "") + name;
+  }
+  return "{\"objects\": [" + entries + "]}";
+}
+
+/// "/n0/n1/.../n<last>", the path the loader names an object of nestedScene by.
+std::string nestedPath(int last) {
+  std::string path;
+  for (int i = 0; i <= last; ++i) path += "/n" + std::to_string(i);
+  return path;
+}
+
+TEST_F(SceneFileTest, IncludeCyclesAreRefusedWithTheirChain) {
+  write("templates/self.json", R"({"objects": [{"name": "Self", "children": [{"name": "Again", "template": "self"}]}]})");
+  write("templates/ping.json", R"({"objects": [{"name": "Ping", "children": [{"template": "pong"}]}]})");
+  write("templates/pong.json", R"({"objects": [{"name": "Pong", "children": [{"template": "ping"}]}]})");
+  const std::string templates = (root_ / "templates").string();
+  struct Case {
+    const char* name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"self", templates + "/self.json: /Self/Again: template \"self\" includes itself"},
+      {"ping", templates + "/pong.json: /Pong/Object: template \"ping\" includes itself through \"pong\" -> \"ping\""},
+      {"pong", templates + "/ping.json: /Ping/Object: template \"pong\" includes itself through \"ping\" -> \"pong\""},
+  };
+  for (const Case& c : cases) {
+    auto made = instantiate(c.name, {}, Quat::identity());
+    ASSERT_FALSE(made) << c.name;
+    EXPECT_NE(made.error().message.find(c.message), std::string::npos) << made.error().message;
+  }
+  // A scene that places one is refused the same way, and keeps nothing of it.
+  write("scenes/Loop.json", R"({"objects": [{"name": "Start", "template": "ping"}]})");
+  log::Capture logs;
+  Scene scene(engine, "Loop", 0);
+  Engine::ConstructionBatch batch(engine);
+  EXPECT_FALSE(loadSceneFile((root_ / "scenes/Loop.json").string(), scene));
+  EXPECT_TRUE(logs.contains("scenes/Loop.json: /Start: " + templates + "/ping.json: /Ping/Object: " + templates +
+                                "/pong.json: /Pong/Object: template \"ping\" includes itself through \"pong\" -> \"ping\"",
+                            log::Level::Error));
+}
+
+TEST_F(SceneFileTest, NestingPastTheLimitIsRefusedAtTheObjectThatGoesTooDeep) {
+  const std::string tooDeep = ": objects nest deeper than 256 levels";
+  struct Case {
+    std::string scene;
+    std::string message;  // empty: loads
+  };
+  const Case cases[] = {
+      {nestedScene(256), ""},
+      {nestedScene(257), nestedPath(256) + tooDeep},
+      {parentChainScene(257), "/n256" + tooDeep},
+      // A template's own levels count from where it is placed.
+      {nestedScene(254, "bike"), ""},
+      {nestedScene(255, "bike"), "bike.json: /Bike/Front/Lamp" + tooDeep},
+      // Far deeper than any object tree: refused while parsing, before anything walks it.
+      {nestedScene(50000), "Bad.json:1:15234: nested deeper than 1024 levels"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/Bad.json", c.scene);
+    log::Capture logs;
+    Scene scene(engine, "Bad", 0);
+    Engine::ConstructionBatch batch(engine);
+    const bool loaded = loadSceneFile((root_ / "scenes/Bad.json").string(), scene);
+    EXPECT_EQ(loaded, c.message.empty()) << c.message;
+    if (c.message.empty()) continue;
+    const std::vector<std::string> errors = logs.texts(log::Level::Error);
+    EXPECT_TRUE(logs.contains(c.message, log::Level::Error))
+        << c.message << "\n got: " << (errors.empty() ? "" : errors.front().substr(0, 300));
+  }
 }
 
 TEST_F(SceneFileTest, TemplateNamesStayInsideTheContentFolder) {

@@ -1,6 +1,7 @@
 // A bike template with a part left unwired: the controller and the
 // suspension say which field once, at set-up, and stand down; the rest of
 // the world goes on.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log/Log.h"
+#include "core/reflect/SceneJson.h"
 #include "game/bike/SuspensaodaBIKES.h"
 #include "tests/game/bike/BikeWorld.h"
 
@@ -41,6 +43,40 @@ TEST(RequiredParts, AnUnwiredPartIsNamedOnceAndItsComponentStandsDown) {
     auto* suspension = bike.component<SuspensaodaBIKES>();
     EXPECT_EQ(bike.enabled(), c.controllerRuns) << c.line;
     EXPECT_EQ(suspension->enabled(), !c.controllerRuns) << c.line;
+  }
+}
+
+TEST(RequiredParts, ComponentsReadFromAFileWithoutFieldsStandDownInsteadOfCrashing) {
+  struct Case {
+    const char* scene;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "Fork", "components": [{"type": "SuspensaodaBIKES"}]}]})",
+       "/Fork: SuspensaodaBIKES: fields `fSuspension`, `rSuspension`, `Controladordamoto` are empty"},
+      {R"({"objects": [{"name": "Moto", "components": [{"type": "fisicaBIKES"}, {"type": "SuspensaodaBIKES"}]}]})",
+       "/Moto: fisicaBIKES: fields `motoGeometry.handles`, `motoGeometry.fVisualWheel`, `motoGeometry.rVisualWheel`, "
+       "`motoGeometry.fPhysicsWheel`, `motoGeometry.rPhysicsWheel` are empty"},
+      // Every part wired, but not one rigid body or joint to drive.
+      {R"({"objects": [{"name": "Moto", "components": [{"type": "fisicaBIKES", "fields": {"motoGeometry": {
+          "handles": "Moto/H", "fVisualWheel": "Moto/F", "rVisualWheel": "Moto/R",
+          "fPhysicsWheel": "Moto/F", "rPhysicsWheel": "Moto/R"}}}],
+          "children": [{"name": "H"}, {"name": "F"}, {"name": "R"}]}]})",
+       "/Moto: fisicaBIKES: fields `rb`, `fWheelRb`, `rWheelRb`, `fPhysicsWheelConfigJoint`, "
+       "`rPhysicsWheelConfigJoint` are empty"},
+  };
+  for (const Case& c : cases) {
+    BikeWorld w;
+    {
+      Engine::ConstructionBatch batch(w.engine);
+      ASSERT_TRUE(loadSceneJson(Json::parse(c.scene), "bare.json", w.engine.activeScene())) << c.scene;
+    }
+    log::Capture capture;
+    w.frame();
+    w.frame();
+    const std::vector<std::string> errors = capture.texts(log::Level::Error);
+    EXPECT_TRUE(std::find(errors.begin(), errors.end(), c.line) != errors.end()) << c.line;
+    for (Component* component : w.engine.allComponents()) EXPECT_FALSE(component->enabled()) << c.line;
   }
 }
 
