@@ -62,11 +62,6 @@ def local_bike(position, yaw):
     return [
         {"name": "Moto", "template": "moto", "position": vec(position[0], position[1] + 0.34, position[2]),
          "euler": vec(0, yaw, 0)},
-        # The delivery box behind the seat, shown while a package is carried.
-        {"name": "Delivery", "parent": "Moto", "components": [
-            {"type": "ControleEntregador", "fields": {"bag": "Moto/Delivery/DeliveryBag"}}], "children": [
-            {"name": "DeliveryBag", "active": False, "position": vec(0, 1.05, -0.55), "scale": vec(0.5, 0.42, 0.45),
-             "components": [renderer("box", paint("DeliveryBox", (0.85, 0.12, 0.1)))]}]},
     ]
 
 

@@ -205,6 +205,8 @@ void RelayConnector::CreateServerLocal() {
   }
   net->transport()->setConnectionData("127.0.0.1", kLocalPort, "");
   net->startHost();
+  // Nothing to wait for in a local game: the rider gets the controls at once.
+  loading();
   net->onServerStopped.addListener([] { returnToMenu(); });
   net->onClientStopped.addListener([] { returnToMenu(); });
 }

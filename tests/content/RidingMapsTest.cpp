@@ -115,8 +115,7 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
   // The loading overlay waits hidden until a room connects.
   SceneObject& loading = object("LoadingScreen");
   EXPECT_EQ(loading.tag(), "LoadingScreen");
-  // A room shows it while it connects (at most its first 3 s).
-  EXPECT_EQ(loading.isActiveOwn(), std::string(GetParam()) == "CytyPlay");
+  EXPECT_FALSE(loading.isActiveOwn());
   EXPECT_GE(childrenOf("GetPoints").size(), 5u);
   EXPECT_GE(childrenOf("DeliverPoints").size(), 8u);
   for (const char* element : {"respawnBtn", "enterOficinaBtn", "getPackageBtn", "deliverPackageBtn", "moneyText",
