@@ -128,6 +128,41 @@ TEST(Room, TwoGamesRideChatAndTheClientIsToldWhenTheHostLeaves) {
   EXPECT_FALSE(firstErrorTime(seenByHost, kHostClosed).has_value());
 }
 
+TEST(Room, TheHostDropsAKilledClientsBikeAndEndsTheRoomAfterTenSecondsWithoutFocus) {
+  ServerProcess server;
+  ASSERT_TRUE(server.started()) << server.log();
+  ServicesClient api(server.httpPort());
+  api.signIn();
+  Json script = hostScript(34, "SalaFoco");
+  script["input"].push_back({{"at", 15.0}, {"focus", false}});
+  GameProcess host("unfocused", "CytyPlay", script, address(server));
+  const std::string lobby = waitForLobby(api, "SalaFoco", 15);
+  ASSERT_FALSE(lobby.empty()) << host.log();
+  {
+    GameProcess client("killed", "CytyPlay", clientScript(30, lobby), address(server));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    client.kill();
+  }
+  EXPECT_EQ(host.wait(60), 0) << host.log();
+  const std::vector<Json> lines = host.lines();
+  ASSERT_GE(lines.size(), 40u);
+  auto at = [&](double t) -> const Json& {
+    for (const Json& l : lines)
+      if (l["t"].get<double>() >= t) return l;
+    return lines.back();
+  };
+  // The client's bike was there, and went once its silence passed the transport's time-out.
+  EXPECT_FALSE(trackOf(lines, "Clienta", false).empty());
+  bool clientAt14 = false;
+  for (const Json& b : at(14.5)["bikes"]) clientAt14 = clientAt14 || b["name"] == "Clienta";
+  EXPECT_FALSE(clientAt14) << "the killed client's bike is still on the host";
+  EXPECT_EQ(at(14.5)["scene"], "CytyPlay") << "the room goes on";
+  // Focus lost at 15 s: still in the room 9 s later, back in the menu after 10 s more and the lobby gone.
+  EXPECT_EQ(at(23.0)["scene"], "CytyPlay");
+  EXPECT_EQ(lines.back()["scene"], "1Menu");
+  EXPECT_TRUE(waitForLobby(api, "SalaFoco", 0.5).empty()) << "the host deleted its lobby on leaving";
+}
+
 TEST(Room, AJoinToALobbyThatIsNotThereStoresTheJoinFailure) {
   ServerProcess server;
   ASSERT_TRUE(server.started()) << server.log();
