@@ -8,6 +8,8 @@
 #include "core/audio/AudioClip.h"
 #include "game/GameComponents.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/curl/CurlWebClient.h"
+#include "platform/png/PngPictureDecoder.h"
 #include "core/log/Log.h"
 #include "core/nav/NavMeshAgent.h"
 #include "core/net/NetManager.h"
@@ -53,6 +55,8 @@ class WiredPlatform : public Platform {
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
+    engine.setService<web::WebClient>(&web_);
+    engine.setService<web::PictureDecoder>(&pictures_);
     startServices(engine, options);
     audio::AudioClips::instance().setContentRoot(Content::root());
     render::MeshLibrary::instance().setContentRoot(Content::root());
@@ -145,6 +149,12 @@ class WiredPlatform : public Platform {
     log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
               connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1") : address, " port ",
               connection_->httpPort());
+    // The store's pages and the cross-promotion come from the services unless the settings name others.
+    std::string host = connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1")
+                                               : address.substr(0, address.rfind(':'));
+    std::string web = "http://" + host + ":" + std::to_string(connection_->httpPort()) + "/web/";
+    if (!Settings::has("storePageUrl")) Settings::set("storePageUrl", web + "store");
+    if (!Settings::has("crossPromoUrl")) Settings::set("crossPromoUrl", web + "promo/");
   }
 
   Engine& engine_;
@@ -152,6 +162,8 @@ class WiredPlatform : public Platform {
   std::unique_ptr<recast::RecastNavigation> navigation_;
   const Scene* navigatedScene_ = nullptr;
   sodium::SodiumCipherSuite cipher_;
+  curl::CurlWebClient web_;
+  png::PngPictureDecoder pictures_;
   enet::EnetTransport::RelayLinkFactory relayFactory_;
   std::unique_ptr<services::ServicesConnection> connection_;
   std::unique_ptr<services::CloudServices> cloud_;

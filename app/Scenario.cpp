@@ -155,6 +155,10 @@ Result<Scenario> parseScenario(const std::string& text, const std::string& fileN
     error = fileName + ":" + std::to_string(JsonLineMap::lineAtOffset(text, at)) + ": not valid JSON: " +
             (colon != std::string::npos ? what.substr(colon) : what);
     return refused();
+  } catch (const Json::exception& e) {
+    // Not a syntax fault: a number no double holds (1e999), say.
+    error = fileName + ": not a scenario the game can read: " + e.what();
+    return refused();
   }
   JsonLineMap lines(text);
   ScenarioCheck check(fileName, lines);

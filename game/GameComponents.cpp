@@ -16,6 +16,8 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/multiplayer/MultiplayerComponents.h"
+#include "game/ui/UiComponents.h"
+#include "game/vehicle_fx/VehicleFxComponents.h"
 #include "game/world/WorldComponents.h"
 
 namespace openride {
@@ -36,6 +38,7 @@ namespace nav {}
 namespace net {}
 namespace physics {}
 namespace render {}
+namespace vehicle_fx {}
 namespace world {}
 
 void registerGameComponents() {
@@ -50,6 +53,7 @@ void registerGameComponents() {
   using namespace net;
   using namespace physics;
   using namespace render;
+  using namespace vehicle_fx;
   using namespace world;
 
   registerPhysicsComponents();
@@ -60,6 +64,8 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   multiplayer::registerMultiplayerComponents();
+  ui::registerUiComponents();
+  registerVehicleFxComponents();
   registerWorldComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();

@@ -12,6 +12,7 @@
 #include "services/RelayService.h"
 #include "services/ServiceLog.h"
 #include "services/ServiceSettings.h"
+#include "services/WebDefaults.h"
 
 namespace openride::services {
 namespace {
@@ -128,7 +129,9 @@ HttpReply HttpApi::handle(const HttpRequest& req) const {
   const auto start = Clock::now();
   std::string player;
   HttpReply reply = errorReply(404, kindOfPath(req.path), "no such endpoint");
-  if (ConsoleFront::owns(req.path)) {
+  if (std::optional<HttpReply> page = webDefaultPage(req)) {
+    reply = *page;
+  } else if (ConsoleFront::owns(req.path)) {
     reply = console_ ? console_->handle(req)
                      : errorReply(404, ErrorKind::Operator,
                                   "the operator console is off: start the server with "

@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
+import vehicle_lamps  # noqa: E402
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -249,6 +250,9 @@ def bike(spec):
                  active=False)]},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
+    components.append(vehicle_lamps.wire_signals(root))
+    if s.get("sirenAt"):
+        components.append(vehicle_lamps.add_siren(root, s["sirenAt"]))
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
@@ -268,6 +272,7 @@ MOTO = {
     "look": "sport",
     "tailY": 0.7,              # the tail lamp's height and place (drawn only)
     "tailZ": -0.8,
+    "sirenAt": (0, 0.8, -0.74),  # the siren bar, on the tail above the lamp (drawn only)
     "gaugeMaxSpeed": 35,       # m/s at which the rev gauge's bar is full
     "mass": 200,               # kg, bike and rider (the wheels and swingarm add 50)
     "drag": 0.085,             # 1/s: against the push past the top band the bike settles near 115 km/h
@@ -390,8 +395,9 @@ NAMEPLATE = {
 def main():
     docs = {"moto": bike(MOTO), "street": bike(STREET), "bicycle": bike(BICYCLE), "nameplate": NAMEPLATE}
     write_or_check(__doc__, "make_bike_templates.py",
-                   lambda: {os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
-                            for name, doc in docs.items()})
+                   lambda: {**{os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
+                               for name, doc in docs.items()},
+                            os.path.join(HERE, "..", vehicle_lamps.SIREN_BAR_MESH): vehicle_lamps.siren_bar_obj()})
 
 
 if __name__ == "__main__":

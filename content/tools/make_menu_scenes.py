@@ -111,6 +111,27 @@ def shape(name, mesh, position, scale, color, euler=(0, 0, 0)):
                position=list(position), euler=list(euler), scale=list(scale))
 
 
+# The menu's button operations and options live on one object, "MenuLogic".
+LOGIC = "MenuLogic"
+# The game's id in the store.
+PACKAGE_NAME = "org.openride.city"
+# The page the social panel opens once.
+SOCIAL_PAGE = "https://example.org/openride"
+
+
+def helper(op, arg=None):
+    """A binding to baserecomenda's `op` on the logic object: "SetTrue:Canvas/X" and the like."""
+    return (LOGIC, "baserecomenda", op) + ((arg,) if arg is not None else ())
+
+
+def options(op):
+    return (LOGIC, "OptionsMenu", op)
+
+
+def on_value(component, op):
+    return {"onValueChanged": [{"target": LOGIC, "component": component, "op": op}]}
+
+
 # --- the start scene ---------------------------------------------------------
 
 def start_scene():
@@ -231,14 +252,21 @@ def screen_buttons():
     entries = [("SetTrue:MultiplayerPanel", "MULTIPLAYER"), ("LoadLevel:city", "LOJA DE CARROS"),
                ("SetTrue:SkinsPanel", "SKINS"), ("SetTrue:OutfitPanel", "ROUPAS")]
     return obj("Screens", [rect(BOTTOM_LEFT, (24, 24), (260, 4 * 72))], [
-        button(name, BOTTOM_LEFT, (0, (len(entries) - 1 - i) * 72), (260, 62), caption, font=24)
+        button(name, BOTTOM_LEFT, (0, (len(entries) - 1 - i) * 72), (260, 62), caption, font=24,
+               bind=screen_binding(name))
         for i, (name, caption) in enumerate(entries)
     ])
 
 
+def screen_binding(name):
+    """"SetTrue:MultiplayerPanel" shows Canvas/MultiplayerPanel; "LoadLevel:city" loads the scene city."""
+    op, arg = name.split(":", 1)
+    return helper(op, arg if op == "LoadLevel" else "Canvas/" + arg)
+
+
 def top_right():
     return obj("TopRight", [rect(TOP_RIGHT, (-20, -20), (400, 120))], [
-        button("Configabrir", TOP_RIGHT, (0, 0), (170, 56), "OPÇÕES", font=24),
+        button("Configabrir", TOP_RIGHT, (0, 0), (170, 56), "OPÇÕES", font=24, bind=options("Configabrir")),
         text("versionTexts", TOP_RIGHT, (0, -62), (400, 34), "Versão Atual: ", font=20, color=DIM_INK,
              align="right"),
     ])
@@ -246,17 +274,25 @@ def top_right():
 
 def cross_promotion():
     slot = lambda i: button("LoadAd:" + str(i), TOP, (0, -50 - i * 112), (180, 100), "", color=[1, 1, 1, 1],
-                            active=False)
-    return panel("recomendacaojogos", RIGHT, (-20, 10), (210, 330), [
+                            active=False, bind=("Canvas/recomendacaojogos", "recomendacaojogos", "LoadAd", i))
+    here = "Canvas/recomendacaojogos/"
+    # The addresses are relative to the crossPromoUrl setting.
+    promotion = comp("recomendacaojogos", targetSprite=[here + "LoadAd:0", here + "LoadAd:1"],
+                     ImagesURL=["0.png", "1.png"], gameLinks="links.txt", Loading=here + "Loading")
+    social = comp("GerenciadorPainel", instaPaineis=[{"painel": here + "DefinirID:1", "url": SOCIAL_PAGE}])
+    layout = [rect(RIGHT, (-20, 10), (210, 330)), comp("Image", color=CHIP)]
+    return obj("recomendacaojogos", layout + [promotion, social], [
         text("Title", TOP, (0, -8), (200, 36), "OUTROS JOGOS", font=22),
         slot(0), slot(1),
         text("Loading", CENTRE, (0, 20), (190, 40), "Carregando...", font=20, color=DIM_INK),
-        button("DefinirID:1", BOTTOM, (0, 12), (180, 50), "INSTAGRAM", font=20),
-    ], color=CHIP)
+        button("DefinirID:1", BOTTOM, (0, 12), (180, 50), "INSTAGRAM", font=20,
+               bind=("Canvas/recomendacaojogos", "GerenciadorPainel", "DefinirID", 1)),
+    ])
 
 
 def close_button(panel_name):
-    return button("SetFalse:" + panel_name, TOP_RIGHT, (-12, -12), (56, 56), "X", color=WARN, font=28)
+    return button("SetFalse:" + panel_name, TOP_RIGHT, (-12, -12), (56, 56), "X", color=WARN, font=28,
+                  bind=helper("SetFalse", "Canvas/" + panel_name))
 
 
 def centre_panel(name, title, size, children, active=False):
@@ -327,24 +363,27 @@ def options_panel(show):
         text("Caption", LEFT, (0, 0), (220, 50), caption, font=22, color=DIM_INK, align="left"),
         widget,
     ])
-    slider = lambda name, low, high: obj(name, [rect(RIGHT, (-10, 0), (380, 30)),
-                                                comp("Slider", minValue=low, maxValue=high, value=high)])
-    toggle = lambda name: obj(name, [rect(RIGHT, (-360, 0), (40, 40)), comp("Toggle", checked=True)])
+    slider = lambda name, low, high, **bound: obj(name, [rect(RIGHT, (-10, 0), (380, 30)),
+                                                         comp("Slider", minValue=low, maxValue=high, value=high,
+                                                              **bound)])
+    toggle = lambda name: obj(name, [rect(RIGHT, (-360, 0), (40, 40)),
+                                     comp("Toggle", checked=True, **on_value("OptionsMenu", name))])
     quality = obj("Quality", [rect(RIGHT, (0, 0), (400, 50))], [
-        button("high", LEFT, (0, 0), (124, 50), "ALTA", font=20),
-        button("Med", CENTRE, (0, 0), (124, 50), "MÉDIA", font=20),
-        button("low", RIGHT, (0, 0), (124, 50), "BAIXA", font=20),
+        button("high", LEFT, (0, 0), (124, 50), "ALTA", font=20, bind=options("high")),
+        button("Med", CENTRE, (0, 0), (124, 50), "MÉDIA", font=20, bind=options("Med")),
+        button("low", RIGHT, (0, 0), (124, 50), "BAIXA", font=20, bind=options("low")),
     ])
     return centre_panel("configuraçao", "OPÇÕES", (700, 560), [
         row(0, "Qualidade", quality),
         row(1, "Sombras", toggle("SetShadows")),
         # The mixer's volume is in decibels; the render distance in metres.
-        row(2, "Volume", slider("SetVolume", -80, 0)),
+        row(2, "Volume", slider("SetVolume", -80, 0, **on_value("OptionsMenu", "SetVolume"))),
         row(3, "Som", slider("volumeSom", 0, 1)),
-        row(4, "Distância", slider("renderDistanceSlider", 100, 1000)),
+        row(4, "Distância", slider("renderDistanceSlider", 100, 1000,
+                                   **on_value("PlayerSettings", "OnRenderDistanceChanged"))),
         row(5, "Joystick", toggle("SetMode")),
         button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22),
-        button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22),
+        button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22, bind=options("Confgfechar")),
     ], active=show)
 
 
@@ -391,24 +430,45 @@ def outfit_panel(show):
 def error_box(show):
     return panel("errorBox", CENTRE, (0, 0), (640, 240), [
         text("errorText", TOP, (0, -20), (600, 130), "", font=24),
-        button("SetFalse:errorBox", BOTTOM, (0, 20), (200, 56), "OK", font=24),
+        button("SetFalse:errorBox", BOTTOM, (0, 20), (200, 56), "OK", font=24,
+               bind=helper("SetFalse", "Canvas/errorBox")),
     ], active=show)
 
 
 def update_panel(show):
     return panel("updatePanel", CENTRE, (0, 0), (640, 240), [
         text("updateText", TOP, (0, -20), (600, 130), "", font=24),
-        button("atualizaçao", BOTTOM, (0, 20), (240, 56), "ATUALIZAR", color=ACCENT, font=24),
+        button("atualizaçao", BOTTOM, (0, 20), (240, 56), "ATUALIZAR", color=ACCENT, font=24,
+               bind=(LOGIC, "UpdateChecker", "atualizaçao")),
     ], active=show)
 
 
 MENU_PANELS = ["MultiplayerPanel", "configuraçao", "SkinsPanel", "OutfitPanel", "errorBox", "updatePanel"]
 
 
+def menu_logic():
+    """The button operations and the options: quality, the sun's shadows, the
+    mixer's volume, the render distance and the menu music's own slider."""
+    row = "Canvas/configuraçao/Row"
+    return obj(LOGIC, [
+        comp("baserecomenda"),
+        comp("AudioMixer"),
+        comp("OptionsMenu", mixer=LOGIC, light="Sun", **{"configuraçao": "Canvas/configuraçao"}),
+        comp("PlayerSettings", renderDistanceSlider=row + "4/renderDistanceSlider"),
+        comp("AudioSource", playOnStart=False),
+        comp("ControleSom", volumeSom=row + "3/volumeSom", soundMaster=LOGIC),
+        comp("VersionDisplay", versionTexts=["Canvas/TopRight/versionTexts"]),
+        # Versions before the lowest one still accepted are asked to update.
+        comp("UpdateChecker", updateText="Canvas/updatePanel/updateText", updatePanel=["Canvas/updatePanel"],
+             packageName=PACKAGE_NAME, minimumVersion="0.1.0"),
+    ])
+
+
 def menu_scene(shown=()):
     s = lambda name: name in shown
     return {"objects": [
         *menu_world(),
+        menu_logic(),
         canvas([
             garage(),
             wallet_bar(),
@@ -445,6 +505,7 @@ def car_model():
 def city_scene():
     return {"objects": [
         sun((50, -40, 0)),
+        obj(LOGIC, [comp("baserecomenda")]),
         camera((0, 2.1, -7.5), (10, 0, 0), background=(0.16, 0.17, 0.2, 1)),
         shape("Floor", "box", (0, -0.05, 0), (60, 0.1, 30), [0.55, 0.56, 0.6, 1]),
         shape("BackWall", "box", (0, 6, 8), (60, 12, 0.2), [0.85, 0.86, 0.9, 1]),
@@ -459,7 +520,8 @@ def city_scene():
                     text("money", RIGHT, (-14, 0), (110, 48), "0", font=28, align="right"),
                 ], color=CHIP),
             ]),
-            button("LoadLevel:1Menu", TOP_RIGHT, (-20, -20), (170, 56), "VOLTAR", font=24),
+            button("LoadLevel:1Menu", TOP_RIGHT, (-20, -20), (170, 56), "VOLTAR", font=24,
+                   bind=helper("LoadLevel", "1Menu")),
             button("Voltar", LEFT, (30, 0), (84, 120), "<", font=56),
             button("Proximo", RIGHT, (-30, 0), (84, 120), ">", font=56),
             obj("Botao", [rect(BOTTOM_LEFT, (24, 24), (240, 64)), comp("Image", color=BUTTON), comp("Button")],

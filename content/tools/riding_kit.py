@@ -12,6 +12,8 @@ import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
 CANVAS = "ControllerCanvas"
+# The local bike's turn signals, which the three signal buttons switch.
+SIGNALS = ("Moto", "PiscaAlertaSetasSystem")
 MINIMAP_FRAME = 180  # canvas units a side
 MINIMAP_SPAN = 260  # metres of the map the frame shows across
 
@@ -107,6 +109,45 @@ def _hold(direction, key=None, alternate=None):
     return [{"type": "MobileButtonHandler", "fields": fields}]
 
 
+OPTIONS = "Options"
+
+
+def _options(button):
+    """Binds the button to the OptionsMenu operation it is named after."""
+    for c in button["components"]:
+        if c["type"] == "Button":
+            c["fields"] = {"onClick": [{"target": OPTIONS, "component": "OptionsMenu", "op": button["name"]}]}
+    return button
+
+
+def _caption(text, pos):
+    return {"name": "Caption", "components": [_rect((0.5, 0.5), pos, (110, 30)), {"type": "Text", "fields": {
+        "text": text, "fontSize": 16, "color": [1, 1, 1, 1]}}]}
+
+
+def _options_slider(name, pos, low, high, component, op):
+    return {"name": name, "components": [_rect((0.5, 0.5), pos, (230, 26)), {"type": "Slider", "fields": {
+        "minValue": low, "maxValue": high, "value": high,
+        "onValueChanged": [{"target": OPTIONS, "component": component, "op": op}]}}]}
+
+
+def _options_toggle(name, pos):
+    return {"name": name, "components": [_rect((0.5, 0.5), pos, (40, 40)), {"type": "Toggle", "fields": {
+        "checked": True, "onValueChanged": [{"target": OPTIONS, "component": "OptionsMenu", "op": name}]}}]}
+
+
+def options_logic():
+    """The options panel's operations, the mixer its volume drives, the stored
+    render distance, and pause (P, or Escape with the panel)."""
+    return {"name": OPTIONS, "components": [
+        {"type": "AudioMixer"},
+        {"type": "OptionsMenu", "fields": {"mixer": OPTIONS, "light": "Sun",
+                                           "configuraçao": CANVAS + "/OptionsPanel"}},
+        {"type": "PlayerSettings", "fields": {"renderDistanceSlider": CANVAS + "/OptionsPanel/renderDistanceSlider"}},
+        {"type": "GameController"},
+        {"type": "PauseMenuKey", "fields": {"gameController": OPTIONS, "options": OPTIONS}}]}
+
+
 def minimap(view):
     """The frame in the top right corner: the map's picture (`player`) slides
     under it so that the rider's mark in its centre stays on the bike.
@@ -151,15 +192,16 @@ def rider_screen(minimap_view, networked=False):
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
                 on_click=[("Multiplayer", "RelayConnector", "DestroyThis")] if networked else None),
-        _button("Configabrir", "OPCOES", top_l, (190, -40), small, grey, comment="OptionsMenu.Configabrir"),
+        _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
-        _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey, comment="SirenSystem.StartStopSiren"),
+        _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
+                on_click=[("Moto", "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaEsquerda: left signal"),
+                on_click=[SIGNALS + ("ActivateSetaEsquerda",)]),
         _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
-                comment="SetaSystem.ActivatePiscaAlerta: hazard lights"),
+                on_click=[SIGNALS + ("ActivatePiscaAlerta",)]),
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
-                comment="SetaSystem.ActivateSetaDireita: right signal"),
+                on_click=[SIGNALS + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
                 comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
@@ -207,11 +249,20 @@ def rider_screen(minimap_view, networked=False):
         {"name": "OptionsPanel", "active": False, "comment": "OptionsMenu's panel", "components": [
             _rect((0.5, 0.5), (0, 0), (420, 360)), {"type": "Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85]}}],
          "children": [
-             _button("Confgfechar", "X", top_r, (-30, -30), (44, 44), red),
-             _button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey),
-             _button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey),
-             _button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey),
-             _button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)]},
+             _options(_button("Confgfechar", "X", top_r, (-30, -30), (44, 44), red)),
+             _options(_button("high", "ALTO", (0.5, 1), (-130, -90), (110, 56), grey)),
+             _options(_button("Med", "MEDIO", (0.5, 1), (0, -90), (110, 56), grey)),
+             _options(_button("low", "BAIXO", (0.5, 1), (130, -90), (110, 56), grey)),
+             _options(_button("RESETT", "RESET", (0.5, 0), (0, 60), (200, 60), yellow)),
+             _caption("VOLUME", (-140, 35)),
+             _options_slider("SetVolume", (50, 35), -80, 0, "OptionsMenu", "SetVolume"),
+             _caption("DISTANCIA", (-140, -10)),
+             _options_slider("renderDistanceSlider", (50, -10), 100, 1000, "PlayerSettings",
+                             "OnRenderDistanceChanged"),
+             _caption("SOMBRAS", (-140, -60)),
+             _options_toggle("SetShadows", (-60, -60)),
+             _caption("JOYSTICK", (40, -60)),
+             _options_toggle("SetMode", (120, -60))]},
     ]
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
@@ -336,7 +387,7 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
         *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
-        rider_screen(view, networked), loading_screen()]
+        rider_screen(view, networked), options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])
     objects += cameras(None if networked else "Moto", far_clip, background)

@@ -11,12 +11,15 @@ DrawSettings::DrawSettings() : sky_(std::make_shared<Material>("Sky")) {
   sky_->setColorProperty("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1});
   sky_->setFloatProperty("_Rotation", 0);
   sky_->setFloatProperty("_Exposure", 1);
-  // The usual ladder from phones to desktops; the options menu picks by index.
+  // The game's three levels, best first: the options menu's "high", "medium"
+  // and "low" buttons pick them by index. The cheapest draws no shadow map and
+  // fewer pixels.
   levels_ = {
-      {"Very Low", false, 512, 20, 0.5f},  {"Low", false, 1024, 40, 0.75f}, {"Medium", true, 1024, 60, 1},
-      {"High", true, 2048, 80, 1},         {"Very High", true, 2048, 120, 1}, {"Ultra", true, 4096, 150, 1},
+      {"High", true, 2048, 120, 1},
+      {"Medium", true, 1024, 60, 1},
+      {"Low", false, 512, 30, 0.75f},
   };
-  level_ = 3;
+  level_ = 0;
 }
 
 DrawSettings& DrawSettings::current() {

@@ -67,6 +67,13 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+void SdlWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log::warn("full screen: ", SDL_GetError());
+  }
+}
+
 void SdlWindow::updateSize() {
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
@@ -97,6 +104,9 @@ void SdlWindow::pollEvents(Engine& engine, input::InputState& input) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // Desktop convention: F11 switches between the window and full screen
+        // (the size change that follows lays the interface out again).
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
         if (!e.key.repeat) input.setKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         else if (e.key.keysym.sym == SDLK_BACKSPACE) {
           input.setKey(input::Key::Backspace, false);  // a held backspace keeps deleting

@@ -29,6 +29,8 @@ class SdlWindow {
   void pollEvents(Engine& engine, input::InputState& input);
   /// Shows the frame drawn into the context.
   void swap();
+  /// Between the window and the desktop's full screen.
+  void toggleFullscreen();
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
 

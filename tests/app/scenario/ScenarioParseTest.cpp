@@ -148,6 +148,7 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
   const Case cases[] = {
       {"{\n  \"seconds\": 3,\n  \"every\": 2\n  \"input\": []\n}", "ride.json:4: not valid JSON"},
       {"{\n  \"seconds\": 3,\n", "ride.json:3: not valid JSON"},
+      {"{\"seconds\": 1e999}", "ride.json: not a scenario the game can read"},
       {"[1, 2]", "ride.json:1: /: a scenario is an object"},
       {"{\n\"every\": 2\n}", "ride.json:1: /: needs \"seconds\""},
       {"{\n\"seconds\": \"ten\"\n}", "ride.json:2: /seconds: expects a number of seconds above 0, got \"ten\""},

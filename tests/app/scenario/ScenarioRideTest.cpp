@@ -228,3 +228,25 @@ TEST_F(ScenarioRideTest, RPutsTheBikeBackOnTheSpawnPointAndTheGaugeShowsItsNumbe
 }
 
 }  // namespace
+
+// The script's clock counts frames, so pausing the game (game time stops)
+// does not stop the script: it can resume what it paused.
+TEST_F(ScenarioRideTest, AScriptPausesTheCityWithPAndResumesIt) {
+  std::vector<Json> lines;
+  std::string errors;
+  int rc = run(R"({"seconds": 3, "every": 30, "watch": ["GameController.isPaused"], "prefs": {"jm": 0},
+    "input": [{"at": 0.1, "press": "Throttle"}, {"at": 0.7, "keyDown": "P"}, {"at": 0.8, "keyUp": "P"},
+              {"at": 2.2, "keyDown": "P"}, {"at": 2.3, "keyUp": "P"}]})",
+               lines, errors, "CytyPlay");
+  for (const Json& l : lines) if (l.contains("error")) ADD_FAILURE() << l.dump();
+  ASSERT_EQ(rc, 0) << errors;
+  ASSERT_EQ(lines.size(), 6u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NEAR(lines[i]["t"].get<double>(), 0.5 * static_cast<double>(i + 1), 1e-6) << "t runs on while paused";
+  }
+  EXPECT_EQ(lines[0]["watch"]["GameController.isPaused"], false);
+  EXPECT_EQ(lines[2]["watch"]["GameController.isPaused"], true);   // t = 1.5
+  EXPECT_EQ(lines[2]["pos"], lines[1]["pos"]) << "nothing moves while paused";
+  EXPECT_EQ(lines[4]["watch"]["GameController.isPaused"], false);  // t = 2.5, resumed by the script
+  EXPECT_NE(lines[5]["pos"], lines[4]["pos"]) << "riding on after the pause";
+}

@@ -171,16 +171,16 @@ TEST(QualityTest, LevelsAreNamedAndTheIndexIsClamped) {
   render::DrawSettings settings;
   engine.setService<render::DrawSettings>(&settings);
   std::vector<std::string> names = render::QualitySettings::names();
-  ASSERT_EQ(names.size(), 6u);
-  EXPECT_EQ(names.front(), "Very Low");
-  render::QualitySettings::setLevel(0);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.front(), "High") << "best first";
+  render::QualitySettings::setLevel(2);
   EXPECT_FALSE(settings.quality().shadows);
   render::QualitySettings::setLevel(99);
-  EXPECT_EQ(render::QualitySettings::level(), 5);
+  EXPECT_EQ(render::QualitySettings::level(), 2);
   render::QualitySettings::setLevel(-3);
   EXPECT_EQ(render::QualitySettings::level(), 0);
   settings.setQualityLevels({});
-  EXPECT_EQ(render::QualitySettings::names().size(), 6u) << "an empty list is refused";
+  EXPECT_EQ(render::QualitySettings::names().size(), 3u) << "an empty list is refused";
   settings.setQualityLevels({{"Only", true, 1024, 50, 1}});
   EXPECT_EQ(render::QualitySettings::level(), 0);
 

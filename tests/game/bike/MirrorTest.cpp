@@ -2,10 +2,7 @@
 // holds a copy. The copy only mirrors: it adds no forces, runs none of the
 // owner's steps, spins its drawn wheels from the replicated spin and shows
 // the rider's name on its one name plate.
-#include <chrono>
 #include <cmath>
-#include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,61 +10,24 @@
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
 #include "core/gui/Text.h"
-#include "platform/enet/EnetTransport.h"
-#include "tests/game/bike/BikeWorld.h"
+#include "tests/game/bike/LoopbackPeers.h"
 
 namespace openride::bike::test {
 namespace {
 
-struct Peer {
-  BikeWorld world;
-  net::NetManager* manager = nullptr;
-  enet::EnetTransport* transport = nullptr;
-
-  Peer() {
-    world.engine.makeCurrent();
-    world.ground();
-    SceneObject& mp = world.engine.createObject("Multiplayer");
-    mp.setTag("MultiplayerObj");
-    transport = &mp.addComponent<enet::EnetTransport>();
-    manager = &mp.addComponent<net::NetManager>();
-  }
-  fisicaBIKES* bike() { return world.engine.findFirst<fisicaBIKES>(); }
-};
-
-bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    a.world.engine.runFrame(BikeWorld::kFrame);
-    b.world.engine.runFrame(BikeWorld::kFrame);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
+fisicaBIKES* bikeOf(Peer& p) { return p.world.engine.findFirst<fisicaBIKES>(); }
 
 TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   prefs::Preferences::install(nullptr);
   prefs::Preferences::setString("playername", "Rider One");
   Peer host;
   Peer client;
-  host.world.engine.makeCurrent();
-  host.transport->setConnectionData("127.0.0.1", 0);
-  ASSERT_TRUE(host.manager->startHost());
-  client.world.engine.makeCurrent();
-  client.transport->setConnectionData("127.0.0.1", host.transport->boundPort());
-  ASSERT_TRUE(client.manager->startClient());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.manager->isConnectedClient(); }));
+  ASSERT_TRUE(connect(host, client));
 
-  host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  ASSERT_NE(made, nullptr);
-  BikeWorld::dropTouchControls(*made);
-  ASSERT_TRUE(made->component<net::NetObject>()->spawn());
-  ASSERT_TRUE(runUntil(host, client, [&] { return client.bike() && client.bike()->started(); }));
+  ASSERT_TRUE(spawnMoto(host, client));
 
-  fisicaBIKES& ridden = *host.bike();
-  fisicaBIKES& copy = *client.bike();
+  fisicaBIKES& ridden = *bikeOf(host);
+  fisicaBIKES& copy = *bikeOf(client);
   EXPECT_TRUE(ridden.isOwner());
   EXPECT_FALSE(copy.isOwner());
   EXPECT_FALSE(ridden.NamePlate) << "the rider's own bike has no name plate";

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace openride::ui {
+
+/// Registers the menus', options' and screen helpers' components.
+void registerUiComponents();
+
+}  // namespace openride::ui
