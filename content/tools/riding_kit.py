@@ -172,7 +172,10 @@ def minimap(view):
 
 def rider_screen(minimap_view, networked=False):
     """The riding controls and the rider's buttons, on one canvas; in a room
-    the leave button leaves it."""
+    the leave button leaves it, and the bike's buttons go to the local bike
+    through the networking object's LocalBikeForward."""
+    bike = "Multiplayer" if networked else "Moto"
+    signals = (bike, "LocalBikeForward" if networked else SIGNALS[1])
     grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
     low_l, low_r, top_l, top_r = (0, 0), (1, 0), (0, 1), (1, 1)
     small = (110, 56)
@@ -195,13 +198,13 @@ def rider_screen(minimap_view, networked=False):
         _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
-                on_click=[("Moto", "SirenSystem", "StartStopSiren")]),
+                on_click=[(bike, "LocalBikeForward" if networked else "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
-                on_click=[SIGNALS + ("ActivateSetaEsquerda",)]),
+                on_click=[signals + ("ActivateSetaEsquerda",)]),
         _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
-                on_click=[SIGNALS + ("ActivatePiscaAlerta",)]),
+                on_click=[signals + ("ActivatePiscaAlerta",)]),
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
-                on_click=[SIGNALS + ("ActivateSetaDireita",)]),
+                on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
                 comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
@@ -295,17 +298,19 @@ def multiplayer_object(networked=False):
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
         {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
-        {"type": "ShowNames"}]}
+        {"type": "ShowNames"},
+        {"type": "LocalBikeForward", "fields": {"operations": [
+            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room. The
-    garage's four bikes (street, trail, sport, custom) all ride the moto
-    template until each has its own."""
+    """content/templates/player.json: the per-player object of a room. Of the
+    garage's four bikes (street, trail, sport, custom), the street bike has a
+    template of its own; the others ride the sport bike's (moto) until they do."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["moto"] * 4, "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):

@@ -4,6 +4,7 @@
 #include "game/multiplayer/Console.h"
 #include "game/multiplayer/DeletarComponentes.h"
 #include "game/multiplayer/Initialize.h"
+#include "game/multiplayer/LocalBikeForward.h"
 #include "game/multiplayer/MultiplayerManager.h"
 #include "game/multiplayer/PlayerSpawner.h"
 #include "game/multiplayer/RelayConnector.h"
@@ -21,6 +22,7 @@ void registerMultiplayerComponents() {
   registerComponent<ShowNames>();
   registerComponent<DeletarComponentes>();
   registerComponent<MultiplayerManager>();
+  registerComponent<LocalBikeForward>();
   registerComponent<ServerPanelManager>();
 }
 

@@ -128,7 +128,7 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
 
   // The local bike stands on the first spawn point; in a room, on one of the spawn points.
   // A spawned bike is kept across scene loads, as the session owns it.
-  SceneObject* moto = engine.findObject("Moto");
+  SceneObject* moto = engine.findWithTag("MOTOS");
   ASSERT_NE(moto, nullptr);
   const Vec3 bike = moto->transform().position();
   float nearest = 1e9f;
