@@ -48,7 +48,7 @@ Result<std::unique_ptr<enet::OuterLink>> openRelayLink(const net::RelayServerDat
 
 class WiredPlatform : public Platform {
  public:
-  WiredPlatform(Engine& engine, const Options& options) {
+  WiredPlatform(Engine& engine, const Options& options) : engine_(engine) {
     physics_ = bullet::BulletPhysics::install(engine);
     anim::AnimationSystem::install(engine);
     installNavigation(engine);
@@ -106,6 +106,14 @@ class WiredPlatform : public Platform {
     return true;
   }
 
+  // The engine outlives its platform: what is still in its scenes when it
+  // goes must not reach services that are gone.
+  ~WiredPlatform() override {
+    engine_.setService<services::CloudServices>(nullptr);
+    engine_.setService<net::CipherSuite>(nullptr);
+    engine_.setService<enet::EnetTransport::RelayLinkFactory>(nullptr);
+  }
+
  private:
   // The police cars drive on a navigation mesh baked from the scene's static
   // colliders. A scene with nav-mesh agents is baked as soon as it is loaded,
@@ -149,6 +157,7 @@ class WiredPlatform : public Platform {
     if (!Settings::has("crossPromoUrl")) Settings::set("crossPromoUrl", web + "promo/");
   }
 
+  Engine& engine_;
   std::unique_ptr<bullet::BulletPhysics> physics_;
   std::unique_ptr<recast::RecastNavigation> navigation_;
   const Scene* navigatedScene_ = nullptr;

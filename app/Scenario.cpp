@@ -168,13 +168,14 @@ Result<Scenario> parseScenario(const std::string& text, const std::string& fileN
     error = check.message();
     return refused();
   }
-  static const std::set<std::string> kKeys = {"seconds", "frameDelta", "every", "prefs",
+  static const std::set<std::string> kKeys = {"seconds", "frameDelta", "every", "realtime", "prefs",
                                               "watch", "watchPrefs", "input"};
   for (auto& [key, value] : doc.items()) {
     (void)value;
     if (!kKeys.count(key)) {
       check.fail("/" + escapePointerToken(key),
-                 "unknown key \"" + key + "\" (a scenario has seconds, frameDelta, every, prefs, watch, watchPrefs, input)");
+                 "unknown key \"" + key + "\" (a scenario has seconds, frameDelta, every, realtime, prefs, watch, "
+                 "watchPrefs, input)");
       error = check.message();
       return refused();
     }
@@ -191,6 +192,10 @@ Result<Scenario> parseScenario(const std::string& text, const std::string& fileN
     } else {
       out.every = e.get<int>();
     }
+  }
+  if (!check.failed() && doc.contains("realtime")) {
+    if (!doc["realtime"].is_boolean()) check.fail("/realtime", "expects true or false, got " + shortText(doc["realtime"]));
+    else out.realtime = doc["realtime"].get<bool>();
   }
   if (!check.failed() && out.frameCount() < 1) check.fail("/seconds", "is shorter than one frame");
   if (!check.failed() && doc.contains("prefs")) readPrefs(doc["prefs"], check, out);

@@ -50,6 +50,7 @@ struct Scenario {
   double seconds = 0;                     // length of the run, game seconds
   double frameDelta = 1.0 / 60;           // seconds per frame
   int every = 1;                          // frames between telemetry lines
+  bool realtime = false;                  // frames paced to the wall clock (rooms of several processes)
   std::vector<ScenarioPref> prefs;        // written before the scene loads, in file order
   std::vector<ScenarioWatch> watch;       // reported under "watch" on every line
   std::vector<std::string> watchPrefs;    // preference keys reported under "prefs" on every line

@@ -1,7 +1,9 @@
 #include "app/ScenarioRunner.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/Scenario.h"
@@ -64,12 +66,17 @@ int runScenario(Engine& engine, HeadlessPlatform& platform, const std::string& s
   writeErrors(0);
   const long frames = scenario->frameCount();
   const float dt = static_cast<float>(scenario->frameDelta);
+  const auto wallStart = std::chrono::steady_clock::now();
   for (long frame = 1; frame <= frames && !engine.quitRequested(); ++frame) {
     const double runTime = static_cast<double>(frame) * scenario->frameDelta;
     // The script plays steps by the real time the frame will report.
     player.queueDue(runTime, engine.time().realNow() + dt * 0.5, errors);
     writeErrors(runTime);
     engine.runFrame(dt);
+    // A room of several processes must run at the speed of the clock the network keeps.
+    if (scenario->realtime)
+      std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(runTime)));
     if (frame % scenario->every == 0) {
       nlohmann::json line = telemetry.line(engine, runTime, frame, errors);
       writeErrors(runTime);

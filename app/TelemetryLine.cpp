@@ -13,6 +13,7 @@
 #include "core/scene/Engine.h"
 #include "core/scene/SceneObject.h"
 #include "game/bike/fisicaBIKES.h"
+#include "game/multiplayer/Console.h"
 
 namespace openride::app {
 
@@ -188,6 +189,7 @@ Json Telemetry::line(Engine& engine, double t, long frame, std::vector<std::stri
   Json bikes = Json::array();
   for (bike::fisicaBIKES* b : engine.findAll<bike::fisicaBIKES>()) bikes.push_back(bikeEntry(*b, local));
   line["bikes"] = bikes;
+  if (auto* console = engine.findFirst<multiplayer::Console>(true)) line["console"] = console->lines();
   Json watched = Json::object();
   for (const ScenarioWatch& w : scenario_.watch) watched[w.name] = this->watched(engine, w, local, errors);
   line["watch"] = watched;

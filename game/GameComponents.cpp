@@ -16,6 +16,7 @@
 #include "game/controls/ControlsComponents.h"
 #include "game/economy/EconomyComponents.h"
 #include "game/rider/RiderComponents.h"
+#include "game/multiplayer/MultiplayerComponents.h"
 #include "game/ui/UiComponents.h"
 #include "game/vehicle_fx/VehicleFxComponents.h"
 #include "game/world/WorldComponents.h"
@@ -33,6 +34,7 @@ namespace cameras {}
 namespace controls {}
 namespace economy {}
 namespace gui {}
+namespace multiplayer {}
 namespace nav {}
 namespace net {}
 namespace physics {}
@@ -63,6 +65,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerEconomyComponents();
   rider::registerRiderComponents();
+  multiplayer::registerMultiplayerComponents();
   ui::registerUiComponents();
   registerVehicleFxComponents();
   registerWorldComponents();

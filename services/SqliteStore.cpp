@@ -244,6 +244,15 @@ std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
     sql += std::string(" AND ") + columnOf(filter.field) + sqlOperator(filter.op) + "?";
     values.push_back(filter.value);
   }
+  // Lobbies that tie on every asked key come in creation order: rowid grows
+  // with every insert and is never below a live row's, so it is a creation
+  // sequence among the lobbies that exist. It runs the way the creation time
+  // is asked to ("newest first" puts the later of one millisecond first).
+  bool sequenceAscending = true;
+  for (const LobbyOrder& order : query.order)
+    if (order.field == lobbywire::Field::Created) sequenceAscending = order.ascending;
+  const char* sequenceAfter = sequenceAscending ? "rowid > (SELECT rowid FROM lobbies WHERE id = ?)"
+                                                : "rowid < (SELECT rowid FROM lobbies WHERE id = ?)";
   if (query.after && !query.sampleResults) {
     // Rows strictly after the cursor in the (order..., id) sort: for each key,
     // the earlier keys equal and this one past the cursor.
@@ -260,7 +269,7 @@ std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
                 (query.order[i].ascending ? " > ?" : " < ?");
         values.push_back(query.after->values[i]);
       } else {
-        term += "id > ?";
+        term += sequenceAfter;
         values.push_back(query.after->lastId);
       }
       any += (any.empty() ? "(" : " OR (") + term + ")";
@@ -273,7 +282,7 @@ std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
     sql += " ORDER BY ";
     for (const LobbyOrder& order : query.order)
       sql += std::string(columnOf(order.field)) + (order.ascending ? " ASC, " : " DESC, ");
-    sql += "id ASC";
+    sql += sequenceAscending ? "rowid ASC" : "rowid DESC";
   }
   sql += " LIMIT ? OFFSET ?";
   values.push_back(std::int64_t{query.count + 1});

@@ -187,4 +187,5 @@ def build(seed=SEED):
     world = [ground, group("Roads", roads), group("Blocks", blocks), group("Buildings", buildings),
              group("Nature", trees), group("Lamps", lamps), group("Tricks", tricks)]
     places = (spawns, spots[:8], spots[8:], spot)
-    return kit.riding_map("CytyPlay", seed, lighting, world, places, police, 900, (0.55, 0.68, 0.85))
+    return kit.riding_map("CytyPlay", seed, lighting, world, places, police, 900, (0.55, 0.68, 0.85),
+                          networked=True)

@@ -239,6 +239,16 @@ def bike(spec):
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
         {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll"}},
+        # The touch controls drive only the rider's own bike; other peers' copies drop them.
+        {"type": "DeletarComponentes", "fields": {"objects": [name + "/Controls"]}},
+    ]
+    children = children + [
+        {"name": "Controls", "components": [{"type": "ControleCelular"}]},
+        # The delivery box behind the seat, shown while a package is carried.
+        {"name": "Delivery", "components": [{"type": "ControleEntregador", "fields": {
+            "bag": name + "/Delivery/DeliveryBag"}}], "children": [
+            dict(shape("DeliveryBag", "box", (0, 1.05, -0.55), (0.5, 0.42, 0.45), (0.85, 0.12, 0.1), "DeliveryBox"),
+                 active=False)]},
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     components.append(vehicle_lamps.wire_signals(root))

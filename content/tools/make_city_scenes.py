@@ -2,7 +2,8 @@
 """Writes the riding maps: content/scenes/CytyPlay.json (the city, from
 city_layout.SEED) and content/scenes/CenaPlay.json (the harbour at night, from
 harbour_layout.SEED), the facade pictures they share and each map's
-minimap picture under content/pictures/. The same seed always gives the same files.
+minimap picture under content/pictures/, and content/templates/player.json,
+the per-player object of the city's rooms. The same seed always gives the same files.
 
     python3 content/tools/make_city_scenes.py [--check]
     python3 content/tools/make_city_scenes.py --seed N --out DIR   # try another city
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import city_layout  # noqa: E402
 import harbour_layout  # noqa: E402
 import minimap_picture  # noqa: E402
+import riding_kit  # noqa: E402
 from city_parts import facade_png, write_scene_text  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -38,6 +40,7 @@ def generated(city_seed=city_layout.SEED, harbour_seed=harbour_layout.SEED):
         files[minimap_picture.path_of(name)] = minimap_picture.picture_png(doc["objects"], area)
     for kind, (columns, rows) in PICTURES.items():
         files[f"pictures/facade_{kind}.png"] = facade_png(columns, rows)
+    files["templates/player.json"] = write_scene_text(riding_kit.player_template()).encode()
     return files
 
 

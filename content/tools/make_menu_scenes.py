@@ -147,6 +147,8 @@ def start_scene():
     ])
     return {"objects": [
         obj("Loading", [comp("Loading", loadingDelay=2.0)]),
+        # Boot: the local game by default, and the player signed in for the lobby browser.
+        obj("Initialize", [comp("Initialize")]),
         camera((0, 1, -5), (0, 0, 0)),
         canvas([
             text("Title", CENTRE, (0, 120), (900, 120), "OPENRIDE", font=96),
@@ -301,18 +303,30 @@ def centre_panel(name, title, size, children, active=False):
     ], active=active)
 
 
+MP = "Canvas/MultiplayerPanel/"
+
+
 def multiplayer_panel(show):
+    """The lobby browser: MultiplayerManager lists the rooms into ContentParent
+    from the row template, pages on scrolling, hosts and joins."""
+    row = MP + "serverPanelTemplate/"
     row_template = obj("serverPanelTemplate", [comp("RectLayout", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
-                                                    extraSize=[0, 64]), comp("Image", color=CHIP)], [
+                                                    extraSize=[0, 64]), comp("Image", color=CHIP),
+                                               comp("ServerPanelManager", ServerName=row + "ServerName",
+                                                    PlayerCount=row + "PlayerCount", Version=row + "Version",
+                                                    Indicator=row + "Indicator")], [
         text("ServerName", LEFT, (16, 0), (240, 50), "", font=24, align="left"),
         text("PlayerCount", CENTRE, (20, 0), (90, 50), "", font=24),
         obj("Indicator", [rect(CENTRE, (100, 0), (36, 36)), comp("Image", color=[0.4, 0.9, 0.4, 1])]),
         text("Version", RIGHT, (-140, 0), (90, 50), "", font=20, color=DIM_INK),
-        button("Join", RIGHT, (-10, 0), (120, 50), "ENTRAR", font=22),
+        button("Join", RIGHT, (-10, 0), (120, 50), "ENTRAR", font=22,
+               bind=(MP + "serverPanelTemplate", "ServerPanelManager", "Join")),
     ], active=False)
     room_list = obj("Scroll", [rect(TOP_LEFT, (24, -80), (560, 440)),
                                comp("ScrollList", content="Canvas/MultiplayerPanel/Scroll/ContentParent",
-                                    backgroundColor=[0, 0, 0, 0.35])], [
+                                    backgroundColor=[0, 0, 0, 0.35],
+                                    onValueChanged=[{"target": MP + "Browser", "component": "MultiplayerManager",
+                                                     "op": "Continue"}])], [
         obj("ContentParent", [comp("RectLayout", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
                                    extraSize=[0, 440])]),
     ])
@@ -325,15 +339,22 @@ def multiplayer_panel(show):
         text("PlayersLabel", TOP_LEFT, (0, -96), (260, 30), "Jogadores", font=20, color=DIM_INK, align="left"),
         obj("PlayerAmount", [rect(TOP_LEFT, (0, -128), (260, 54)),
                              comp("Dropdown", options=["2", "3", "4", "5", "6", "8", "10"], value=3, fontSize=24)]),
-        button("Host", TOP_LEFT, (0, -200), (260, 64), "CRIAR SALA", color=ACCENT, font=26),
+        button("Host", TOP_LEFT, (0, -200), (260, 64), "CRIAR SALA", color=ACCENT, font=26,
+               bind=(MP + "Browser", "MultiplayerManager", "Host")),
         text("warning", TOP_LEFT, (0, -270), (260, 60), "Nome inválido: de 1 a 11 letras, sem espaços", font=18,
              color=WARN, align="left", active=False),
-        button("Refresh", BOTTOM_LEFT, (0, 0), (260, 60), "ATUALIZAR", font=24),
+        button("Refresh", BOTTOM_LEFT, (0, 0), (260, 60), "ATUALIZAR", font=24,
+               bind=(MP + "Browser", "MultiplayerManager", "Refresh")),
     ])
+    browser = obj("Browser", [comp("MultiplayerManager", ContentParent=MP + "Scroll/ContentParent",
+                                   serverPanelTemplate=MP + "serverPanelTemplate",
+                                   ServerName=MP + "HostColumn/ServerNameInput/ServerName",
+                                   PlayerAmount=MP + "HostColumn/PlayerAmount", warning=MP + "HostColumn/warning",
+                                   DesatualizadoMessage=MP + "DesatualizadoMessage")])
     notice = panel("DesatualizadoMessage", BOTTOM, (0, 16), (560, 44), [
         label("Há salas de uma versão mais nova: atualize o jogo", 20, color=WARN),
     ], color=[0, 0, 0, 0.6], active=False)
-    return centre_panel("MultiplayerPanel", "SALAS", (900, 600), [room_list, host, notice, row_template],
+    return centre_panel("MultiplayerPanel", "SALAS", (900, 600), [room_list, host, notice, row_template, browser],
                         active=show)
 
 

@@ -39,6 +39,8 @@ def sky_cycle(looks, active):
 
 
 def cameras(target, far_clip, background):
+    """`target` is the bike the camera starts on; None where bikes are spawned
+    per player, as the local rider's bike points the camera at itself."""
     main = {"name": "Main Camera", "tag": "MainCamera", "position": vec(0, 3, -7), "components": [
         {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": far_clip,
                                       "background": [background[0], background[1], background[2], 1]}},
@@ -47,7 +49,7 @@ def cameras(target, far_clip, background):
                                           "rotationSnapTime": 0.3}},
         {"type": "MotoPerfectMouseLook", "fields": {"autoRotate": True, "sensitivity": [2, 2], "smoothing": [3, 3],
                                                     "clampInDegrees": [360, 180]}},
-        {"type": "MotoTPSCamSwitch", "fields": {"target": target}},
+        {"type": "MotoTPSCamSwitch", "fields": {"target": target} if target else {}},
     ]}
     # Looks straight down on the map from high above; the minimap draws what it sees.
     minimap = {"name": "MinimapCamera", "position": vec(0, 220, 0), "euler": vec(90, 0, 0), "components": [
@@ -57,18 +59,11 @@ def cameras(target, far_clip, background):
 
 
 def local_bike(position, yaw):
-    """The local player's bike until bikes are spawned per player: the moto on
-    the first spawn point, riding in local mode."""
+    """A map without rooms rides the moto placed on the first spawn point; it
+    carries its touch controls from its template."""
     return [
         {"name": "Moto", "template": "moto", "position": vec(position[0], position[1] + 0.34, position[2]),
          "euler": vec(0, yaw, 0)},
-        {"name": "Controls", "parent": "Moto", "components": [{"type": "ControleCelular", "fields": {
-            "forward": CANVAS + "/Throttle", "wheelie": CANVAS + "/Wheelie", "wheelie1": CANVAS + "/Throttle2"}}]},
-        # The delivery box behind the seat, shown while a package is carried.
-        {"name": "Delivery", "parent": "Moto", "components": [
-            {"type": "ControleEntregador", "fields": {"bag": "Moto/Delivery/DeliveryBag"}}], "children": [
-            {"name": "DeliveryBag", "active": False, "position": vec(0, 1.05, -0.55), "scale": vec(0.5, 0.42, 0.45),
-             "components": [renderer("box", paint("DeliveryBox", (0.85, 0.12, 0.1)))]}]},
     ]
 
 
@@ -175,8 +170,12 @@ def minimap(view):
                                                                               "pressable": False}}]}]}
 
 
-def rider_screen(minimap_view):
-    """The riding controls and the rider's buttons, on one canvas."""
+def rider_screen(minimap_view, networked=False):
+    """The riding controls and the rider's buttons, on one canvas; in a room
+    the leave button leaves it, and the bike's buttons go to the local bike
+    through the networking object's LocalBikeForward."""
+    bike = "Multiplayer" if networked else "Moto"
+    signals = (bike, "LocalBikeForward" if networked else SIGNALS[1])
     grey, green, red, yellow = (1, 1, 1, 0.45), (0.55, 1, 0.55, 0.55), (1, 0.55, 0.55, 0.55), (1, 1, 0.5, 0.55)
     low_l, low_r, top_l, top_r = (0, 0), (1, 0), (0, 1), (1, 1)
     small = (110, 56)
@@ -194,17 +193,18 @@ def rider_screen(minimap_view):
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
-                comment="RelayConnector.DestroyThis: leave the room"),
+                comment="RelayConnector.DestroyThis: leave the room",
+                on_click=[("Multiplayer", "RelayConnector", "DestroyThis")] if networked else None),
         _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
         _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
-                on_click=[("Moto", "SirenSystem", "StartStopSiren")]),
+                on_click=[(bike, "LocalBikeForward" if networked else "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
-                on_click=[SIGNALS + ("ActivateSetaEsquerda",)]),
+                on_click=[signals + ("ActivateSetaEsquerda",)]),
         _button("ActivatePiscaAlerta", "/!\\", (0.5, 0), (0, 50), (90, 56), red,
-                on_click=[SIGNALS + ("ActivatePiscaAlerta",)]),
+                on_click=[signals + ("ActivatePiscaAlerta",)]),
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
-                on_click=[SIGNALS + ("ActivateSetaDireita",)]),
+                on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
                 comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
@@ -220,19 +220,33 @@ def rider_screen(minimap_view):
                 "text": "R$ 0", "fontSize": 30, "color": [1, 0.95, 0.4, 1]}}]},
         # Console: the scrolling list first and the text input third, as the console finds them.
         {"name": "Console", "comment": "Console: chat lines, MessageSend sends the typed text", "components": [
-            _rect(top_l, (20, -100), (330, 150), pivot=(0, 1))], "children": [
+            _rect(top_l, (20, -100), (330, 150), pivot=(0, 1)),
+            {"type": "Console", "fields": {"textBoxTemplate": CANVAS + "/Console/TextBox"}}], "children": [
             {"name": "Scroll", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0.25], "anchorMax": [1, 1], "extraSize": [0, 0]}},
-                {"type": "ScrollList", "fields": {"backgroundColor": [0, 0, 0, 0.15]}}]},
+                {"type": "ScrollList", "fields": {"backgroundColor": [0, 0, 0, 0.15],
+                                                  "content": CANVAS + "/Console/Scroll/Content"}}],
+             "children": [{"name": "Content", "components": [
+                 {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                   "extraSize": [0, 0]}}]}]},
             {"name": "MessageSend", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0.75, 0], "anchorMax": [1, 0.22],
                                                   "extraSize": [0, 0]}},
-                {"type": "Image", "fields": {"color": list(green)}}, {"type": "Button"}],
+                {"type": "Image", "fields": {"color": list(green)}},
+                {"type": "Button", "fields": {"onClick": [
+                    {"target": CANVAS + "/Console", "component": "Console", "op": "MessageSend"}]}}],
              "children": [_label("ENVIAR", 18)]},
             {"name": "Message", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.73, 0.22],
                                                   "extraSize": [0, 0]}},
                 {"type": "TextInput", "fields": {"maxLength": 120, "placeholder": "mensagem...", "fontSize": 18}}]},
+            # One chat line, copied into the list's content for every line.
+            {"name": "TextBox", "active": False, "components": [
+                {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                  "anchoredPosition": [0, 0], "extraSize": [-8, 20]}},
+                {"type": "TextBox"}],
+             "children": [{"name": "Line", "components": [_fill(), {"type": "Text", "fields": {
+                 "text": "", "fontSize": 16, "color": [1, 1, 1, 1]}}]}]},
         ]},
         minimap(minimap_view),
         {"name": "OptionsPanel", "active": False, "comment": "OptionsMenu's panel", "components": [
@@ -271,10 +285,32 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
-def multiplayer_object():
+def multiplayer_object(networked=False):
+    """The networking layer. In a room it also carries the relay connector,
+    which reads the mode the menu stored, and the name plates; every player
+    gets a `player` object whose spawner asks the host for that player's bike.
+    A host that goes silent is given up after 4 s."""
+    if not networked:
+        return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
+            {"type": "NetManager", "fields": {"tickRate": 30}},
+            {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
     return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
-        {"type": "NetManager", "fields": {"tickRate": 30}},
-        {"type": "EnetTransport", "fields": {"maxClients": 8}}]}
+        {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
+        {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
+        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
+        {"type": "ShowNames"},
+        {"type": "LocalBikeForward", "fields": {"operations": [
+            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
+
+
+def player_template():
+    """content/templates/player.json: the per-player object of a room. Of the
+    garage's four bikes (street, trail, sport, custom), the street bike has a
+    template of its own; the others ride the sport bike's (moto) until they do."""
+    return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
+            "objects": [{"name": "Player", "components": [
+                {"type": "NetObject", "fields": {"templateName": "player"}},
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
@@ -342,11 +378,12 @@ def delivery_system(gets, delivers):
         "deliverPoints": [f"DeliverPoints/DeliverPoint{k}" for k in range(len(delivers))]}}]}
 
 
-def riding_map(name, seed, lighting, world, places, police, far_clip, background):
+def riding_map(name, seed, lighting, world, places, police, far_clip, background, networked=False):
     """A whole riding map: `lighting` the sun and the sky cycle, `world` the
     map's own groups, `places` the spawn points, pick-up and delivery spots
     ((x, y, z), yaw) and the workshop group, `police` the police cars; the
-    kit's objects go round them."""
+    kit's objects go round them. A `networked` map is a room: each player's
+    bike is spawned on a spawn point; otherwise the moto stands on the first."""
     spawns, gets, delivers, workshop = places
     first = spawns[0]
     view = (minimap_picture.path_of(name), minimap_picture.area_of(world))
@@ -354,9 +391,10 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(), rider_screen(view),
-        options_logic(), loading_screen()]
-    objects += local_bike(first["position"], first["euler"][1])
-    objects += cameras("Moto", far_clip, background)
+        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
+        rider_screen(view, networked), options_logic(), loading_screen()]
+    if not networked:
+        objects += local_bike(first["position"], first["euler"][1])
+    objects += cameras(None if networked else "Moto", far_clip, background)
     return {"comment": f"Written by content/tools/make_city_scenes.py from seed {seed}; edit the tool, not this file.",
             "objects": objects}

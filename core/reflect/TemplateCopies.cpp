@@ -45,7 +45,10 @@ Made copyLive(SceneObject& original, const Vec3* position, const Quat* rotation,
 
 }  // namespace
 
-Made instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation, Transform* parent) {
+namespace {
+
+Made copyTemplate(const std::string& templateName, const Vec3& position, const Quat& rotation, Transform* parent,
+                  bool keepLocalPose) {
   Engine& engine = Engine::current();
   auto doc = templateJson(templateName);
   if (!doc) return Made::failure("content", "instantiate: " + doc.error().message);
@@ -55,7 +58,18 @@ Made instantiate(const std::string& templateName, const Vec3& position, const Qu
   Scene& scene = parent ? parent->object().scene() : engine.activeScene();
   buildObjects((*doc.value())["objects"], scene, nullptr, scope);
   if (scope.roots().size() > 1) scope.error("/", "a template must have exactly one root object");
-  return finishCopy(scope, position, rotation, parent, false);
+  return finishCopy(scope, position, rotation, parent, keepLocalPose);
+}
+
+}  // namespace
+
+Made instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return copyTemplate(templateName, position, rotation, parent, false);
+}
+
+Made instantiate(const TemplateRef& ref, Transform& parent) {
+  if (ref.empty()) return Made::failure("content", "instantiate: no template set");
+  return copyTemplate(ref.name, {}, {}, &parent, true);
 }
 
 Made instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Transform* parent) {

@@ -212,7 +212,10 @@ void Engine::destroyPending() {
 }
 
 void Engine::unloadScene(Scene& scene) {
+  const bool outer = !unloading_;
+  unloading_ = true;
   for (SceneObject* root : scene.rootObjects()) destroyNow(*root);
+  if (outer) unloading_ = false;
 }
 
 std::unique_ptr<Scene> Engine::replaceActiveScene(std::string name, int buildIndex) {

@@ -109,6 +109,9 @@ class Engine {
   void registerComponent(Component& c);
   void destroyNow(SceneObject& object);
   void unloadScene(Scene& scene);
+  /// True while a whole scene is being taken down (a scene change, or the engine going):
+  /// what an object's destruction would start then has somewhere else to go already.
+  bool unloadingScene() const { return unloading_; }
   const std::vector<Component*>& allComponents() const { return components_; }
   std::unique_ptr<Scene> replaceActiveScene(std::string name, int buildIndex);
 
@@ -130,6 +133,7 @@ class Engine {
   std::vector<Component*> components_;  // creation order: the order of every per-frame call
   std::vector<Component*> deferred_;    // waiting for the open batch to close
   int batchDepth_ = 0;
+  bool unloading_ = false;
   double physicsAccumulator_ = 0;
 
   struct Hook {

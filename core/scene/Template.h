@@ -20,6 +20,8 @@ Result<SceneObject*> instantiate(const std::string& templateName, const Vec3& po
                                  Transform* parent = nullptr);
 Result<SceneObject*> instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
                                  Transform* parent = nullptr);
+/// A copy of a template under `parent`, placed by the template's own root pose in the parent's frame.
+Result<SceneObject*> instantiate(const TemplateRef& ref, Transform& parent);
 /// A copy of a live object and its children at a world position and rotation.
 Result<SceneObject*> instantiate(SceneObject& original, const Vec3& position, const Quat& rotation,
                                  Transform* parent = nullptr);

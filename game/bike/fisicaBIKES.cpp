@@ -78,11 +78,14 @@ void fisicaBIKES::onStart() {
     dsMPIKH = Ref<Component>(findByTypeName(object(), "MotoProceduralIKHandler", true));
     return;
   }
+  // Another rider's copy is placed by the replicated transform; a dynamic body
+  // would have the solver fight every update, and the wheels would sag on
+  // their joints. Kinematic, the whole bike follows the pose it is given.
+  for (physics::RigidBody* body : object().componentsInSubtree<physics::RigidBody>(true)) body->setKinematic(true);
   if (NamePlateTemplate) {
-    // Made at the bike's placement, then kept where it is as a child.
-    auto plate = instantiate(NamePlateTemplate, transform().position(), transform().rotation());
+    // The template's own pose is its height above the bike.
+    auto plate = instantiate(NamePlateTemplate, transform());
     if (plate) {
-      plate.value()->transform().setParent(&transform(), true);
       NamePlate = Ref<SceneObject>(plate.value());
     } else {
       log::error(plate.error().message);

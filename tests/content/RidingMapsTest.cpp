@@ -6,6 +6,7 @@
 // first spawn point rides down its street.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -47,11 +48,17 @@ struct Place {
 class RidingMapTest : public ::testing::TestWithParam<const char*>, protected test::GameContentWorld {
  protected:
   static void SetUpTestSuite() { registerContentTypes(); }
-  void SetUp() override { ASSERT_TRUE(sceneListRegistered); }
+  void SetUp() override {
+    ASSERT_TRUE(sceneListRegistered);
+    // The city is a room: as the local game it hosts on loopback and spawns the bike.
+    prefs::Preferences::setInt("Mode", 2);
+  }
 
   bool load() {
     bool loaded = engine.scenes().loadNow(GetParam()).ok();
-    engine.runFrame(1.0f / 60);  // starts the components and puts the colliders into the physics world
+    // Starts the components and puts the colliders into the physics world;
+    // in a room the host's player object asks for its bike, which then starts.
+    engine.runFrames(4, 1.0f / 60);
     return loaded;
   }
 
@@ -119,10 +126,18 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
                            "SkyCycle/SkyTarde", "SkyCycle/SkyNoite"})
     object(part);
 
-  // The local bike stands on the first spawn point.
-  const Vec3 bike = object("Moto").transform().position();
-  const Vec3 first = object("SpawnPoints/Spawner0").transform().position();
-  EXPECT_LT(std::hypot(bike.x - first.x, bike.z - first.z), 0.5f);
+  // The local bike stands on the first spawn point; in a room, on one of the spawn points.
+  // A spawned bike is kept across scene loads, as the session owns it.
+  SceneObject* moto = engine.findWithTag("MOTOS");
+  ASSERT_NE(moto, nullptr);
+  const Vec3 bike = moto->transform().position();
+  float nearest = 1e9f;
+  for (SceneObject* s : engine.findAllWithTag("Spawner")) {
+    const Vec3 p = s->transform().position();
+    if (std::string(GetParam()) != "CytyPlay" && s->name() != "Spawner0") continue;
+    nearest = std::min(nearest, std::hypot(bike.x - p.x, bike.z - p.z));
+  }
+  EXPECT_LT(nearest, 0.5f);
 
   // Lamps light the streets, and their heads glow.
   int lamps = 0, glowing = 0;
@@ -161,22 +176,28 @@ TEST_P(RidingMapTest, TheBikeOnTheFirstSpawnPointRidesDownItsStreet) {
   int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::ofstream(name) << R"({"seconds": 5, "every": 60, "prefs": {"jm": 0},
-      "input": [{"at": 0.3, "press": "Throttle"}]})";
+  // A room's bike spawns on any spawn point: it is put on the first one first.
+  // The room's loading overlay covers the controls for its first 3 s.
+  ASSERT_TRUE(load());
+  const Vec3 first = object("SpawnPoints/Spawner0").transform().position();
+  const float yaw = object("SpawnPoints/Spawner0").transform().toEuler().y;
+  std::ofstream(name) << R"({"seconds": 8, "every": 60, "prefs": {"jm": 0, "Mode": 2},
+      "input": [{"at": 0.1, "place": [)" << first.x << ", " << first.y << ", " << first.z << ", " << yaw
+                      << R"(]}, {"at": 3.3, "press": "Throttle"}]})";
   std::stringstream out;
   const int rc = app::runScenario(engine, *platform, name, GetParam(), out);
   std::remove(name);
   ASSERT_EQ(rc, 0);
   std::vector<Json> lines;
   for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 8u);
   SceneObject& spawn = object("SpawnPoints/Spawner0");
   const Vec3 from = spawn.transform().position(), ahead = spawn.transform().forward();
   const Json& last = lines.back();
   const Vec3 at{last["pos"][0].get<float>(), last["pos"][1].get<float>(), last["pos"][2].get<float>()};
   const Vec3 moved = at - from;
   EXPECT_GT(Vec3::dot(moved, ahead), 25.0f) << "rode " << moved.x << ", " << moved.z;
-  std::printf("%s: rode %.1f m in 5 s\n", GetParam(), Vec3::dot(moved, ahead));
+  std::printf("%s: rode %.1f m\n", GetParam(), Vec3::dot(moved, ahead));
   EXPECT_LT(std::fabs(moved.x * ahead.z - moved.z * ahead.x), 3.0f) << "left its lane";
   EXPECT_LT(std::fabs(moved.y), 0.5f) << "it should still be on the street";
   EXPECT_FALSE(last["airborne"].get<bool>());

@@ -57,7 +57,14 @@ class WhatACityHolds(unittest.TestCase):
                 names = {o["name"]: o for o in doc["objects"]}
                 self.assertEqual(names["Multiplayer"]["tag"], "MultiplayerObj")
                 self.assertEqual(names["LoadingScreen"]["tag"], "LoadingScreen")
-                self.assertEqual(names["Moto"]["template"], "moto")
+                if kind == "city":
+                    # A room: every player's bike is spawned, none stands in the file.
+                    self.assertNotIn("Moto", names)
+                    kinds = [c["type"] for c in names["Multiplayer"]["components"]]
+                    self.assertIn("RelayConnector", kinds)
+                    self.assertEqual(names["Multiplayer"]["components"][0]["fields"]["playerTemplate"], "player")
+                else:
+                    self.assertEqual(names["Moto"]["template"], "moto")
                 for o in ("PoliceCar", "Main Camera", "MinimapCamera", "SkyCycle", "Tricks", "Lamps"):
                     self.assertIn(o, names)
                 spawns, points, spot = places(doc)

@@ -89,6 +89,28 @@ TEST_F(LobbyQueryTest, OrderSortsByTheGivenFieldsAndDirections) {
             (Names{"charlie", "delta"}));
 }
 
+TEST_F(LobbyQueryTest, RoomsMadeInTheSameMillisecondStillComeNewestFirstAcrossPages) {
+  // Back to back on loopback, several rooms share a creation millisecond.
+  std::vector<std::unique_ptr<ServicesClient>> hosts;
+  for (int i = 0; i < 12; ++i) hosts.push_back(player());
+  Names made;
+  for (int i = 0; i < 12; ++i) {
+    made.insert(made.begin(), "t" + std::to_string(i));
+    hosts[i]->createLobby(made.front(), 4);
+  }
+  Json query = {{"count", 5}, {"filters", Json::array({{{"field", "name"}, {"op", "ge"}, {"value", "t"}}})},
+                {"order", Json::array({{{"field", "created"}, {"asc", false}}})}};
+  Names seen;
+  for (int page = 0; page < 4; ++page) {
+    Reply r = guest_->post("/v1/lobbies/query", query);
+    ASSERT_EQ(r.status, 200) << r.message();
+    for (const Json& l : r.body["results"]) seen.push_back(l["name"]);
+    if (r.body["continuationToken"].is_null()) break;
+    query["continuationToken"] = r.body["continuationToken"];
+  }
+  EXPECT_EQ(seen, made);
+}
+
 TEST_F(LobbyQueryTest, PagesCoverEveryRoomOnceEvenWhenRoomsAreAddedMeanwhile) {
   const Json query = {{"count", 4},
                       {"filters", Json::array({{{"field", "availableSlots"}, {"op", "gt"}, {"value", "-1"}}})},

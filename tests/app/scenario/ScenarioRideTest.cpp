@@ -234,7 +234,7 @@ TEST_F(ScenarioRideTest, RPutsTheBikeBackOnTheSpawnPointAndTheGaugeShowsItsNumbe
 TEST_F(ScenarioRideTest, AScriptPausesTheCityWithPAndResumesIt) {
   std::vector<Json> lines;
   std::string errors;
-  int rc = run(R"({"seconds": 3, "every": 30, "watch": ["GameController.isPaused"], "prefs": {"jm": 0},
+  int rc = run(R"({"seconds": 3, "every": 30, "watch": ["GameController.isPaused"], "prefs": {"jm": 0, "Mode": 2},
     "input": [{"at": 0.1, "press": "Throttle"}, {"at": 0.7, "keyDown": "P"}, {"at": 0.8, "keyUp": "P"},
               {"at": 2.2, "keyDown": "P"}, {"at": 2.3, "keyUp": "P"}]})",
                lines, errors, "CytyPlay");

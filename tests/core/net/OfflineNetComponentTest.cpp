@@ -2,6 +2,7 @@
 // runs it as owned by the local player, on the host.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/net/NetComponent.h"
@@ -33,6 +34,19 @@ TEST(OfflineNetComponent, IsOwnedAndHostedLocally) {
   auto& loose = engine.createObject("Loose").addComponent<Lights>();
   EXPECT_TRUE(loose.isOwner());
   EXPECT_TRUE(loose.isHost());
+}
+
+TEST(OfflineNetComponent, ANonFiniteFloatIsRefusedAndNeverCountsAsAChange) {
+  Engine engine;
+  auto& lights = engine.createObject("Bike").addComponent<Lights>();
+  int changes = 0;
+  lights.blink.addChangeHandler([&](float, float) { ++changes; });
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(lights.blink.set(bad));
+    EXPECT_FALSE(lights.blink.set(bad)) << "a second write of it is refused as well, not taken as a change";
+    EXPECT_FLOAT_EQ(lights.blink.value(), 0.5f);
+  }
+  EXPECT_EQ(changes, 0);
 }
 
 TEST(OfflineNetComponent, VariablesNumberInDeclarationOrderAndNotifyOnlyOnChange) {

@@ -51,6 +51,7 @@ fisicaBIKES& BikeWorld::spawn(const std::string& templateName, const Vec3& at, f
       instantiate(templateName, at + Vec3{0, wheelRadius + 0.01f, 0}, Quat::euler(0, yawDegrees, 0) * extraTilt);
   if (!made) throw std::runtime_error("template " + templateName + " did not load: " + made.error().message);
   SceneObject* bike = made.value();
+  dropTouchControls(*bike);
   auto* controller = bike->component<fisicaBIKES>();
   if (!controller) throw std::runtime_error("template " + templateName + " has no bike controller");
   return *controller;
@@ -71,6 +72,13 @@ void BikeWorld::roll(fisicaBIKES& bike, float speed) {
     const float radius = wheel->component<physics::SphereCollider>()->radius;
     body->setVelocity(v);
     body->setAngularVelocity(bike.transform().right() * (speed / radius));
+  }
+}
+
+void BikeWorld::dropTouchControls(SceneObject& bike) {
+  if (Transform* controls = bike.transform().find("Controls")) {
+    controls->object().setActive(false);
+    bike.scene().engine().destroy(controls->object());
   }
 }
 

@@ -43,6 +43,8 @@ class BikeWorld {
   void step() { engine.runFrame(engine.time().physicsStepLength); }
   /// Sets the bike, its wheels and their spin rolling at `speed` (m/s) along its heading.
   static void roll(fisicaBIKES& bike, float speed);
+  /// These tests write the axes themselves; the template's touch controls would write over them.
+  static void dropTouchControls(SceneObject& bike);
 
   static float speedOf(const fisicaBIKES& bike);
   static void setThrottle(fisicaBIKES& bike, float axis);  // +1 throttle, -1 brake, 0 none

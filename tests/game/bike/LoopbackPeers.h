@@ -59,6 +59,8 @@ inline ::testing::AssertionResult spawnMoto(Peer& host, Peer& client) {
   host.world.engine.makeCurrent();
   SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
   if (!made) return ::testing::AssertionFailure() << "the moto template did not copy";
+  // The tests drive the host's axes themselves; its touch controls would write over them.
+  BikeWorld::dropTouchControls(*made);
   if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the moto did not spawn";
   auto copy = [&]() -> fisicaBIKES* { return client.world.engine.findFirst<fisicaBIKES>(); };
   if (!runUntil(host, client, [&] { return copy() && copy()->started(); }))

@@ -33,6 +33,11 @@ TEST(Mirror, AClientsCopyOfTheHostsBikeOnlyMirrors) {
   EXPECT_FALSE(ridden.NamePlate) << "the rider's own bike has no name plate";
   ASSERT_TRUE(copy.NamePlate);
   EXPECT_EQ(copy.NamePlate->transform().parent(), &copy.transform());
+  EXPECT_GT(copy.NamePlate->transform().localPosition().y, 1.0f) << "the plate stands at its template's height";
+  // The replicated pose places the copy; no body of it is left to the solver.
+  for (physics::RigidBody* body : copy.object().componentsInSubtree<physics::RigidBody>(true))
+    EXPECT_TRUE(body->kinematic()) << body->object().name();
+  EXPECT_EQ(copy.transform().find("Controls"), nullptr) << "the touch controls are the owner's alone";
 
   // Whatever a stray control writes into the copy, the copy's step adds nothing.
   copy.customAccelerationAxis = 1;

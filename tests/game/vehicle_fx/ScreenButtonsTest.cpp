@@ -17,8 +17,10 @@ class ScreenButtonsTest : public ::testing::TestWithParam<const char*>, protecte
   static void SetUpTestSuite() { registerContentTypes(); }
   void SetUp() override {
     ASSERT_TRUE(sceneListRegistered);
+    // The city is a room: as the local game it hosts on loopback and spawns the bike.
+    prefs::Preferences::setInt("Mode", 2);
     ASSERT_TRUE(engine.scenes().loadNow(GetParam()).ok());
-    engine.runFrame(1.0f / 60);
+    engine.runFrames(4, 1.0f / 60);
   }
   void click(const std::string& name) {
     for (gui::Button* b : engine.findAll<gui::Button>())

@@ -43,6 +43,8 @@ class CityTest : public ::testing::TestWithParam<const char*> {
   }
   void SetUp() override {
     prefs::Preferences::install(nullptr);
+    // The city is a room: as the local game it hosts on loopback and spawns the bike.
+    prefs::Preferences::setInt("Mode", 2);
     Content::setRoot("content");
     physicsWorld = bullet::BulletPhysics::install(engine);
     platform = installHeadless(engine);
@@ -51,7 +53,7 @@ class CityTest : public ::testing::TestWithParam<const char*> {
 
   void load() {
     ASSERT_TRUE(engine.scenes().loadNow(GetParam()).ok());
-    engine.runFrame(1.0f / 60);
+    engine.runFrames(4, 1.0f / 60);  // a room's bike is asked for, made, then started
   }
 
   std::vector<SceneObject*> childrenOf(const char* name) {
