@@ -3,6 +3,7 @@
 // host and a client, each with its own engine, physics and ENet transport.
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -27,13 +28,19 @@ struct Peer {
     transport = &mp.addComponent<enet::EnetTransport>();
     manager = &mp.addComponent<net::NetManager>();
   }
+  template <class T>
+  T* find() {
+    return world.engine.findFirst<T>();
+  }
 };
 
 /// Runs both worlds a frame at a time until `done`, for at most `seconds` of wall-clock time.
 inline bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double seconds = 20) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
+    a.world.engine.makeCurrent();
     a.world.engine.runFrame(BikeWorld::kFrame);
+    b.world.engine.makeCurrent();
     b.world.engine.runFrame(BikeWorld::kFrame);
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -54,18 +61,23 @@ inline ::testing::AssertionResult connect(Peer& host, Peer& client) {
   return ::testing::AssertionSuccess();
 }
 
-/// The host spawns a moto at the origin and both run until the client's copy has started.
-inline ::testing::AssertionResult spawnMoto(Peer& host, Peer& client) {
+/// The host spawns a bike of `templateName` at `at`; succeeds once the client's copy has started.
+/// `dropControls`: the tests drive the host's axes themselves, and its touch controls would write over them.
+inline ::testing::AssertionResult spawnBike(Peer& host, Peer& client, const std::string& templateName, const Vec3& at,
+                                            bool dropControls = true) {
   host.world.engine.makeCurrent();
-  SceneObject* made = host.manager->instantiate("moto", {0, 0.33f, 0});
-  if (!made) return ::testing::AssertionFailure() << "the moto template did not copy";
-  // The tests drive the host's axes themselves; its touch controls would write over them.
-  BikeWorld::dropTouchControls(*made);
-  if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the moto did not spawn";
-  auto copy = [&]() -> fisicaBIKES* { return client.world.engine.findFirst<fisicaBIKES>(); };
-  if (!runUntil(host, client, [&] { return copy() && copy()->started(); }))
+  SceneObject* made = host.manager->instantiate(templateName, at);
+  if (!made) return ::testing::AssertionFailure() << "no template " << templateName;
+  if (dropControls) BikeWorld::dropTouchControls(*made);
+  if (!made->component<net::NetObject>()->spawn()) return ::testing::AssertionFailure() << "the host did not spawn it";
+  if (!runUntil(host, client, [&] { return client.find<fisicaBIKES>() && client.find<fisicaBIKES>()->started(); }))
     return ::testing::AssertionFailure() << "the client's copy never started";
   return ::testing::AssertionSuccess();
+}
+
+/// The host spawns a moto at the origin.
+inline ::testing::AssertionResult spawnMoto(Peer& host, Peer& client) {
+  return spawnBike(host, client, "moto", {0, 0.33f, 0});
 }
 
 }  // namespace openride::bike::test

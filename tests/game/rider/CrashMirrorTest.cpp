@@ -8,16 +8,16 @@
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
 #include "game/rider/CairdaBAKES.h"
-#include "tests/game/rider/RiderPeers.h"
+#include "tests/game/bike/LoopbackPeers.h"
 
 namespace openride::rider::test {
 namespace {
 
 using bike::test::BikeWorld;
-using peers::Peer;
-using peers::connect;
-using peers::runUntil;
-using peers::spawnBike;
+using bike::test::Peer;
+using bike::test::connect;
+using bike::test::runUntil;
+using bike::test::spawnBike;
 
 void frames(Peer& a, Peer& b, int count) {
   int n = 0;
@@ -30,7 +30,7 @@ TEST(CrashMirror, OnlyTheOwnerThrowsTheRiderOffAndTheCopyShowsIt) {
   Peer client;
   ASSERT_TRUE(connect(host, client));
 
-  ASSERT_TRUE(spawnBike(host, client, "moto", {0, 0.33f, 0}));
+  ASSERT_TRUE(spawnBike(host, client, "moto", {0, 0.33f, 0}, false));
   CairdaBAKES& owner = *host.find<CairdaBAKES>();
   CairdaBAKES& copy = *client.find<CairdaBAKES>();
   ASSERT_TRUE(owner.isOwner());
