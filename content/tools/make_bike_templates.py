@@ -25,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
+import engine_voice  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
 
@@ -254,6 +255,8 @@ def bike(spec):
     components.append(vehicle_lamps.wire_signals(root))
     if s.get("sirenAt"):
         components.append(vehicle_lamps.add_siren(root, s["sirenAt"]))
+    if s["look"] != "pedal":
+        components.append(engine_voice.add_engine_voice(root, s["look"]))
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.

@@ -191,6 +191,8 @@ def rider_screen(minimap_view, networked=False):
                 font=28),
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
+        # Held, the engine bounces off its limiter and the exhaust heats (AudioSystem.corteBtn).
+        _button("RevCut", "CORTE", low_r, (-450, 110), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
