@@ -384,12 +384,15 @@ NAMEPLATE = {
     "objects": [{
         "name": "NamePlate",
         "position": [0, 1.6, 0],
+        # Drawn in the world over the bike: 2 m by 0.4 m, shrinking with the distance.
         "children": [{
             "name": "Plate",
+            "components": [{"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [200, 40],
+                                                         "unitsPerMetre": 100}}],
             "children": [{
                 "name": "Label",
-                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 20,
-                                                           "color": [1, 1, 1, 1]}}],
+                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 28,
+                                                           "color": [1, 1, 1, 1], "pressable": False}}],
             }],
         }],
     }]

@@ -192,7 +192,7 @@ def rider_screen(minimap_view, networked=False):
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
         # Held, the engine bounces off its limiter and the exhaust heats (AudioSystem.corteBtn).
-        _button("RevCut", "CORTE", low_r, (-450, 110), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
+        _button("RevCut", "CORTE", low_r, (-450, 280), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
@@ -340,8 +340,12 @@ def delivery_markers():
 
     def label(name, path, mat):
         return {"name": name, "components": [{"type": "DeliveryDistance", "fields": {"distanceText": path + "/Text"}}],
-                "children": [{"name": "Text", "components": [{"type": "Text", "fields": {
-                                  "text": "", "fontSize": 24, "color": [1, 1, 1, 1]}}]},
+                # The distance, drawn in the world above the beacon; the label's growth keeps its size on screen.
+                "children": [{"name": "Text", "position": vec(0, 9, 0), "components": [
+                                 {"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [160, 40],
+                                                               "unitsPerMetre": 20}},
+                                 {"type": "Text", "fields": {"text": "", "fontSize": 28, "color": [1, 1, 1, 1],
+                                                             "pressable": False}}]},
                              {"name": "Beacon", "position": vec(0, 6, 0), "scale": vec(2.5, 2.5, 2.5),
                               "components": [renderer("sphere", mat, shadows=False)]}]}
 
