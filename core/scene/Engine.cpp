@@ -129,6 +129,7 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
+  index_.add(c);
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
     deferred_.push_back(&c);
@@ -188,6 +189,11 @@ void Engine::destroyNow(SceneObject& object) {
   for (SceneObject* o : subtree) {
     for (std::size_t i = 0; i < o->components().size(); ++i) finishComponent(*o->components()[i], true);
   }
+  std::vector<Component*> leaving;
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components()) leaving.push_back(c.get());
+  }
+  index_.remove(std::move(leaving));
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return c->destroyed_ && c->object().destroyRequested(); }),
                     components_.end());
@@ -205,6 +211,7 @@ void Engine::destroyPending() {
       destroyNow(*o);
     } else if (Component* c = p.component.get()) {
       finishComponent(*c, true);
+      index_.remove({c});
       components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
       c->object().removeComponent(c);
     }
