@@ -1,9 +1,11 @@
 // Frame time of a street of 2,000 boxes under 100 interface elements, drawn
-// against headless, in the same run: `ratio` is rendered / headless.
+// against headless, in the same run: `ratio` is rendered / headless, each
+// timed over frames of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +84,13 @@ void BM_FrameHeadless(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// Mean time of `frames` frames run back to back.
+double meanFrameMicros(Engine& engine, int frames, const std::function<void()>& after = {}) {
+  double total = 0;
+  for (int i = 0; i < frames; ++i) total += frameMicros(engine, after);
+  return total / frames;
+}
+
 void BM_FrameRendered(benchmark::State& state) {
   Engine headless;
   auto hp = installHeadless(headless, {1280, 720});
@@ -102,16 +111,21 @@ void BM_FrameRendered(benchmark::State& state) {
     window->renderer().renderFrame(window->drawableWidth(), window->drawableHeight());
     window->renderer().finish();
   };
-  frameMicros(headless);
-  frameMicros(drawn, draw);
-  double headlessUs = 0, drawnUs = 0;
-  for (auto _ : state) {
-    headlessUs += frameMicros(headless);
-    drawnUs += frameMicros(drawn, draw);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["headless_us"] = headlessUs / n;
-  state.counters["rendered_us"] = drawnUs / n;
+  // Each side runs on its own, not frame by frame in turn: alternating, each
+  // frame of one starts with caches full of the other, and the headless
+  // baseline came out several times slower than it runs alone. The baseline
+  // is timed before and after the rendered frames, so a drift of the machine
+  // during the run shows in both.
+  constexpr int kBaselineFrames = 200;
+  meanFrameMicros(headless, 10);
+  double headlessUs = meanFrameMicros(headless, kBaselineFrames);
+  meanFrameMicros(drawn, 3, draw);
+  double drawnUs = 0;
+  for (auto _ : state) drawnUs += frameMicros(drawn, draw);
+  headlessUs = (headlessUs + meanFrameMicros(headless, kBaselineFrames)) / 2;
+  drawnUs /= static_cast<double>(state.iterations());
+  state.counters["headless_us"] = headlessUs;
+  state.counters["rendered_us"] = drawnUs;
   state.counters["ratio"] = drawnUs / headlessUs;
   state.counters["draw_calls"] = window->renderer().lastStats().drawCalls;
 }
