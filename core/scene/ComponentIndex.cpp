@@ -39,7 +39,7 @@ void ComponentIndex::add(Component& component) {
   for (std::size_t slot : slotsOf(component)) lists_[slot].members.push_back(&component);
 }
 
-void ComponentIndex::remove(std::vector<Component*> leaving) {
+void ComponentIndex::remove(const std::vector<Component*>& leaving) {
   if (leaving.empty() || asked_.empty()) return;
   std::vector<std::size_t> touched;
   for (Component* c : leaving) {
@@ -47,7 +47,6 @@ void ComponentIndex::remove(std::vector<Component*> leaving) {
   }
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-  std::sort(leaving.begin(), leaving.end());
   for (std::size_t slot : touched) {
     auto& members = lists_[slot].members;
     members.erase(std::remove_if(members.begin(), members.end(),

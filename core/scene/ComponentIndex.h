@@ -27,8 +27,8 @@ class ComponentIndex {
 
   /// A component was added: it joins the lists of the types it is.
   void add(Component& component);
-  /// These components leave every list (they are about to be deleted).
-  void remove(std::vector<Component*> leaving);
+  /// These components leave every list (they are about to be deleted); `leaving` is sorted by address.
+  void remove(const std::vector<Component*>& leaving);
 
  private:
   using TypeTest = bool (*)(const Component*);

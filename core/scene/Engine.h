@@ -122,8 +122,10 @@ class Engine {
   void runPendingStarts();
   void physicsSteps();
   void destroyPending();
-  void forEachRunning(const std::function<void(Component&)>& fn);
+  template <class Call> void forEachRunning(Call call);
   void finishComponent(Component& c, bool callDisable);
+  /// Takes components about to be deleted out of the per-type lists and the start queue.
+  void forget(std::vector<Component*> leaving);
 
   TimeState time_;
   std::unique_ptr<Scene> active_;
@@ -134,6 +136,7 @@ class Engine {
   std::vector<Component*> components_;  // creation order: the order of every per-frame call
   mutable ComponentIndex index_{components_};  // the same components by the types searched for; lists made when first asked
   std::vector<Component*> deferred_;    // waiting for the open batch to close
+  std::vector<Component*> unstarted_;   // not started yet, in creation order: what onStart passes look at
   int batchDepth_ = 0;
   bool unloading_ = false;
   double physicsAccumulator_ = 0;
