@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings
 RelayServer::~RelayServer() {
   stop();
   if (socket_ >= 0) ::close(socket_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void RelayServer::open(const std::string& host, std::uint16_t port) {
@@ -59,12 +61,18 @@ void RelayServer::open(const std::string& host, std::uint16_t port) {
 }
 
 void RelayServer::start() {
+  if (wakeFd_ < 0) wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) throw std::runtime_error(std::string("relay wake-up: ") + std::strerror(errno));
   running_ = true;
   thread_ = std::thread([this] { run(); });
 }
 
 void RelayServer::stop() {
   running_ = false;
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(wakeFd_, &one, sizeof one);
+  }
   if (thread_.joinable()) thread_.join();
 }
 
@@ -72,8 +80,10 @@ void RelayServer::run() {
   std::vector<std::uint8_t> buffer(65536);
   std::int64_t lastSweep = 0;
   while (running_) {
-    pollfd ready{socket_, POLLIN, 0};
-    ::poll(&ready, 1, 100);
+    // 100 ms bounds the time between sweeps on a quiet relay; stop() wakes the wait at once.
+    pollfd ready[2] = {{socket_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    ::poll(ready, 2, 100);
+    if (!running_) break;
     std::int64_t now = nowMs();
     for (int drained = 0; drained < 4096; ++drained) {
       sockaddr_in from{};

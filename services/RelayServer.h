@@ -81,6 +81,7 @@ class RelayServer {
   const ServiceSettings& settings_;
   Bytes nonceSecret_;
   int socket_ = -1;
+  int wakeFd_ = -1;  // written by stop(): the thread's wait ends at once, not at its timeout
   std::uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::thread thread_;
