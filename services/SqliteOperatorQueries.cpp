@@ -20,7 +20,7 @@ OperatorLobbyPage SqliteStore::operatorLobbies(const std::string& nameContains, 
   total.bind(1, aliveSinceMs).bind(2, nameContains);
   if (total.step()) page.total = total.integer(0);
 
-  auto rows = db_.prepare(std::string(kLobbyColumns) + kNameMatches +
+  auto rows = db_.prepare(sqliteLobbyColumns() + kNameMatches +
                           "ORDER BY created DESC, id LIMIT ?3 OFFSET ?4");
   rows.bind(1, aliveSinceMs).bind(2, nameContains).bind(3, std::int64_t{count})
       .bind(4, std::int64_t{offset});
@@ -29,6 +29,7 @@ OperatorLobbyPage SqliteStore::operatorLobbies(const std::string& nameContains, 
   auto members = db_.prepare(
       "SELECT player_id, joined FROM lobby_members WHERE lobby_id = ? ORDER BY seq");
   for (OperatorLobby& entry : page.lobbies) {
+    entry.lobby.players.clear();
     members.bind(1, entry.lobby.id);
     while (members.step()) {
       entry.lobby.players.push_back(members.text(0));

@@ -1,7 +1,9 @@
 #pragma once
 // The server's store in one SQLite database: a file that survives restarts, or
 // ":memory:". One connection behind one mutex: the HTTP workers and the relay
-// thread take turns, which SQLite needs anyway for writes.
+// thread take turns, which SQLite needs anyway for writes. Statements are
+// compiled once and kept, and a listing reads its lobbies' members in the
+// same query.
 #include <mutex>
 #include <string>
 
@@ -10,10 +12,7 @@
 
 namespace openride::services {
 
-class SqliteStore final : public AuthStore,
-                          public LobbyStore,
-                          public AllocationStore,
-                          public OperatorStore {
+class SqliteStore final : public ServiceStore {
  public:
   explicit SqliteStore(const std::string& path);
 
@@ -53,8 +52,8 @@ class SqliteStore final : public AuthStore,
  private:
   void createSchema();
   void addMemberJoinTimes();
+  void addAllocationRelays();
   std::optional<Lobby> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
-  void loadMembersLocked(Lobby& lobby);
   std::optional<AllocationRecord> loadAllocationLocked(const std::string& column,
                                                        const std::string& value,
                                                        std::int64_t nowMs);
