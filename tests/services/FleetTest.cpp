@@ -2,12 +2,16 @@
 // that answer alike, relays found through the registry, an instance killed
 // mid-run, and a kill -9 during writes that loses nothing acknowledged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include "services/postgres/PostgresConnection.h"
 #include "tests/services/FleetServers.h"
 #include "tests/services/RelayTestSupport.h"
 #include "tests/services/ServerProcess.h"
@@ -30,9 +34,10 @@ class FleetTest : public ::testing::Test {
   }
 
   /// An instance of the fleet serving `half` ("--http" or "--relay"), or both when empty.
-  std::unique_ptr<ServerProcess> instance(const std::string& half) {
-    std::vector<std::string> args{"--store", store_, "--cache", redis_->address(),
-                                  "--sign-ins-per-address", "100000"};
+  std::unique_ptr<ServerProcess> instance(const std::string& half,
+                                          std::vector<std::string> args = {}) {
+    args.insert(args.end(), {"--store", store_, "--cache", redis_->address(),
+                             "--sign-ins-per-address", "100000"});
     if (half.empty() || half == "--http") args.insert(args.end(), {"--http", "127.0.0.1:0"});
     if (half.empty() || half == "--relay") args.insert(args.end(), {"--relay", "127.0.0.1:0"});
     auto server = std::make_unique<ServerProcess>(args, ServerProcess::Addresses::AsGiven);
@@ -160,6 +165,25 @@ TEST_F(FleetTest, KillNineDuringWritesLosesNoAcknowledgedLobby) {
     auto again = samePlayerOn(*restarted, *writer);
     EXPECT_EQ(again->get("/v1/lobbies/" + id).status, 200) << "lobby " << id << " was acknowledged";
   }
+}
+
+TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
+  const test::TempFolder folder("fleet-secret");
+  const std::string password = "pw-" + std::to_string(getpid()) + "-never-logged";
+  std::ofstream(folder / "db.password") << password << "\n";
+  auto server = instance("", {"--database-password-file", folder / "db.password"});
+  ASSERT_TRUE(server->started());
+  player(*server)->createLobby("Segredo", 2);
+  EXPECT_EQ(server->stop(SIGTERM), 0) << server->log();
+  EXPECT_EQ(server->log().find(password), std::string::npos) << server->log();
+
+  // A later release moved the schema on; this binary must not write to it.
+  postgres::Connection(store_, "").execute("UPDATE schema_version SET version = 999");
+  std::string output;
+  EXPECT_EQ(runServerToEnd({"--store", store_, "--cache", redis_->address()}, output), 1);
+  EXPECT_NE(output.find("schema is version 999, newer than this openride-services knows"),
+            std::string::npos)
+      << output;
 }
 
 }  // namespace
