@@ -24,7 +24,27 @@ Lobby readLobbyRow(SqliteStatement& row) {
   return lobby;
 }
 
-SqliteStore::SqliteStore(const std::string& path) : db_(path) { createSchema(); }
+SqliteStore::SqliteStore(const std::string& path, int readers) : db_(path) {
+  createSchema();
+  // A file in WAL mode lets readers run beside the one writer; an in-memory
+  // database is one connection's own, so it reads through the writer.
+  if (path == ":memory:" || path.empty() || path.rfind("file:", 0) == 0) return;
+  for (int i = 0; i < readers; ++i) {
+    auto reader = std::make_unique<SqliteDatabase>(path);
+    reader->execute("PRAGMA query_only = ON");
+    readers_.add(std::move(reader));
+  }
+}
+
+SqliteStore::Reading::Reading(SqliteStore& store) {
+  if (store.readers_.empty()) {
+    lock_ = std::unique_lock(store.mutex_);
+    db_ = &store.db_;
+  } else {
+    lease_.emplace(store.readers_.lease());
+    db_ = &**lease_;
+  }
+}
 
 void SqliteStore::createSchema() {
   db_.execute("PRAGMA foreign_keys = ON");
@@ -84,8 +104,9 @@ void SqliteStore::addPlayer(const std::string& playerId, const std::vector<std::
 }
 
 std::optional<TokenHolder> SqliteStore::playerForToken(const std::vector<std::uint8_t>& tokenHash) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare("SELECT id, created FROM players WHERE token_hash = ?");
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto row = db.prepare("SELECT id, created FROM players WHERE token_hash = ?");
   row.bindBlob(1, tokenHash);
   if (!row.step()) return std::nullopt;
   return TokenHolder{row.text(0), row.integer(1)};
@@ -108,17 +129,18 @@ void SqliteStore::insertLobby(const Lobby& lobby) {
   transaction.commit();
 }
 
-std::optional<Lobby> SqliteStore::loadLobbyLocked(const std::string& id,
+std::optional<Lobby> SqliteStore::loadLobby(SqliteDatabase& db, const std::string& id,
                                                         std::int64_t aliveSinceMs) {
-  auto row = db_.prepare(sqliteLobbyColumns() + "WHERE id = ? AND last_heartbeat >= ?");
+  auto row = db.prepare(sqliteLobbyColumns() + "WHERE id = ? AND last_heartbeat >= ?");
   row.bind(1, id).bind(2, aliveSinceMs);
   if (!row.step()) return std::nullopt;
   return readLobbyRow(row);
 }
 
 std::optional<Lobby> SqliteStore::findLobby(const std::string& id, std::int64_t aliveSinceMs) {
-  std::lock_guard lock(mutex_);
-  return loadLobbyLocked(id, aliveSinceMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadLobby(db, id, aliveSinceMs);
 }
 
 JoinOutcome SqliteStore::addMember(const std::string& lobbyId, const std::string& playerId,
@@ -171,8 +193,9 @@ bool SqliteStore::touchLobby(const std::string& id, std::int64_t nowMs, std::int
 
 std::vector<std::string> SqliteStore::lobbiesOf(const std::string& playerId,
                                                 std::int64_t aliveSinceMs) {
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(
       "SELECT l.id FROM lobby_members m JOIN lobbies l ON l.id = m.lobby_id"
       " WHERE m.player_id = ? AND l.last_heartbeat >= ? ORDER BY l.created, l.id");
   rows.bind(1, playerId).bind(2, aliveSinceMs);
@@ -184,8 +207,9 @@ std::vector<std::string> SqliteStore::lobbiesOf(const std::string& playerId,
 std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
                                                    std::int64_t aliveSinceMs) {
   const LobbyListingSql listing = lobbyListingSql(query, aliveSinceMs, kSqliteLobbySql);
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(listing.sql);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(listing.sql);
   int index = 1;
   for (const FieldValue& value : listing.values) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) rows.bind(index++, *number);
@@ -215,13 +239,13 @@ void SqliteStore::insertAllocation(const AllocationRecord& a) {
       .bind(9, a.relayHost).bind(10, std::int64_t{a.relayPort}).run();
 }
 
-std::optional<AllocationRecord> SqliteStore::loadAllocationLocked(const std::string& column,
+std::optional<AllocationRecord> SqliteStore::loadAllocation(SqliteDatabase& db, const std::string& column,
                                                                   const std::string& value,
                                                                   std::int64_t nowMs) {
   // A client allocation lives as long as its host allocation, so the time
   // check always reads the host's row.
   const std::string where = column == "join_code" ? "a.join_code = ?" : "a.id = ?";
-  auto row = db_.prepare(
+  auto row = db.prepare(
       "SELECT a.id, COALESCE(a.host_allocation, ''), a.owner_id, a.key, COALESCE(a.join_code, ''),"
       " a.max_connections, a.created, h.active_until, a.relay_host, a.relay_port FROM allocations a"
       " JOIN allocations h ON h.id = COALESCE(a.host_allocation, a.id)"
@@ -244,14 +268,16 @@ std::optional<AllocationRecord> SqliteStore::loadAllocationLocked(const std::str
 
 std::optional<AllocationRecord> SqliteStore::findAllocation(const std::string& id,
                                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  return loadAllocationLocked("id", id, nowMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadAllocation(db, "id", id, nowMs);
 }
 
 std::optional<AllocationRecord> SqliteStore::findByJoinCode(const std::string& code,
                                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  return loadAllocationLocked("join_code", code, nowMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadAllocation(db, "join_code", code, nowMs);
 }
 
 void SqliteStore::extendAllocations(const std::vector<std::string>& hostIds, std::int64_t untilMs) {

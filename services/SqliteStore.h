@@ -1,12 +1,14 @@
 #pragma once
 // The server's store in one SQLite database: a file that survives restarts, or
-// ":memory:". One connection behind one mutex: the HTTP workers and the relay
-// thread take turns, which SQLite needs anyway for writes. Statements are
+// ":memory:". Writes take turns on one connection behind one mutex, which
+// SQLite needs anyway; reads of a file run on connections of their own in
+// parallel, as WAL mode allows. Statements are
 // compiled once and kept, and a listing reads its lobbies' members in the
 // same query.
 #include <mutex>
 #include <string>
 
+#include "services/LeasePool.h"
 #include "services/ServiceStore.h"
 #include "services/SqliteDatabase.h"
 
@@ -14,7 +16,8 @@ namespace openride::services {
 
 class SqliteStore final : public ServiceStore {
  public:
-  explicit SqliteStore(const std::string& path);
+  /// `readers` connections serve reads of a database file beside the writer.
+  explicit SqliteStore(const std::string& path, int readers = 4);
 
   void addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
                  std::int64_t nowMs) override;
@@ -53,13 +56,26 @@ class SqliteStore final : public ServiceStore {
   void createSchema();
   void addMemberJoinTimes();
   void addAllocationRelays();
-  std::optional<Lobby> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
-  std::optional<AllocationRecord> loadAllocationLocked(const std::string& column,
+  /// The connection a read runs on: a free reader, or the writer under its lock.
+  class Reading {
+   public:
+    explicit Reading(SqliteStore& store);
+    SqliteDatabase& db() { return *db_; }
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    std::optional<LeasePool<SqliteDatabase>::Lease> lease_;
+    SqliteDatabase* db_ = nullptr;
+  };
+
+  std::optional<Lobby> loadLobby(SqliteDatabase& db, const std::string& id, std::int64_t aliveSinceMs);
+  std::optional<AllocationRecord> loadAllocation(SqliteDatabase& db, const std::string& column,
                                                        const std::string& value,
                                                        std::int64_t nowMs);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the writer's
   SqliteDatabase db_;
+  LeasePool<SqliteDatabase> readers_;
 };
 
 }  // namespace openride::services

@@ -129,29 +129,9 @@ void Connection::recoverIfBroken() {
   statements_.clear();
 }
 
-ConnectionPool::ConnectionPool(const std::string& location, const std::string& password, int size) {
-  for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Connection>(location, password));
-}
-
-ConnectionPool::Lease ConnectionPool::lease() {
-  std::unique_lock lock(mutex_);
-  freed_.wait(lock, [this] { return !idle_.empty(); });
-  auto connection = std::move(idle_.back());
-  idle_.pop_back();
-  return Lease(*this, std::move(connection));
-}
-
-void ConnectionPool::giveBack(std::unique_ptr<Connection> connection) {
-  connection->recoverIfBroken();
-  {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(connection));
-  }
-  freed_.notify_one();
-}
-
-ConnectionPool::Lease::~Lease() {
-  if (connection_) pool_->giveBack(std::move(connection_));
+ConnectionPool::ConnectionPool(const std::string& location, const std::string& password, int size)
+    : LeasePool<Connection>([](Connection& connection) { connection.recoverIfBroken(); }) {
+  for (int i = 0; i < size; ++i) add(std::make_unique<Connection>(location, password));
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {

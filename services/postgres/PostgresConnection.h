@@ -2,15 +2,15 @@
 // Connections to PostgreSQL through libpq. Every value goes in as a bound
 // parameter of a prepared statement; each connection compiles a statement's
 // text once and keeps it for its life.
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "services/LeasePool.h"
 
 struct pg_conn;
 struct pg_result;
@@ -74,35 +74,9 @@ class Connection {
 };
 
 /// A fixed number of connections shared by the threads of one server.
-class ConnectionPool {
+class ConnectionPool : public LeasePool<Connection> {
  public:
   ConnectionPool(const std::string& location, const std::string& password, int size);
-
-  class Lease {
-   public:
-    Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
-        : pool_(&pool), connection_(std::move(connection)) {}
-    ~Lease();
-    Lease(Lease&&) = default;
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection* operator->() { return connection_.get(); }
-    Connection& operator*() { return *connection_; }
-
-   private:
-    ConnectionPool* pool_;
-    std::unique_ptr<Connection> connection_;
-  };
-
-  /// Waits for a free connection.
-  Lease lease();
-
- private:
-  void giveBack(std::unique_ptr<Connection> connection);
-
-  std::mutex mutex_;
-  std::condition_variable freed_;
-  std::vector<std::unique_ptr<Connection>> idle_;
 };
 
 /// Rolls back at the end of its scope unless committed.
