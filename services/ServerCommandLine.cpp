@@ -95,6 +95,7 @@ std::string serverUsage() {
          "  --lobby-timeout S       seconds without heartbeat before a lobby is removed (default 30)\n"
          "  --relay-timeout S       seconds of host silence before an allocation is freed (default 30)\n"
          "  --threads N             HTTP event-loop threads (default 8)\n"
+         "  --relay-threads N       relay sockets on its port, one thread each (default: one per core)\n"
          "  --token-lifetime S      seconds a sign-in's token stays valid (default 604800, a week)\n"
          "\n"
          "Limits on each HTTP connection and request:\n"
@@ -203,6 +204,8 @@ const ValueOption kValueOptions[] = {
        return parseSeconds(v, o.settings.relayTimeoutSeconds); }},
     {"--threads", [](const std::string& v, ServerOptions& o, std::string&) {
        return parseWhole(v, 256, o.httpThreads); }},
+    {"--relay-threads", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 64, o.relayThreads); }},
     {"--token-lifetime", [](const std::string& v, ServerOptions& o, std::string&) {
        return parseNumber(v, kLongestTokenLifetime, o.settings.tokenLifetimeSeconds); }},
     {"--max-header-bytes", [](const std::string& v, ServerOptions& o, std::string&) {

@@ -108,7 +108,10 @@ void ServicesServer::start() {
     r->lobbies.shareRates(*r->fleet);
   }
   if (options_.serveRelay) {
-    r->relayServer = std::make_unique<RelayServer>(*r->store, options_.settings);
+    const int threads = options_.relayThreads > 0
+                            ? options_.relayThreads
+                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    r->relayServer = std::make_unique<RelayServer>(*r->store, options_.settings, threads);
     r->relayServer->open(options_.relayHost, options_.relayPort);
     r->advertised = {options_.relayPublicHost.empty() ? options_.relayHost : options_.relayPublicHost,
                      r->relayServer->port()};

@@ -34,6 +34,8 @@ struct ServerOptions {
   bool serveRelay = true;
   /// HTTP event-loop threads; requests run on them, so a few cover many connections.
   int httpThreads = 8;
+  /// Relay sockets sharing its port, one thread each; 0: one per core.
+  int relayThreads = 0;
   /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
   bool logRequests = true;
   /// Turns on the operator's console; empty leaves it off. Hashed at start and wiped.
