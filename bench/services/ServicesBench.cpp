@@ -308,6 +308,60 @@ void BM_RelayForwardRateVsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayForwardRateVsDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+/// Datagrams per second the relay of `server` forwards client -> host for
+/// `pairs` rooms at once, each room's sender on a thread of its own.
+double forwardRate(Server& server, int pairs, std::chrono::milliseconds duration) {
+  struct Room {
+    relay::RelayDatagramClient host{relayAuthenticator()}, client{relayAuthenticator()};
+  };
+  std::vector<std::unique_ptr<Room>> rooms;
+  for (int i = 0; i < pairs; ++i) {
+    Json allocation = server.post("/v1/relay/allocations", {{"maxConnections", 1}});
+    auto code = server.http->Get(("/v1/relay/allocations/" + allocation["allocationId"].get<std::string>() +
+                                  "/joincode").c_str(), server.auth);
+    Json joined = server.post("/v1/relay/join", {{"joinCode", Json::parse(code->body)["joinCode"]}});
+    auto room = std::make_unique<Room>();
+    if (!room->host.connect(RelayEcho::data(allocation, true), 5s) ||
+        !room->client.connect(RelayEcho::data(joined, false), 5s))
+      return 0;
+    int big = 4 * 1024 * 1024;
+    setsockopt(room->host.nativeHandle(), SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    rooms.push_back(std::move(room));
+  }
+  const std::vector<std::uint8_t> payload(200, 0x33);
+  std::atomic<std::int64_t> received{0};
+  const auto end = Clock::now() + duration;
+  std::vector<std::thread> senders;
+  for (auto& room : rooms)
+    senders.emplace_back([&, r = room.get()] {
+      std::int64_t mine = 0;
+      while (Clock::now() < end) {
+        for (int i = 0; i < 32; ++i) r->client.send(0, payload.data(), payload.size());
+        while (auto event = r->host.receive(0ms)) mine += event->type == relay::RelayEvent::Type::Data;
+      }
+      received += mine;
+    });
+  for (std::thread& t : senders) t.join();
+  return static_cast<double>(received) / std::chrono::duration<double>(duration).count();
+}
+
+// Many rooms at once: the relay's sockets on every core against one socket
+// on one thread, both the shipped binary.
+void BM_RelayForwardRateManyRoomsAllCoresVsOne(benchmark::State& state) {
+  Server one({"--relay-threads", "1"});
+  Server all;
+  const int pairs = static_cast<int>(state.range(0));
+  double oneRate = 0, allRate = 0;
+  for (auto _ : state) {
+    oneRate = forwardRate(one, pairs, 1500ms);
+    allRate = forwardRate(all, pairs, 1500ms);
+  }
+  state.counters["one_thread_per_s"] = oneRate;
+  state.counters["all_cores_per_s"] = allRate;
+  state.counters["ratio"] = oneRate > 0 ? allRate / oneRate : 0;
+}
+BENCHMARK(BM_RelayForwardRateManyRoomsAllCoresVsOne)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
