@@ -8,6 +8,12 @@ namespace openride::services {
 
 /// The environment variable the operator key is read from when no option gives it.
 inline constexpr const char* kOperatorKeyVariable = "OPENRIDE_OPERATOR_KEY";
+/// Every option with a value is also read from OPENRIDE_SERVICES_<NAME>
+/// ("--lobby-timeout": OPENRIDE_SERVICES_LOBBY_TIMEOUT).
+inline constexpr const char* kSettingsVariablePrefix = "OPENRIDE_SERVICES_";
+/// The passwords of the PostgreSQL store and the Redis cache, when not in a file.
+inline constexpr const char* kDatabasePasswordVariable = "OPENRIDE_SERVICES_DATABASE_PASSWORD";
+inline constexpr const char* kCachePasswordVariable = "OPENRIDE_SERVICES_CACHE_PASSWORD";
 
 enum class CommandLineResult { Run, Help, Version, Error };
 

@@ -50,6 +50,9 @@ const std::vector<Library> kLibraries = {
     // The services server signs its tokens with it.
     {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "services/"}},
     {"SQLite", {"sqlite3.h"}, {"platform/sqlite/", "services/"}},
+    // A fleet's shared store and shared state, each in its own folder of the server.
+    {"libpq", {"libpq-fe.h", "libpq/", "postgresql/"}, {"services/postgres/"}},
+    {"hiredis", {"hiredis/", "hiredis.h"}, {"services/redis/"}},
     {"SDL", {"SDL2/", "SDL.h"}, {"platform/sdl/"}},
     {"OpenGL", {"epoxy/", "GL/"}, {"platform/gl/"}},
     {"stb", {"stb/", "stb_"}, {"platform/gl/"}},
