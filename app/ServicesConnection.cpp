@@ -8,7 +8,8 @@
 namespace openride::services {
 
 Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::string& address,
-                                                                     const std::string& listenHost) {
+                                                                     const std::string& listenHost,
+                                                                     const std::string& advertsFolder) {
   using R = Result<std::unique_ptr<ServicesConnection>>;
   std::unique_ptr<ServicesConnection> connection(new ServicesConnection());
   HttpServicesSettings settings;
@@ -24,6 +25,7 @@ Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::
       options.relayPublicHost = listenHost;
     }
     options.httpThreads = 2;
+    options.advertsFolder = advertsFolder;
     connection->embedded_ = std::make_unique<ServicesServer>(options);
     try {
       connection->embedded_->start();

@@ -21,8 +21,10 @@ class ServicesConnection {
   /// "services") when the address is malformed or the embedded server cannot start.
   /// An embedded server listens on loopback, or on `listenHost` (an IPv4
   /// address of this machine) so that players on the same network can reach it.
+  /// An embedded server serves the house adverts of `advertsFolder` when it is given.
   static Result<std::unique_ptr<ServicesConnection>> open(const std::string& address,
-                                                          const std::string& listenHost = "");
+                                                          const std::string& listenHost = "",
+                                                          const std::string& advertsFolder = "");
   ~ServicesConnection();
 
   ServicesBackend& backend();

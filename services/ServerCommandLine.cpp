@@ -45,13 +45,13 @@ constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
 // The options that take a value; anything else that is not --help or
 // --version is unknown, whether or not a value follows it.
-constexpr std::array<const char*, 21> kValueOptions = {
+constexpr std::array<const char*, 22> kValueOptions = {
     "--http",           "--relay",          "--relay-public",         "--db",
     "--lobby-timeout",  "--relay-timeout",  "--threads",              "--token-lifetime",
     "--max-header-bytes", "--max-headers",  "--max-body",             "--header-timeout",
     "--idle-timeout",   "--connections-per-address", "--sign-ins-per-address", "--lobbies-per-player",
     "--lobbies-per-address", "--relay-binds-per-second", "--relay-datagrams-per-second",
-    "--operator-key", "--operator-key-file"};
+    "--operator-key", "--operator-key-file", "--adverts"};
 
 bool takesValue(const std::string& arg) {
   return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
@@ -109,6 +109,7 @@ std::string serverUsage() {
          "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
          "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
          "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
+         "  --adverts DIR           serve house adverts from DIR/creatives.json (default: none)\n"
          "  --version               print the version\n"
          "\n"
          "The operator's console (a web page at /console and JSON under /v1/admin) is on only\n"
@@ -176,6 +177,9 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       ok = parseNumber(value, 1e6, settings.relayBindsPerSecond);
     } else if (arg == "--relay-datagrams-per-second") {
       ok = parseNumber(value, 1e7, settings.relayDatagramsPerSecond);
+    } else if (arg == "--adverts") {
+      ok = !value.empty();
+      options.advertsFolder = value;
     } else if (arg == "--operator-key") {
       ok = !value.empty();
       options.operatorKey = value;

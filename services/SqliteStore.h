@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "services/AdvertStore.h"
 #include "services/ServiceStore.h"
 #include "services/SqliteDatabase.h"
 
@@ -13,7 +14,8 @@ namespace openride::services {
 class SqliteStore final : public AuthStore,
                           public LobbyStore,
                           public AllocationStore,
-                          public OperatorStore {
+                          public OperatorStore,
+                          public AdvertStore {
  public:
   explicit SqliteStore(const std::string& path);
 
@@ -42,13 +44,16 @@ class SqliteStore final : public AuthStore,
   void deleteAllocation(const std::string& hostId) override;
   std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) override;
 
-  // Defined in SqliteOperatorQueries.cpp.
+  // Defined in SqliteOperatorQueries.cpp (the advert rows in SqliteAdvertQueries.cpp).
   OperatorLobbyPage operatorLobbies(const std::string& nameContains, int offset, int count,
                                     std::int64_t aliveSinceMs) override;
   std::int64_t signInsSince(std::int64_t sinceMs) override;
   std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) override;
   std::vector<AdvertCounts> advertCounts() override;
   void addAdvertCounts(const AdvertCounts& delta) override;
+  std::string lastAdvertServed(const std::string& playerId, const std::string& unit) override;
+  void rememberAdvertServed(const std::string& playerId, const std::string& unit,
+                            const std::string& creativeId, std::int64_t nowMs) override;
 
  private:
   void createSchema();

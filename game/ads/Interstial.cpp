@@ -1,0 +1,105 @@
+#include "game/ads/Interstial.h"
+
+#include "core/log/Log.h"
+#include "core/scene/Engine.h"
+#include "game/ads/AdvertSetup.h"
+
+namespace openride::ads {
+
+std::shared_ptr<InterstitialAdvert> Interstial::_interstitialAd;
+bool Interstial::loaded = false;
+
+namespace {
+
+/// The placement whose events an advert raises: the one that loaded it, or,
+/// when a scene change took that one away, the first live one now.
+Interstial* placementNow(const Ref<Interstial>& loader) {
+  if (Interstial* p = loader.get()) return p;
+  return Engine::hasCurrent() ? Engine::current().findFirst<Interstial>() : nullptr;
+}
+
+}  // namespace
+
+Interstial::Interstial() : _adUnitId(adUnitSetting(kUnitSetting, kDefaultUnit)) {}
+
+void Interstial::onCreate() {
+  defineOperation("LoadInterstitialAd", &Interstial::LoadInterstitialAd);
+  defineOperation("ShowInterstitialAd", &Interstial::ShowInterstitialAd);
+}
+
+void Interstial::onStart() {
+  setUpAdverts(true);
+  if (!loaded) LoadInterstitialAd();
+  loaded = true;
+}
+
+void Interstial::LoadInterstitialAd() {
+  if (_interstitialAd) {
+    _interstitialAd->destroy();
+    _interstitialAd.reset();
+  }
+  log::debug("Carregando o anúncio intersticial.");
+  AdvertLayer* layer = layerFor("the interstitial");
+  if (!layer) return;
+  Ref<Interstial> self(this);
+  layer->loadInterstitial(_adUnitId, consentedRequest(),
+                          [self](std::shared_ptr<InterstitialAdvert> ad, const AdvertError& error) {
+                            if (!ad) {
+                              log::error("anúncio intersticial falhou ao carregar um anúncio with error : ",
+                                         error.message);
+                              return;
+                            }
+                            log::debug("Anúncio intersticial carregado com resposta : ", ad->responseDescription());
+                            // A load that finishes after a newer one must not leave two adverts alive.
+                            if (_interstitialAd && _interstitialAd != ad) _interstitialAd->destroy();
+                            _interstitialAd = ad;
+                            if (Interstial* p = placementNow(self)) p->RegisterEventHandlers(*ad);
+                          });
+}
+
+void Interstial::RegisterEventHandlers(InterstitialAdvert& interstitialAd) {
+  Ref<Interstial> self(this);
+  FullScreenEvents& e = interstitialAd.events;
+  e.paid = [self](const AdvertValue& v) {
+    if (Interstial* p = placementNow(self)) p->OnAdPaid.invoke(v);
+  };
+  e.impression = [self] {
+    if (Interstial* p = placementNow(self)) p->OnAdImpressionRecorded.invoke();
+  };
+  e.clicked = [self] {
+    if (Interstial* p = placementNow(self)) p->OnAdClicked.invoke();
+  };
+  e.opened = [self] {
+    if (Interstial* p = placementNow(self)) p->OnAdFullScreenContentOpened.invoke();
+  };
+  e.closed = [self] {
+    Interstial* p = placementNow(self);
+    if (!p) return;
+    p->OnAdFullScreenContentClosed.invoke();
+    p->LoadInterstitialAd();
+  };
+  e.showFailed = [self](const AdvertError& error) {
+    Interstial* p = placementNow(self);
+    if (!p) return;
+    p->OnAdFullScreenContentFailed.invoke(error.message);
+    p->LoadInterstitialAd();
+  };
+}
+
+void Interstial::ShowInterstitialAd() {
+  if (_interstitialAd && _interstitialAd->canShow()) {
+    _interstitialAd->show();
+    return;
+  }
+  log::debug("O anúncio intersticial ainda não está pronto.");
+  if (!loaded) LoadInterstitialAd();
+  loaded = true;
+}
+
+void Interstial::forgetShared() {
+  if (_interstitialAd) _interstitialAd->destroy();
+  _interstitialAd.reset();
+  loaded = false;
+}
+
+}  // namespace openride::ads
