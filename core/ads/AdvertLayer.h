@@ -74,7 +74,8 @@ class FullScreenAdvert {
   virtual bool canShow() const = 0;
   /// Says what was served, for the log.
   virtual std::string responseDescription() const = 0;
-  /// Frees the advert; a showing one is taken off the screen without its closed event.
+  /// Frees the advert. One on screen stays there until the player closes it, with its
+  /// events and reward: the placements load the next advert as soon as one starts showing.
   virtual void destroy() = 0;
 
   FullScreenEvents events;

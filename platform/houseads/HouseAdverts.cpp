@@ -79,22 +79,25 @@ void FullScreenState::show(const std::weak_ptr<ads::FullScreenAdvert>& self, boo
   const services::AdvertCreative& c = loaded_.creative;
   const std::string unit = unit_, creativeId = c.id, target = c.target;
   const LinkPtr link = link_;
+  // The screen's buttons hold the advert while it shows, whoever else lets go of it.
+  const std::shared_ptr<ads::FullScreenAdvert> keep = self.lock();
   FullScreenHandlers handlers;
   handlers.onClick = whileAlive(self, [link, unit, creativeId, target](ads::FullScreenAdvert& a) {
     if (a.events.clicked) a.events.clicked();
     link->report(unit, creativeId, AdvertEventKind::Click);
     link->openTarget(target);
   });
-  handlers.onClose = [this, self] {
-    if (self.expired() || stage_ != Stage::Showing) return;
+  handlers.onClose = [this, keep] {
+    if (stage_ != Stage::Showing) return;
     stage_ = Stage::Done;
     removeScreen();
-    link_->post(whileAlive(self, [](ads::FullScreenAdvert& a) {
-      if (a.events.closed) a.events.closed();
-    }));
+    // Held until its closed event has run: nothing else may hold it by then.
+    link_->post([keep] {
+      if (keep->events.closed) keep->events.closed();
+    });
   };
-  handlers.onFinished = [self, onWatched = std::move(onWatched)] {
-    if (!self.expired() && onWatched) onWatched();
+  handlers.onFinished = [keep, onWatched = std::move(onWatched)] {
+    if (onWatched) onWatched();
   };
   screen_ = buildFullScreen(*link_->engine, loaded_.picture, c.title, static_cast<float>(c.seconds), rewarded,
                             std::move(handlers));
@@ -108,6 +111,7 @@ void FullScreenState::show(const std::weak_ptr<ads::FullScreenAdvert>& self, boo
 }
 
 void FullScreenState::destroy() {
+  if (stage_ == Stage::Showing) return;  // it ends when the player closes it
   stage_ = Stage::Destroyed;
   removeScreen();
 }

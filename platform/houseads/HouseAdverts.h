@@ -1,8 +1,8 @@
 #pragma once
 // The house adverts themselves: a banner view, and interstitial and rewarded
 // adverts made from one creative each. A full-screen advert goes
-// ready -> showing -> done, once; destroying it at any point takes it off the
-// screen without a closed event.
+// ready -> showing -> done, once. Destroying a ready one frees it; a showing
+// one keeps itself alive on screen until the player closes it.
 #include <memory>
 #include <string>
 
