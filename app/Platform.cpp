@@ -143,7 +143,8 @@ class WiredPlatform : public Platform {
     // The game's own services serve the house adverts of its content folder, when it has them.
     std::string adverts = Content::root() + "/ads";
     if (!std::filesystem::exists(adverts + "/creatives.json")) adverts.clear();
-    auto connection = services::ServicesConnection::open(address, Settings::get("servicesListen"), adverts);
+    auto connection = services::ServicesConnection::open(
+        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile")});
     if (!connection) {
       log::error("cloud services unavailable: ", connection.error().message);
       return;

@@ -57,11 +57,10 @@ bool takesValue(const std::string& arg) {
   return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
 }
 
-// 16 bytes: shorter keys could be guessed through the login's allowance.
-constexpr std::size_t kShortestOperatorKey = 16;
+}  // namespace
 
-/// The file's text without its trailing line break or spaces.
-bool readKeyFile(const std::string& path, std::string& key) {
+// The file's text without its trailing line break or spaces.
+bool readOperatorKeyFile(const std::string& path, std::string& key) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream text;
@@ -71,8 +70,6 @@ bool readKeyFile(const std::string& path, std::string& key) {
     key.pop_back();
   return true;
 }
-
-}  // namespace
 
 #ifndef OPENRIDE_VERSION
 #define OPENRIDE_VERSION "0.0.0"
@@ -185,7 +182,7 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       options.operatorKey = value;
     } else if (arg == "--operator-key-file") {
       // An unreadable or empty file must not quietly leave the console off.
-      if (!readKeyFile(value, options.operatorKey) || options.operatorKey.empty()) {
+      if (!readOperatorKeyFile(value, options.operatorKey) || options.operatorKey.empty()) {
         message = arg + ": \"" + value + "\" cannot be read or holds no key";
         return CommandLineResult::Error;
       }

@@ -230,7 +230,7 @@ def garage():
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
         SelectBtn="Canvas/Garage/SelectBtn", Interstial=ADVERTS)
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 144), (560, 116), [
         text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
         button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
@@ -242,7 +242,7 @@ def garage():
         button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
         button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
         *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
-        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("SelectBtn", BOTTOM, (0, 64), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
         button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
                bind=carousel("PlayGame")),
     ])

@@ -1,24 +1,13 @@
 #include "game/ads/Interstial.h"
 
 #include "core/log/Log.h"
-#include "core/scene/Engine.h"
 #include "game/ads/AdvertSetup.h"
+#include "game/ads/FullScreenPlacement.h"
 
 namespace openride::ads {
 
 std::shared_ptr<InterstitialAdvert> Interstial::_interstitialAd;
 bool Interstial::loaded = false;
-
-namespace {
-
-/// The placement whose events an advert raises: the one that loaded it, or,
-/// when a scene change took that one away, the first live one now.
-Interstial* placementNow(const Ref<Interstial>& loader) {
-  if (Interstial* p = loader.get()) return p;
-  return Engine::hasCurrent() ? Engine::current().findFirst<Interstial>() : nullptr;
-}
-
-}  // namespace
 
 Interstial::Interstial() : _adUnitId(adUnitSetting(kUnitSetting, kDefaultUnit)) {}
 
@@ -58,32 +47,8 @@ void Interstial::LoadInterstitialAd() {
 }
 
 void Interstial::RegisterEventHandlers(InterstitialAdvert& interstitialAd) {
-  Ref<Interstial> self(this);
-  FullScreenEvents& e = interstitialAd.events;
-  e.paid = [self](const AdvertValue& v) {
-    if (Interstial* p = placementNow(self)) p->OnAdPaid.invoke(v);
-  };
-  e.impression = [self] {
-    if (Interstial* p = placementNow(self)) p->OnAdImpressionRecorded.invoke();
-  };
-  e.clicked = [self] {
-    if (Interstial* p = placementNow(self)) p->OnAdClicked.invoke();
-  };
-  e.opened = [self] {
-    if (Interstial* p = placementNow(self)) p->OnAdFullScreenContentOpened.invoke();
-  };
-  e.closed = [self] {
-    Interstial* p = placementNow(self);
-    if (!p) return;
-    p->OnAdFullScreenContentClosed.invoke();
-    p->LoadInterstitialAd();
-  };
-  e.showFailed = [self](const AdvertError& error) {
-    Interstial* p = placementNow(self);
-    if (!p) return;
-    p->OnAdFullScreenContentFailed.invoke(error.message);
-    p->LoadInterstitialAd();
-  };
+  // Closed or failed to show, it is replaced at once.
+  hookFullScreenEvents(interstitialAd.events, Ref<Interstial>(this), &Interstial::LoadInterstitialAd);
 }
 
 void Interstial::ShowInterstitialAd() {

@@ -4,8 +4,8 @@
 
 #include "core/input/Application.h"
 #include "core/log/Log.h"
-#include "core/scene/Engine.h"
 #include "game/ads/AdvertSetup.h"
+#include "game/ads/FullScreenPlacement.h"
 
 namespace openride::ads {
 
@@ -13,11 +13,6 @@ std::shared_ptr<RewardedAdvert> Rewarded::_rewardedAd;
 bool Rewarded::loaded = false;
 
 namespace {
-
-Rewarded* placementNow(const Ref<Rewarded>& loader) {
-  if (Rewarded* p = loader.get()) return p;
-  return Engine::hasCurrent() ? Engine::current().findFirst<Rewarded>() : nullptr;
-}
 
 std::string rewardLine(const AdvertReward& reward) {
   std::ostringstream amount;
@@ -66,27 +61,8 @@ void Rewarded::LoadRewardedAd() {
 }
 
 void Rewarded::RegisterEventHandlers(RewardedAdvert& ad) {
-  Ref<Rewarded> self(this);
-  FullScreenEvents& e = ad.events;
   // None of them reloads: the callers load the next advert themselves.
-  e.paid = [self](const AdvertValue& v) {
-    if (Rewarded* p = placementNow(self)) p->OnAdPaid.invoke(v);
-  };
-  e.impression = [self] {
-    if (Rewarded* p = placementNow(self)) p->OnAdImpressionRecorded.invoke();
-  };
-  e.clicked = [self] {
-    if (Rewarded* p = placementNow(self)) p->OnAdClicked.invoke();
-  };
-  e.opened = [self] {
-    if (Rewarded* p = placementNow(self)) p->OnAdFullScreenContentOpened.invoke();
-  };
-  e.closed = [self] {
-    if (Rewarded* p = placementNow(self)) p->OnAdFullScreenContentClosed.invoke();
-  };
-  e.showFailed = [self](const AdvertError& error) {
-    if (Rewarded* p = placementNow(self)) p->OnAdFullScreenContentFailed.invoke(error.message);
-  };
+  hookFullScreenEvents<Rewarded>(ad.events, Ref<Rewarded>(this), nullptr);
 }
 
 bool Rewarded::showHeld(std::function<void()> onWatched) {

@@ -13,8 +13,9 @@
 namespace openride::houseads {
 namespace {
 
-// The canvas is laid out for a 800 x 600 screen; a 320 x 50 banner is then 40 % of its width.
-constexpr Vec2 kReference{800, 600};
+// Laid out for a 1280 x 720 screen and scaled with its height, as the game's own
+// canvases are: a standard banner is then 320 x 50 pixels at 720 lines.
+constexpr Vec2 kReference{1280, 720};
 
 gui::RectLayout& place(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
   auto& r = object.addComponent<gui::RectLayout>();
@@ -31,6 +32,7 @@ SceneObject& advertCanvas(Engine& engine, const char* name) {
   auto& canvas = root.addComponent<gui::Canvas>();
   canvas.referenceResolution = kReference;
   canvas.sortOrder = kAdvertCanvasOrder;
+  canvas.heightWeight = 1;
   engine.keepAcrossLoads(root);
   return root;
 }
@@ -101,7 +103,7 @@ SceneObject& buildFullScreen(Engine& engine, const gui::PicturePtr& picture, con
   backdrop.addComponent<gui::Image>().color = {0.02f, 0.02f, 0.04f, 0.92f};
 
   SceneObject& card = engine.createObject(kPictureName, &root.transform());
-  place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {300, 500});
+  place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {360, 600});
   card.addComponent<gui::Image>().setPicture(picture);
   card.addComponent<gui::Button>().onClick.addListener(std::move(handlers.onClick));
 

@@ -2,6 +2,7 @@
 // game's own adverts folder: who may read the counts, what each request and
 // report adds to them, and that a player who declined personalised adverts
 // is never written down.
+#include "app/ServicesConnection.h"
 #include "services/SqliteStore.h"
 #include "tests/services/OperatorClient.h"
 #include "tests/services/ServicesFixture.h"
@@ -126,6 +127,35 @@ TEST_F(HouseAdsTest, OnlyTheListedPicturesAreServed) {
     ASSERT_TRUE(refused) << path;
     EXPECT_EQ(refused->status, 404) << path;
   }
+}
+
+}  // namespace
+}  // namespace openride::services::testing
+
+namespace openride::services::testing {
+namespace {
+
+// The game's own server instance: the adverts of the folder it is given, and
+// the counts behind the operator key of the file the settings name.
+TEST(EmbeddedHouseAdsTest, TheGamesOwnServerServesItsAdvertsAndOpensTheCountsToTheKeyFile) {
+  test::TempFolder folder("embedded-adverts");
+  const std::string keyFile = folder / "operator.key";
+  std::ofstream(keyFile) << "embedded-operator-key-0123456789\n";
+  auto opened = ServicesConnection::open("", {"", "content/ads", keyFile});
+  ASSERT_TRUE(opened) << opened.error().message;
+  ServicesClient anyone(opened.value()->httpPort());
+  EXPECT_EQ(anyone.post("/v1/ads/request", {{"unit", "openride-banner"}, {"npa", 1}}).status, 200);
+  OperatorClient operatorClient(opened.value()->httpPort());
+  EXPECT_EQ(operatorClient.get("/v1/ads/stats").status, 401);
+  operatorClient.bearer = "embedded-operator-key-0123456789";
+  OperatorReply stats = operatorClient.get("/v1/ads/stats");
+  ASSERT_EQ(stats.status, 200) << stats.message();
+  EXPECT_EQ(stats.body["units"]["openride-banner"]["fills"], 1);
+
+  std::ofstream(keyFile) << "short\n";
+  auto refused = ServicesConnection::open("", {"", "content/ads", keyFile});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("servicesOperatorKeyFile"), std::string::npos) << refused.error().message;
 }
 
 }  // namespace
