@@ -383,8 +383,7 @@ def options_panel(show):
         row(4, "Distância", slider("renderDistanceSlider", 100, 1000,
                                    **on_value("PlayerSettings", "OnRenderDistanceChanged"))),
         row(5, "Joystick", toggle("SetMode")),
-        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22,
-               bind=(ADVERTS, "Rewarded", "AssistirVideo")),
+        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22, bind=options("Rewardeds")),
         button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22, bind=options("Confgfechar")),
     ], active=show)
 

@@ -3,6 +3,7 @@
 // they raise, and that no fill or unreachable services only end in the
 // failure events while the game plays on.
 #include "game/ads/Banner.h"
+#include "game/ui/OptionsMenu.h"
 #include "tests/game/ads/HouseAdsWorld.h"
 
 namespace openride::ads::testing {
@@ -18,6 +19,15 @@ class PlacementsTest : public HouseAdsWorld {
   }
   bool interstitialReady() { return Interstial::_interstitialAd && Interstial::_interstitialAd->canShow(); }
   bool rewardedReady() { return Rewarded::_rewardedAd && Rewarded::_rewardedAd->canShow(); }
+  /// Banners on screen: the picture buttons under a banner canvas.
+  int bannersShown() {
+    int n = 0;
+    for (gui::Button* b : engine.findAll<gui::Button>()) {
+      Transform* parent = b->object().transform().parent();
+      n += parent && parent->object().name() == houseads::kBannerName;
+    }
+    return n;
+  }
 };
 
 TEST_F(PlacementsTest, AShowRequestBeforeAnyLoadStartsOneAndShowsNothing) {
@@ -181,27 +191,37 @@ TEST_F(PlacementsTest, TheConsentChoiceGoesWithEveryRequest) {
 TEST_F(PlacementsTest, EachBannerRequestDestroysTheViewBeforeANewOneLoads) {
   Banner& banner = place<Banner>();
   banner.bannerPosition = AdvertPosition::TopRight;
-  // Banners on screen: the picture buttons under a banner canvas.
-  auto bannersNamed = [&] {
-    int n = 0;
-    for (gui::Button* b : engine.findAll<gui::Button>())
-      n += b->object().transform().parent() && b->object().transform().parent()->object().name() == houseads::kBannerName;
-    return n;
-  };
-  ASSERT_TRUE(runUntil([&] { return bannersNamed() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return bannersShown() == 1; }));
   EXPECT_TRUE(logged.contains("Loading Banner Ad"));
 
   engine.setFocus(false);
   engine.setFocus(true);
-  ASSERT_TRUE(runUntil([&] { return counts("openride-banner").fills == 3 && bannersNamed() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return counts("openride-banner").fills == 3 && bannersShown() == 1; }));
   engine.runFrames(10, kFrame);
-  EXPECT_EQ(bannersNamed(), 1) << "each new view destroyed the one before";
+  EXPECT_EQ(bannersShown(), 1) << "each new view destroyed the one before";
   EXPECT_EQ(logged.count("Destroying banner ad"), 2u);
 
   engine.destroy(banner.object());
   engine.runFrames(2, kFrame);
-  EXPECT_EQ(bannersNamed(), 0);
+  EXPECT_EQ(bannersShown(), 0);
   EXPECT_EQ(logged.count("Destroying banner ad"), 3u);
+}
+
+TEST_F(PlacementsTest, TheOptionsPanelTakesTheBannerOffWhileItShowsAndItsResetShowsAnInterstitial) {
+  place<Banner>("Banner");
+  place<Interstial>("Interstial");
+  SceneObject& panel = engine.createObject("configuraçao");
+  auto& options = engine.createObject("MenuLogic").addComponent<ui::OptionsMenu>();
+  options.configuracao = &panel;
+  ASSERT_TRUE(runUntil([&] { return bannersShown() == 1 && interstitialReady(); }));
+
+  options.Configabrir();
+  engine.runFrames(2, kFrame);
+  EXPECT_EQ(bannersShown(), 0);
+  options.RESETT();
+  EXPECT_FALSE(panel.isActiveOwn());
+  ASSERT_TRUE(runUntil([&] { return bannersShown() == 1; }));
+  EXPECT_NE(fullScreen(), nullptr);
 }
 
 }  // namespace
