@@ -286,13 +286,15 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
-# The interstitial and rewarded placements of a riding map: the respawn
-# counter shows them, and leaving a room shows the interstitial.
-ADVERTS = "Adverts"
+# The interstitial and rewarded placements of a riding map, each on an object
+# of its own: the respawn counter shows them, and leaving a room shows the
+# interstitial (the relay connector names its object).
+INTERSTITIAL = "Adverts/Interstial"
 
 
 def adverts():
-    return {"name": ADVERTS, "components": [{"type": "Interstial"}, {"type": "Rewarded"}]}
+    return {"name": "Adverts", "children": [{"name": "Interstial", "components": [{"type": "Interstial"}]},
+                                             {"name": "Rewarded", "components": [{"type": "Rewarded"}]}]}
 
 
 def respawn_button(rgba, warning):
@@ -327,7 +329,7 @@ def multiplayer_object(networked=False):
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
         {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
-                                              "Interstial": ADVERTS}},
+                                              "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
