@@ -54,6 +54,7 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   bool isSleeping(const physics::RigidBody& body) const override;
   void setSleeping(physics::RigidBody& body, bool sleeping) override;
   void bodySettingsChanged(physics::RigidBody& body) override;
+  void leanHoldChanged(physics::RigidBody& body) override;
 
   void applyJointSettings(physics::ConfigurableJoint& joint) override;
   Vec3 jointPosition(const physics::ConfigurableJoint& joint) const override;
@@ -85,6 +86,8 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void removeStaticObject(ColliderRecord& c);
   void removeFromWorld(BodyRecord& b);
   void addToWorld(BodyRecord& b);
+  /// Puts the body's held lean in the world, moves its target, or takes it out.
+  void syncLeanHold(BodyRecord& b);
   void connectJoints();
 
   // Bodies (BulletBodies.cpp).
