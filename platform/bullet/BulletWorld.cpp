@@ -278,7 +278,7 @@ void BulletWorld::addToWorld(BodyRecord& b) {
 void BulletWorld::syncLeanHold(BodyRecord& b) {
   const physics::RigidBody& body = *b.body;
   const bool wanted = b.inWorld && body.leanHeld() && !body.kinematic();
-  if (wanted && !b.leanHold) b.leanHold = std::make_unique<LeanHoldConstraint>(b);
+  if (wanted && !b.leanHold) b.leanHold = std::make_unique<LeanHoldConstraint>(*b.rb, b.comFrame);
   if (b.leanHold) {
     b.leanHold->setTarget(body.heldLean() * math::kDeg2Rad);
     b.leanHold->setOverrideNumSolverIterations(body.solverIterations());

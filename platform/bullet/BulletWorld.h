@@ -73,6 +73,10 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void detachAll();
   btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
   std::size_t bodyCount() const { return bodies_.size(); }
+  // What the world holds, for a copy of it on Bullet alone (RawBulletCopy).
+  const std::vector<std::unique_ptr<BodyRecord>>& bodies() const { return bodies_; }
+  const std::vector<std::unique_ptr<ColliderRecord>>& colliders() const { return colliders_; }
+  const BulletJointSystem& joints() const { return *joints_; }
 
  private:
   // ContactFilter: runs inside Bullet's step, between finding and solving contacts.

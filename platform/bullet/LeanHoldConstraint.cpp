@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/bullet/BodyRecord.h"
 
 namespace openride::bullet {
 
@@ -13,7 +12,8 @@ constexpr float kLevelHeadingMin = 0.05f;
 
 }  // namespace
 
-LeanHoldConstraint::LeanHoldConstraint(BodyRecord& body) : btTypedConstraint(D6_CONSTRAINT_TYPE, *body.rb), body_(body) {}
+LeanHoldConstraint::LeanHoldConstraint(btRigidBody& body, const btTransform& comFrame)
+    : btTypedConstraint(D6_CONSTRAINT_TYPE, body), comFrame_(comFrame) {}
 
 void LeanHoldConstraint::getInfo1(btConstraintInfo1* info) {
   info->m_numConstraintRows = 1;
@@ -22,7 +22,7 @@ void LeanHoldConstraint::getInfo1(btConstraintInfo1* info) {
 
 void LeanHoldConstraint::getInfo2(btConstraintInfo2* info) {
   // Bullet's body frame is the centre-of-mass frame; the lean is the object's.
-  const btMatrix3x3 object = body_.rb->getWorldTransform().getBasis() * body_.comFrame.getBasis().transpose();
+  const btMatrix3x3 object = m_rbA.getWorldTransform().getBasis() * comFrame_.getBasis().transpose();
   const btVector3 right = object.getColumn(0);
   const btVector3 forward = object.getColumn(2);
   const btVector3 up(0, 1, 0);

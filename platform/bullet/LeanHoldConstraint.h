@@ -4,14 +4,15 @@
 // nothing else, so the tyre contacts and the held lean are solved together
 // and a side force at the tyres pushes the body sideways instead of tipping it.
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace openride::bullet {
 
-struct BodyRecord;
-
 class LeanHoldConstraint final : public btTypedConstraint {
  public:
-  explicit LeanHoldConstraint(BodyRecord& body);
+  /// `comFrame`: the body's centre-of-mass frame in its object's frame, kept
+  /// alive and up to date by the owner, since the lean is the object's.
+  LeanHoldConstraint(btRigidBody& body, const btTransform& comFrame);
 
   /// Lean to hold (radians): the roll of the body's object, 0 upright, positive to the left.
   void setTarget(float radians) { target_ = radians; }
@@ -23,7 +24,7 @@ class LeanHoldConstraint final : public btTypedConstraint {
   btScalar getParam(int, int) const override { return 0; }
 
  private:
-  BodyRecord& body_;
+  const btTransform& comFrame_;
   float target_ = 0;
 };
 
