@@ -89,9 +89,9 @@ void DatagramBridge::pump() {
     fromOutside(from, buffer_.data(), static_cast<std::size_t>(n));
   }
   const auto now = std::chrono::steady_clock::now();
-  std::vector<std::uint64_t> keys;
-  for (auto& [key, route] : routes_) keys.push_back(key);
-  for (std::uint64_t key : keys) {
+  keys_.clear();
+  for (auto& [key, route] : routes_) keys_.push_back(key);
+  for (std::uint64_t key : keys_) {
     auto it = routes_.find(key);
     if (it == routes_.end()) continue;
     Route& route = *it->second;
@@ -101,12 +101,27 @@ void DatagramBridge::pump() {
       closeRoute(key);
       continue;
     }
-    fromEnet(route);
     if (route.session && !hostSide_ && !route.session->established() && now - route.lastHello >= kHelloInterval) {
       const auto hello = route.session->hello();
       link_->send(route.key, hello.data(), hello.size());
       route.lastHello = now;
     }
+  }
+  drainRoutes();
+}
+
+void DatagramBridge::drainRoutes() {
+  // Asking each route in turn costs a system call per peer per pump, most of
+  // them finding nothing; one poll over all of them costs one.
+  readiness_.clear();
+  polled_.clear();
+  for (auto& [key, route] : routes_) {
+    readiness_.push_back(pollfd{route->socket, POLLIN, 0});
+    polled_.push_back(route.get());
+  }
+  if (readiness_.empty() || ::poll(readiness_.data(), readiness_.size(), 0) <= 0) return;
+  for (std::size_t i = 0; i < readiness_.size(); ++i) {
+    if (readiness_[i].revents & POLLIN) fromEnet(*polled_[i]);
   }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include "core/net/CipherSuite.h"
 #include "core/net/HelloCookies.h"
@@ -83,6 +84,8 @@ class DatagramBridge {
   /// Host: room for one more pending route, closing the oldest when full.
   void makeRoomForPending();
   void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size);
+  /// Moves what ENet sent to every route that has some: one readiness check for all.
+  void drainRoutes();
   void fromEnet(Route& route);
   void toEnet(Route& route, const std::uint8_t* data, std::size_t size);
   void toOutside(Route& route, const std::uint8_t* data, std::size_t size);
@@ -98,6 +101,10 @@ class DatagramBridge {
   std::map<std::uint64_t, std::unique_ptr<Route>> routes_;
   std::map<std::uint16_t, std::uint64_t> keyOfPort_;
   std::vector<std::uint8_t> buffer_;
+  // Kept from pump to pump, so a pump allocates nothing.
+  std::vector<std::uint64_t> keys_;
+  std::vector<pollfd> readiness_;
+  std::vector<Route*> polled_;
 };
 
 }  // namespace openride::enet
