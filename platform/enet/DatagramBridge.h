@@ -24,8 +24,13 @@
 #include <string>
 #include <vector>
 
-#include <enet/enet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+
+#include <enet/enet.h>
 
 #include "core/net/CipherSuite.h"
 #include "core/net/HelloCookies.h"
@@ -105,6 +110,13 @@ class DatagramBridge {
   std::vector<std::uint64_t> keys_;
   std::vector<pollfd> readiness_;
   std::vector<Route*> polled_;
+  /// ENet's datagrams to one route, read many to a system call.
+  static constexpr std::size_t kRouteBatch = 16;
+  static constexpr std::size_t kRouteSlot = 4096;
+  std::vector<std::uint8_t> routeSlots_ = std::vector<std::uint8_t>(kRouteBatch * kRouteSlot);
+  std::array<mmsghdr, kRouteBatch> routeHeaders_{};
+  std::array<iovec, kRouteBatch> routeVectors_{};
+  std::array<sockaddr_in, kRouteBatch> routeFrom_{};
 };
 
 }  // namespace openride::enet
