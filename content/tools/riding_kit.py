@@ -271,7 +271,10 @@ def rider_screen(minimap_view, networked=False):
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5}},
-        _fill()], "children": children}
+        _fill(),
+        # The reset of the options puts the local bike back on the first spawn point.
+        {"type": "CanvasSwitch", "fields": {"respawnBtn": CANVAS + "/respawnBtn", "Spawn": "SpawnPoints/Spawner0"}}],
+        "children": children}
 
 
 def loading_screen():
