@@ -58,6 +58,7 @@ std::string DinheiroCarteira::errorMessageFor(const std::string& stored) {
 
 void DinheiroCarteira::showPendingError() {
   const std::string stored = prefs::readText(kErrorKey);
+  shownError = stored;
   if (stored.empty()) return;
   if (SceneObject* box = errorBox.get()) box->setActive(true);
   if (gui::Text* text = errorText.get()) text->setText(errorMessageFor(stored));

@@ -32,6 +32,10 @@ class DinheiroCarteira : public Component {
   int ista = 0;
   /// The overlay that hides the skins until they are unlocked with diamonds.
   Ref<SceneObject> btn_bloquarParaUsarSkins;
+  /// The failure text found under "error" at start (empty when none). The
+  /// key is cleared as it is shown, so this is where the dump and scripts
+  /// read what the player was told.
+  std::string shownError;
 
   static constexpr const char* kMoneyKey = "money";
   static constexpr const char* kDiamondsKey = "diamantes";
@@ -50,6 +54,7 @@ class DinheiroCarteira : public Component {
     f("diamantes", diamantes);
     f("ista", ista);
     f("btn_bloquarParaUsarSkins", btn_bloquarParaUsarSkins);
+    f("shownError", shownError);
   }
 
   void onCreate() override;

@@ -2,8 +2,8 @@
 // committed scenario content/scenarios/menu_to_ride.json: the start scene
 // hands over to the menu, the arrows and the select button pick the ridden
 // bike (a locked one cannot be picked), and a click on play loads the riding
-// scene with the one local bike. The presses go through the pointer path, at
-// the buttons' places on the screen.
+// scene with the one local bike, made from the template of the bike picked.
+// The presses go through the pointer path, at the buttons' places on the screen.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -64,6 +64,8 @@ TEST_F(MenuToRideTest, StartLeadsToTheMenuWhereTheGarageChoosesAndPlayRidesOneLo
     EXPECT_EQ(at(t)["prefs"]["IdBike"], 1);
     ASSERT_EQ(at(t)["bikes"].size(), 1u);
     EXPECT_EQ(at(t)["bikes"][0]["local"], true);
+    // The bike selected in the garage, bike 1, the pedal bike, is the one ridden.
+    EXPECT_EQ(at(t)["watch"]["NetObject.templateName"], "bicycle");
   }
 }
 
