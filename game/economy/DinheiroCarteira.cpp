@@ -80,19 +80,22 @@ void DinheiroCarteira::mony200() {
   if (DinheiroCarteira* live = dinheiro.get()) live->Dinheiro(kFixedReward);
 }
 
-bool DinheiroCarteira::acceptsAmount(const char* operation, int valor) {
-  if (valor >= 0) return true;
-  log::warn("DinheiroCarteira.", operation, ": refused the negative amount ", valor);
-  return false;
+bool DinheiroCarteira::spendDiamonds(const char* operation, int valor) {
+  // A negative amount would run the operation backwards and pay diamonds out.
+  if (valor < 0) {
+    log::warn("DinheiroCarteira.", operation, ": refused the negative amount ", valor);
+    return false;
+  }
+  if (diamantes < valor) {
+    log::debug("nao tem dimaantes");
+    return false;
+  }
+  Diamantes(-valor);
+  return true;
 }
 
 void DinheiroCarteira::trocadiamantes(int valor) {
-  if (!acceptsAmount("trocadiamantes", valor)) return;
-  if (diamantes < valor) {
-    log::debug("nao tem dimaantes");
-    return;
-  }
-  Diamantes(-valor);
+  if (!spendDiamonds("trocadiamantes", valor)) return;
   // In 64 bits: a large exchange pays the most an int holds rather than wrapping.
   const std::int64_t paid = static_cast<std::int64_t>(valor) * kMoneyPerDiamond;
   Dinheiro(static_cast<int>(std::min<std::int64_t>(paid, INT_MAX)));
@@ -100,12 +103,7 @@ void DinheiroCarteira::trocadiamantes(int valor) {
 }
 
 void DinheiroCarteira::LiberarSkin(int valor) {
-  if (!acceptsAmount("LiberarSkin", valor)) return;
-  if (diamantes < valor) {
-    log::debug("nao tem dimaantes");
-    return;
-  }
-  Diamantes(-valor);
+  if (!spendDiamonds("LiberarSkin", valor)) return;
   if (SceneObject* lock = btn_bloquarParaUsarSkins.get()) lock->setActive(false);
   log::debug("comprou skins;");
 }

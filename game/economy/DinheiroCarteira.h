@@ -80,8 +80,8 @@ class DinheiroCarteira : public Component {
 
  private:
   void showPendingError();
-  /// Turns a refused negative amount into a warning; true when `valor` may be used.
-  static bool acceptsAmount(const char* operation, int valor);
+  /// Spends `valor` diamonds when they are held; false (and nothing spent) otherwise.
+  bool spendDiamonds(const char* operation, int valor);
 };
 
 }  // namespace openride::economy
