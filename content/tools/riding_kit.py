@@ -8,6 +8,7 @@ them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
+import garage_bikes
 import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
@@ -339,13 +340,12 @@ def multiplayer_object(networked=False):
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room. Of the
-    garage's four bikes (street, trail, sport, custom), the street bike has a
-    template of its own; the others ride the sport bike's (moto) until they do."""
+    """content/templates/player.json: the per-player object of a room, which
+    spawns the garage's bike ("IdBike") from the garage's list of templates."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": garage_bikes.templates(), "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
