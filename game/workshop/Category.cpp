@@ -1,6 +1,7 @@
 #include "game/workshop/Category.h"
 
 #include "core/log/Log.h"
+#include "game/workshop/ControleOficina.h"
 
 namespace openride::workshop {
 
@@ -19,6 +20,8 @@ void Category::OnChange(std::int32_t, std::int32_t curr) {
     log::warn(object().transform().path(), ": Category: piece ", curr, " of ", pieces.size(), " does not exist");
     return;
   }
+  // A bike hidden for the workshop shows its new variant when it shows again.
+  if (const auto* shop = componentInParents<ControleOficina>(); shop && shop->childrenHidden()) return;
   if (ModPiece* piece = pieces[static_cast<std::size_t>(curr)].get()) piece->object().setActive(true);
 }
 

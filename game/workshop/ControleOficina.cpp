@@ -113,8 +113,14 @@ void ControleOficina::holdOnSpot() {
 }
 
 void ControleOficina::showChildren(bool shown) {
+  childrenHidden_ = !shown;
   for (const Ref<SceneObject>& child : childs)
     if (SceneObject* c = child.get()) c->setActive(shown);
+  // Showing every child would show every alternative piece too: each category
+  // puts back the one it shows.
+  if (shown)
+    for (const Ref<Category>& c : categories)
+      if (Category* category = c.get()) category->OnChange(category->active.value(), category->active.value());
 }
 
 void ControleOficina::ResetCamera() { local_->resetCamera(); }

@@ -53,6 +53,8 @@ class ControleOficina : public net::NetComponent {
   void onDestroy() override;
 
   void OnChanged(bool last, bool curr);
+  /// This copy hides the bike (its rider, or the local one, is in the workshop).
+  bool childrenHidden() const { return childrenHidden_; }
   /// Middle orbit and pivot back to their values at spawn.
   static void ResetCamera();
   /// Frames a category: the pivot to `pivot`'s world position, the middle orbit to `height`, `radius`.
@@ -63,6 +65,7 @@ class ControleOficina : public net::NetComponent {
   void holdOnSpot();
   void showChildren(bool shown);
   int handler_ = 0;
+  bool childrenHidden_ = false;
   static PerWorld<Ref<ControleOficina>> owner_;
   static PerWorld<LocalWorkshop> local_;
 };

@@ -9,9 +9,14 @@ PerWorld<Ref<OficinaColorPickerController>> OficinaColorPickerController::instan
 
 Ref<OficinaColorPickerController> OficinaColorPickerController::Instance() { return instance_.get(); }
 
+OficinaColorPickerController::OficinaColorPickerController() {
+  // Defined at construction, not creation: the picker beside it raises its
+  // colour-changed event as it is created, possibly before this is.
+  defineOperation<Color>("ChangeColorFalse", std::function<void(Color)>([this](Color c) { ChangeColorFalse(c); }));
+}
+
 void OficinaColorPickerController::onCreate() {
   if (!instance_.get()) instance_.get() = Ref<OficinaColorPickerController>(this);
-  defineOperation<Color>("ChangeColorFalse", std::function<void(Color)>([this](Color c) { ChangeColorFalse(c); }));
 }
 
 void OficinaColorPickerController::UpdateController(int index, ModPiece* p) {

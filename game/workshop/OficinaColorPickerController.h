@@ -17,6 +17,7 @@ class OficinaColorPickerController : public Component {
   /// The first controller created; later ones do not replace it while it lives.
   static Ref<OficinaColorPickerController> Instance();
 
+  OficinaColorPickerController();
   void onCreate() override;
 
   /// The scene's picker shows `p`'s secondary colour for `index` 1, its primary otherwise.

@@ -213,10 +213,22 @@ TEST_F(WorkshopRoomTest, ARiderInTheWorkshopIsHiddenFromTheOthersAndTheLocalRide
   EXPECT_FALSE(shown(clientBikeOnHost)) << "a rider still in their own workshop stays hidden";
   EXPECT_FALSE(shown(*copy)) << "the client's rider is inside: the client sees no other bike";
 
-  // The client's rider leaves: both see each other again.
+  // While hidden, the host's rider picks the other exhaust: nothing of the hidden bike shows.
+  host.world.engine.makeCurrent();
+  named<Category>(*hostBike, "Escapamento")->active = 1;
+  Category& copyExhausts = *named<Category>(*copy, "Escapamento");
+  ASSERT_TRUE(runAll({&host, &client}, [&] { return copyExhausts.active.value() == 1; }));
+  EXPECT_FALSE(copyExhausts.pieces[1]->object().isActiveOwn());
+
+  // The client's rider leaves: both see each other again, each bike with only its chosen variant.
   client.world.engine.makeCurrent();
   clientRider.isOnShop = false;
   ASSERT_TRUE(runAll({&host, &client}, [&] { return shown(clientBikeOnHost) && shown(*copy); }));
+  EXPECT_TRUE(copyExhausts.pieces[1]->object().isActiveOwn());
+  EXPECT_FALSE(copyExhausts.pieces[0]->object().isActiveOwn());
+  Category& hostSeesClientExhausts = *named<Category>(clientBikeOnHost, "Escapamento");
+  EXPECT_TRUE(hostSeesClientExhausts.pieces[0]->object().isActiveOwn());
+  EXPECT_FALSE(hostSeesClientExhausts.pieces[1]->object().isActiveOwn());
 }
 
 }  // namespace

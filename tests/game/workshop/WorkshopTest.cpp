@@ -206,11 +206,17 @@ TEST_F(WorkshopTest, PaintingIsALocalPreviewUntilTheNextPieceOrBackPublishesIt) 
   EXPECT_TRUE(near(tail.primary.value(), {0.1f, 0.8f, 0.2f, 1}));
   EXPECT_TRUE(near(tail.secondary.value(), {0.9f, 0.1f, 0.6f, 1}));
 
-  // Leaving and riding on keeps the published paint.
+  // Leaving, riding on, being thrown off and put back on the bike keep the published paint.
   scene.system->EnterOficina(false);
+  world.run(0.5f);
+  auto& crash = *bikeObject().component<rider::CairdaBAKES>();
+  crash.dislodged = true;
+  world.run(0.5f);
+  crash.dislodged = false;
   world.run(0.5f);
   EXPECT_TRUE(near(tail.primary.value(), {0.1f, 0.8f, 0.2f, 1}));
   EXPECT_TRUE(near(tail.primaryMaterialColor(), {0.1f, 0.8f, 0.2f, 1}));
+  EXPECT_TRUE(near(tail.secondaryMaterialColor(), {0.9f, 0.1f, 0.6f, 1}));
 }
 
 TEST_F(WorkshopTest, PickingAnotherPiecePublishesTheOneEditedBeforeInAnyCategory) {
