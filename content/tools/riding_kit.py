@@ -312,7 +312,11 @@ def workshop_screen():
 
     icon = {"name": "Icon", "components": [_rect((0, 0.5), (26, 0), (40, 40)), {"type": "Image", "fields": {
         "color": [1, 1, 1, 1], "pressable": False}}]}
-    return {"name": WORKSHOP_CANVAS, "active": False, "components": [
+    # The canvas and its colour panel are shown in the file, so that their
+    # components are created with the scene (the slot and colour controllers
+    # take their class-wide places then); the workshop's logic hides the canvas
+    # as it is created, after them, and the menu hides the panel when it starts.
+    return {"name": WORKSHOP_CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5, "sortOrder": 1}}, _fill()],
             "children": [
@@ -327,7 +331,7 @@ def workshop_screen():
                      {"name": "Contents", "components": [_fill()]},
                      template("CategoryTemplate", "CategoryHolder", "GetPieces", [_label("", 22)]),
                      template("PieceTemplate", "PieceHolder", "SetPiece", [_label("", 20), icon])]},
-                {"name": "ColorSelector", "active": False, "components": [
+                {"name": "ColorSelector", "components": [
                     _rect((1, 0.5), (-170, 0), (300, 360))], "children": [
                     {"name": "Picker", "components": [
                         _rect((0.5, 0), (0, 150), (280, 260)),
@@ -462,7 +466,7 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
         *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
-        rider_screen(view, networked), workshop_system(p["name"] for p in police), workshop_screen(),
+        rider_screen(view, networked), workshop_screen(), workshop_system(p["name"] for p in police),
         options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "core/net/NetObject.h"
 #include "game/workshop/ControleOficina.h"
 #include "game/workshop/ModPiece.h"
 #include "tests/app/scenario/ScenarioRun.h"
@@ -19,6 +22,25 @@ namespace openride::workshop::test {
 namespace {
 
 using Json = nlohmann::json;
+
+/// The colour content/templates/<templateName>.json gives the tank's material.
+Color authoredTankColour(const std::string& templateName) {
+  std::ifstream file("content/templates/" + templateName + ".json");
+  const Json doc = Json::parse(file);
+  Color found{-1, -1, -1, 1};
+  std::function<void(const Json&)> walk = [&](const Json& o) {
+    if (o.value("name", "") == "Tank")
+      for (const Json& c : o["components"])
+        if (c["type"] == "MeshRenderer") {
+          const Json& rgba = c["fields"]["materials"][0]["color"];
+          found = {rgba[0].get<float>(), rgba[1].get<float>(), rgba[2].get<float>(), rgba[3].get<float>()};
+        }
+    for (const Json& child : o.value("children", Json::array())) walk(child);
+  };
+  for (const Json& o : doc["objects"]) walk(o);
+  EXPECT_GE(found.r, 0) << templateName << " has no tank";
+  return found;
+}
 
 class WorkshopScriptTest : public ::testing::Test, protected openride::test::GameContentWorld {
  protected:
@@ -78,8 +100,12 @@ TEST_F(WorkshopScriptTest, RideToTheSpotEnterPaintTheTankLeaveAndRideOnWithTheNe
   const Color published = tank->primary.value();
   const Color drawn = tank->primaryMaterialColor();
   EXPECT_EQ(published, drawn) << "what this peer draws is what it published";
-  // The template paints the sport bike's tank red (0.75, 0.08, 0.06); the picker's middle is another colour.
-  EXPECT_GT(std::abs(published.r - 0.75f) + std::abs(published.g - 0.08f) + std::abs(published.b - 0.06f), 0.1f);
+  // Not the colour the bike's template gives its tank: the picker's middle is another one.
+  const Color authored = authoredTankColour(local->component<net::NetObject>()->templateName);
+  EXPECT_GT(std::abs(published.r - authored.r) + std::abs(published.g - authored.g) +
+                std::abs(published.b - authored.b),
+            0.1f)
+      << "authored " << authored << ", published " << published;
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include "core/physics/RigidBody.h"
 #include "core/prefs/Preferences.h"
+#include "core/render/Camera.h"
 #include "core/render/FreeLookRig.h"
 #include "game/rider/CairdaBAKES.h"
 #include "game/workshop/Category.h"
+#include "game/workshop/ControleCamera.h"
 #include "game/workshop/ControleOficina.h"
 #include "game/workshop/ModPiece.h"
 #include "tests/game/bike/BikeWorld.h"
@@ -152,6 +154,9 @@ TEST_F(WorkshopTest, ACategoryFramesTheCameraAndBackRestoresItThenLeaves) {
   const render::RigOrbit spawnOrbit = local.CMFreelook->middleOrbit();
   const Vec3 spawnPivot = local.pivoCamera->transform().localPosition();
 
+  SceneObject& mainCamera = world.engine.createObject("Main Camera");
+  mainCamera.setTag("MainCamera");
+  mainCamera.addComponent<render::Camera>();
   openCategory("Rabeta");
   Category* tail = category("Rabeta");
   ASSERT_NE(tail, nullptr);
@@ -162,7 +167,11 @@ TEST_F(WorkshopTest, ACategoryFramesTheCameraAndBackRestoresItThenLeaves) {
   EXPECT_LT(Vec3::distance(local.pivoCamera->transform().position(), framed), 1e-4f);
   EXPECT_FLOAT_EQ(local.CMFreelook->middleOrbit().height, tail->height);
   EXPECT_FLOAT_EQ(local.CMFreelook->middleOrbit().radius, tail->radius);
-  EXPECT_TRUE(local.CMFreelook->enabled()) << "the orbit rig is the workshop's view";
+  // The orbit rig is the workshop's view: it flies the main camera on the category's orbit round its pivot.
+  world.frame();
+  const Vec3 offset = mainCamera.transform().position() - local.pivoCamera->transform().position();
+  EXPECT_NEAR(offset.y, tail->height, 1e-3);
+  EXPECT_NEAR(std::hypot(offset.x, offset.z), tail->radius, 1e-3);
 
   scene.system->EnterOficina(false);  // back to the categories, still inside
   world.frame();
@@ -174,9 +183,33 @@ TEST_F(WorkshopTest, ACategoryFramesTheCameraAndBackRestoresItThenLeaves) {
   EXPECT_FLOAT_EQ(local.CMFreelook->middleOrbit().radius, spawnOrbit.radius);
   EXPECT_LT(Vec3::distance(local.pivoCamera->transform().localPosition(), spawnPivot), 1e-5f);
 
-  scene.system->EnterOficina(false);  // and out
+  scene.system->EnterOficina(false);  // and out: the chase camera has the main camera back
   EXPECT_FALSE(shop->isOnShop.value());
-  EXPECT_FALSE(local.CMFreelook->enabled());
+  const Vec3 left = mainCamera.transform().position();
+  world.run(0.2f);
+  EXPECT_LT(Vec3::distance(mainCamera.transform().position(), left), 1e-5f) << "the rig no longer moves it";
+}
+
+TEST_F(WorkshopTest, TheCameraTwinKeepsItsOwnSavedOrbitAndRestoresItOnLeaving) {
+  auto& twin = bikeObject().addComponent<ControleCamera>();
+  world.frame();
+  LocalWorkshop& own = ControleCamera::local();
+  ASSERT_TRUE(own.CMFreelook);
+  ASSERT_NE(&own, &ControleOficina::local()) << "its class-wide values are its own";
+  const render::RigOrbit saved = own.CMFreelook->middleOrbit();
+
+  twin.isOnShop = true;
+  EXPECT_TRUE(scene.workshopCanvas->isActiveOwn());
+  const Vec3 p = bikeObject().transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-4);
+  EXPECT_NEAR(p.z, 0, 1e-4);
+
+  own.CMFreelook->middleOrbit() = {0.2f, 0.9f};
+  ControleOficina::local().realHeight = 7;  // the workshop controller's copy is not the one restored
+  twin.isOnShop = false;
+  EXPECT_FALSE(scene.workshopCanvas->isActiveOwn());
+  EXPECT_FLOAT_EQ(own.CMFreelook->middleOrbit().height, saved.height);
+  EXPECT_FLOAT_EQ(own.CMFreelook->middleOrbit().radius, saved.radius);
 }
 
 TEST_F(WorkshopTest, PaintingIsALocalPreviewUntilTheNextPieceOrBackPublishesIt) {
