@@ -3,7 +3,8 @@
 - Each paintable piece (bike_models.PAINTABLE) gets a ModPiece: a primary paint
   slot on its material 0. The tail section is two-tone (the lower half is the
   primary slot, the upper stripe the secondary one), and the front fender has
-  only a secondary slot, so the menu shows every kind of slot list.
+  only a secondary slot, so the menu shows every kind of slot list; the
+  exhausts are chosen but not painted (no slot).
 - The pieces are grouped in categories (Category components on the bike's
   "Oficina" child), each with the camera framing used while it is open. The
   motorbikes' exhaust category has two alternatives, one shown at a time.
@@ -106,6 +107,9 @@ def add_workshop(s, root, components):
         o = _find(root, piece)
         if piece == "FrontFender":
             _mod_piece(o, primary=False, secondary=True)
+        elif piece.startswith("Exhaust"):
+            # Chosen, not painted: the rev cut swaps the exhaust's materials for its glow.
+            _mod_piece(o, primary=False, secondary=False)
         else:
             _mod_piece(o, primary=True, secondary=(piece == "TailSection"))
     paths = _paths(root, "", {})

@@ -274,23 +274,30 @@ TEST_F(WorkshopTest, PickingAnotherPiecePublishesTheOneEditedBeforeInAnyCategory
 }
 
 TEST_F(WorkshopTest, AlternativePiecesShowOneAtATimeAndAPieceWithoutSlotsHidesTheColourPanel) {
-  openCategory("Escapamento");
+  // A painted piece first, so the colour panel shows.
+  openCategory("Tanque");
+  pick(0);
+  ASSERT_TRUE(scene.colorSelector->isActiveOwn());
+  scene.system->EnterOficina(false);
+
   Category& exhausts = *category("Escapamento");
   ASSERT_EQ(exhausts.pieces.size(), 2u);
   EXPECT_TRUE(exhausts.pieces[0]->object().isActiveOwn());
   EXPECT_FALSE(exhausts.pieces[1]->object().isActiveOwn());
-
+  entry("GetPieces:Escapamento")->component<CategoryHolder>()->GetPieces();
+  world.frame();
   pick(1);
   EXPECT_EQ(exhausts.active.value(), 1);
   EXPECT_FALSE(exhausts.pieces[0]->object().isActiveOwn());
   EXPECT_TRUE(exhausts.pieces[1]->object().isActiveOwn());
-  EXPECT_TRUE(scene.colorSelector->isActiveOwn());
-
-  exhausts.pieces[0]->PrimaryColor.enabled = false;  // a piece with no paint slot
-  pick(0);
-  EXPECT_EQ(exhausts.active.value(), 0);
+  // The exhausts are chosen, not painted.
   EXPECT_TRUE(scene.dropdown->options.empty());
   EXPECT_FALSE(scene.colorSelector->isActiveOwn());
+
+  pick(0);
+  EXPECT_EQ(exhausts.active.value(), 0);
+  EXPECT_TRUE(exhausts.pieces[0]->object().isActiveOwn());
+  EXPECT_FALSE(exhausts.pieces[1]->object().isActiveOwn());
 }
 
 TEST_F(WorkshopTest, TwoBikesFromOneTemplateArePaintedApart) {
