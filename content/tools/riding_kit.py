@@ -318,9 +318,10 @@ def workshop_screen():
     # components are created with the scene (the slot and colour controllers
     # take their class-wide places then); the workshop's logic hides the canvas
     # as it is created, after them, and the menu hides the panel when it starts.
+    # A drag across the middle third turns the orbit camera round the bike.
     return {"name": WORKSHOP_CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
-                                      "heightWeight": 0.5, "sortOrder": 1}}, _fill()],
+                                      "heightWeight": 0.5, "sortOrder": 1}}, _fill(), {"type": "DragCamera"}],
             "children": [
                 _with_argument(_button("EnterOficina:false", "VOLTAR", (0, 1), (90, -40), (150, 56), grey,
                                        on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), False),

@@ -13,6 +13,7 @@
 #include "core/gui/Text.h"
 #include "core/math/Quat.h"
 #include "core/scene/Engine.h"
+#include "game/cameras/DragCamera.h"
 #include "game/workshop/CategoryHolder.h"
 #include "game/workshop/OficinaColorPickerController.h"
 #include "game/workshop/OficinaDropdownController.h"
@@ -46,6 +47,7 @@ struct WorkshopScene {
     police = &engine.createObject("PoliceCar");
 
     workshopCanvas = &engine.createObject("OficinaCanvas");
+    workshopCanvas->addComponent<cameras::DragCamera>();
     SceneObject& menuObject = engine.createObject("Menu", &workshopCanvas->transform());
     SceneObject& contents = engine.createObject("Contents", &menuObject.transform());
     SceneObject& categoryTemplate = entryTemplate(engine, menuObject, "CategoryTemplate");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/physics/RigidBody.h"
@@ -16,6 +17,7 @@
 #include "game/workshop/ControleCamera.h"
 #include "game/workshop/ControleOficina.h"
 #include "game/workshop/ModPiece.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "tests/game/bike/BikeWorld.h"
 #include "tests/game/workshop/WorkshopScene.h"
 
@@ -188,6 +190,31 @@ TEST_F(WorkshopTest, ACategoryFramesTheCameraAndBackRestoresItThenLeaves) {
   const Vec3 left = mainCamera.transform().position();
   world.run(0.2f);
   EXPECT_LT(Vec3::distance(mainCamera.transform().position(), left), 1e-5f) << "the rig no longer moves it";
+}
+
+TEST_F(WorkshopTest, ADragAcrossTheMiddleOfTheScreenTurnsTheOrbitOnlyInsideTheWorkshop) {
+  std::unique_ptr<HeadlessPlatform> platform = installHeadless(world.engine, {900, 600});
+  render::FreeLookRig& rig = *ControleOficina::local().CMFreelook;
+  auto drag = [&](float fromX, float toX) {
+    platform->input().pointerPress(0, {fromX, 300});
+    world.frame();
+    platform->input().pointerMove(0, {toX, 300});
+    world.frame();
+    platform->input().pointerRelease(0, {toX, 300});
+    world.frame();
+  };
+  const float outside = rig.heading;
+  drag(400, 450);
+  EXPECT_FLOAT_EQ(rig.heading, outside) << "riding, the drag turns nothing";
+
+  scene.system->EnterOficina(true);
+  world.frame();
+  const float before = rig.heading;
+  drag(400, 450);  // 50 pixels inside the middle third (300..600)
+  EXPECT_NEAR(std::fmod(rig.heading - before + 360, 360), 50 * cameras::DragCamera::kAxisPerPixel, 1e-3);
+  const float turned = rig.heading;
+  drag(100, 200);  // the left third belongs to the menu
+  EXPECT_FLOAT_EQ(rig.heading, turned);
 }
 
 TEST_F(WorkshopTest, TheCameraTwinKeepsItsOwnSavedOrbitAndRestoresItOnLeaving) {
