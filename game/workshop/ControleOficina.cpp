@@ -1,6 +1,5 @@
 #include "game/workshop/ControleOficina.h"
 
-#include "core/math/MathUtil.h"
 #include "core/math/Quat.h"
 #include "core/render/Camera.h"
 #include "game/rider/CairdaBAKES.h"
