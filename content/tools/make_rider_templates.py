@@ -13,7 +13,8 @@ switching a constraint on doesn't jerk the body; the hand targets sit on the
 moto template's grips when the rider object is placed on SEAT_POINT (below),
 and the script checks that every hand and foot target is within reach. In the
 riding pose the neck leans about 32 degrees forward of straight up from the
-rider's origin: the rider IK's `rotationOffset.x` keeps that lean.
+rider's origin; the rider IK swings the chest target less far forward
+(`rotationOffset.x`) and pitches the whole rider by as much again.
 
     python3 content/tools/make_rider_templates.py [--check]
 
@@ -382,7 +383,10 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
         children=[target("HipTarget", hips_pos, euler_of(riding["Hips"][1]))]))
     # The chest target is a direct child of an object at the rider's origin:
     # the rider IK code swings it on a sphere about that origin.
-    constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", riding["Neck"][0],
+    # A tenth nearer the origin than the riding pose's neck: swung upright by
+    # the IK about the seat, the target stays within the spine's reach.
+    chest_at = tuple(c * CHEST_TARGET_SHARE for c in riding["Neck"][0])
+    constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", chest_at,
                                 "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5))))
     head_pos = riding["Head"][0]
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
@@ -435,6 +439,8 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
     ])
 
 
+# Share of the riding pose's neck distance from the seat at which the chest target sits.
+CHEST_TARGET_SHARE = 0.9
 # The rider IK's tuning. The weights follow the bike's scaled speed (full at
 # 5 m/s): standing, the chest and hips keep some of the idle clip's ease.
 CHEST_IK_RANGE = (0.3, 1)
