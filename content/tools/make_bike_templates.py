@@ -180,7 +180,7 @@ def bike(spec):
         children.append(pedals)
     rider, handle_targets, frame_targets = bike_models.rider(s)
     handles["children"] += handle_targets
-    children += [rider, bike_models.rider_screen(s)] + frame_targets + rider_on_bike.tricks(s)
+    children += [rider, bike_models.rider_screen(s)] + frame_targets + rider_on_bike.tricks(s, bike_models.seat_point(s))
     children.append(rider_on_bike.second_camera(s, bike_models.seat_point(s)))
 
     engine = s["engine"]

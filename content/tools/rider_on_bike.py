@@ -26,18 +26,28 @@ def mounted_rider(s, seat, grips, ground_y, pegs):
 
 
 # The tricks, each a pose of some hand and foot targets while on a wheelie.
-# A pose is (limb, where in the bike's frame, Euler degrees); "hand" opens
-# that hand. Reach: the arm is 0.56 m from shoulder to wrist.
+# A pose is (side, limb, where, Euler degrees): a hand's place is its offset
+# from that shoulder (the arm reaches 0.56 m), a foot's is in the bike's frame,
+# beside the rear wheel at the axle's height. A posed hand opens.
 TRICKS = [
     {"name": "TrickOneHand", "mode": "AfterValue", "start": 25, "end": 0,
-     "poses": [("Right", "hand", (0.45, 1.55, 0.0), (0, 0, -40))]},
+     "poses": [("Right", "hand", (0.25, 0.3, 0.05), (0, 0, -40))]},
     {"name": "TrickFootDown", "mode": "WheelieAngle", "start": 15, "end": 45, "handles": 15,
      "poses": [("Left", "foot", (-0.42, -0.3, -0.62), (0, 0, 0)),
-               ("Left", "hand", (-0.55, 1.3, 0.0), (0, 0, 30))]},
+               ("Left", "hand", (-0.35, 0.15, 0.1), (0, 0, 30))]},
 ]
 
 
-def tricks(s):
+def shoulder(side, seat):
+    """Where a shoulder is in the bike's frame with the rider pitched as the IK pitches it off a wheelie
+    (its extra lean plus the bike's 5 degrees)."""
+    riding = rider_parts.world_pose(rider_parts.RIDING)
+    arm, _ = riding[side + "Arm"]
+    lean = rider_parts.euler((rider_parts.RIDING_LEAN_OFFSET + 5, 0, 0))
+    return rider_parts.add(seat, rider_parts.rotate(lean, arm))
+
+
+def tricks(s, seat):
     """The trick controller's object and one object per trick, all children of the bike."""
     name = s["name"]
     rider = name + "/Rider"
@@ -46,7 +56,9 @@ def tricks(s):
         limbs, poses = [], []
         for side, kind, at, euler in t["poses"]:
             pose_name = side + kind.capitalize() + "Pose"
-            pose = {"name": pose_name, "position": list(at)}
+            if kind == "hand":
+                at = rider_parts.add(shoulder(side, seat), at)
+            pose = {"name": pose_name, "position": rider_parts.r(at)}
             if any(euler):
                 pose["euler"] = list(euler)
             poses.append(pose)
