@@ -25,10 +25,12 @@ void AnimationSystem::install(Engine& engine) {
 bool AnimationSystem::installed(const Engine& engine) { return engine.service<AnimationSystem>() != nullptr; }
 
 void AnimationSystem::runStage(Engine& engine, float deltaSeconds) {
-  for (Animator* a : engine.findAll<Animator>()) {
+  // Inactive ones included in the search, then tested: only the few animators
+  // and rigs are walked up their parents, not every component of the scene.
+  for (Animator* a : engine.findAll<Animator>(true)) {
     if (a->isLive()) a->advance(deltaSeconds);
   }
-  for (Rig* r : engine.findAll<Rig>()) {
+  for (Rig* r : engine.findAll<Rig>(true)) {
     if (r->isLive()) r->solve();
   }
 }
