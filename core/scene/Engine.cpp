@@ -129,6 +129,7 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
+  ++componentsRegistered_;
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
     deferred_.push_back(&c);

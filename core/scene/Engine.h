@@ -2,6 +2,7 @@
 // Runs frames in the fixed frame order and owns the scenes, the clocks, the
 // routines and the registered platform stages. Tests drive it with an exact
 // frame delta; the app drives it with the wall clock.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +114,9 @@ class Engine {
   /// what an object's destruction would start then has somewhere else to go already.
   bool unloadingScene() const { return unloading_; }
   const std::vector<Component*>& allComponents() const { return components_; }
+  /// Components registered since the engine began: a cache of "all components
+  /// of a kind" holds while it is unchanged (destroyed ones test as absent).
+  std::uint64_t componentsRegistered() const { return componentsRegistered_; }
   std::unique_ptr<Scene> replaceActiveScene(std::string name, int buildIndex);
 
  private:
@@ -131,6 +135,7 @@ class Engine {
   RoutineScheduler routines_;
   std::shared_ptr<MainThreadQueue> completions_;
   std::vector<Component*> components_;  // creation order: the order of every per-frame call
+  std::uint64_t componentsRegistered_ = 0;
   std::vector<Component*> deferred_;    // waiting for the open batch to close
   int batchDepth_ = 0;
   bool unloading_ = false;
