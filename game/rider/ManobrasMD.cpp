@@ -91,7 +91,9 @@ void ManobrasMD::onLateUpdate() {
 }
 
 void ManobrasMD::onDisable() {
-  if (found_ && mt) StopAnimation();
+  // A bike going away takes its rider's targets with it: nothing to put back.
+  if (!found_ || !mt || object().destroyRequested() || mt->object().destroyRequested()) return;
+  StopAnimation();
 }
 
 void ManobrasMD::StartAnimation() {
@@ -115,7 +117,7 @@ void ManobrasMD::StopAnimation() {
   for (Limb& limb : limbs) {
     if (!limb.limbToMove) continue;
     Transform& t = limb.limbToMove->transform();
-    t.setParent(limb.firstParent.get());
+    if (limb.firstParent) t.setParent(limb.firstParent.get());
     t.setLocalPosition(limb.firstPosition);
     t.setLocalRotation(Quat::euler(limb.firstRotation));
     if (limb.tIk) limb.tIk->weight = 1;
