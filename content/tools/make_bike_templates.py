@@ -28,6 +28,7 @@ sys.path.insert(0, HERE)
 import bike_models  # noqa: E402
 import engine_voice  # noqa: E402
 import rider_outfits  # noqa: E402
+import rider_on_bike  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
 import workshop_kit  # noqa: E402
@@ -181,8 +182,10 @@ def bike(spec):
         pedals = bike_models.pedals(s)
         pedals["components"] = [bike_models.pedal_spinner(s)]
         children.append(pedals)
-    rider = bike_models.rider(s)
-    children += [rider, bike_models.rider_screen(s)]
+    rider, handle_targets, frame_targets = bike_models.rider(s)
+    handles["children"] += handle_targets
+    children += [rider, bike_models.rider_screen(s)] + frame_targets + rider_on_bike.tricks(s, bike_models.seat_point(s))
+    children.append(rider_on_bike.second_camera(s, bike_models.seat_point(s)))
 
     engine = s["engine"]
     bike_fields = {
@@ -243,7 +246,7 @@ def bike(spec):
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
-        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll"}},
+        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll", "Mochila": [rider_on_bike.backpack(s)]}},
         # The touch controls drive only the rider's own bike; other peers' copies drop them.
         {"type": "DeletarComponentes", "fields": {"objects": [name + "/Controls"]}},
     ]

@@ -92,7 +92,9 @@ def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=No
         o["comment"] = comment
     button = {"type": "Button"}
     if on_click:
-        button["fields"] = {"onClick": [{"target": t, "component": c, "op": op} for t, c, op in on_click]}
+        # (object, component, operation[, bound argument])
+        button["fields"] = {"onClick": [dict({"target": c[0], "component": c[1], "op": c[2]},
+                                             **({"arg": c[3]} if len(c) > 3 else {})) for c in on_click]}
     o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
                        button] + (extra or [])
     o["children"] = [_label(text, font)]
@@ -199,7 +201,10 @@ def rider_screen(minimap_view, networked=False):
                 comment="RelayConnector.DestroyThis: leave the room",
                 on_click=[("Multiplayer", "RelayConnector", "DestroyThis")] if networked else None),
         _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
-        _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
+        _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey,
+                on_click=[("Multiplayer", "LocalBikeForward", "SwitchCamera") if networked else
+                          ("Moto/Canvas CAMERA", "TrocarCamera", "SwitchCamera")]),
+        *trick_buttons(CANVAS),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
                 on_click=[(bike, "LocalBikeForward" if networked else "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
@@ -272,7 +277,7 @@ def rider_screen(minimap_view, networked=False):
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5}},
-        _fill(),
+        _fill(), {"type": "ChangeTrick"},
         # The reset of the options puts the local bike back on the first spawn point.
         {"type": "CanvasSwitch", "fields": {"respawnBtn": CANVAS + "/respawnBtn", "Spawn": "SpawnPoints/Spawner0"}}],
         "children": children}
@@ -353,6 +358,18 @@ def workshop_screen():
                         {"type": "OficinaDropdownController"}]}]}]}
 
 
+# The trick choice: (bound trick index, caption); -1 is no trick. The indices
+# are those of the bikes' trick lists (content/tools/rider_on_bike.py).
+TRICK_CHOICES = [(-1, "SEM"), (0, "UMA MAO"), (1, "PE")]
+
+
+def trick_buttons(canvas):
+    """One button per trick, named SelectTrick:<index>, in a row below the top buttons and clear of the minimap."""
+    return [_button("SelectTrick:%d" % index, caption, (1, 1), (-290 - 110 * k, -100), (100, 50), (1, 1, 1, 0.45),
+                    font=18, on_click=[(canvas, "ChangeTrick", "SelectTrick", index)])
+            for k, (index, caption) in enumerate(TRICK_CHOICES)]
+
+
 def loading_screen():
     """The overlay shown while a room connects; the relay connector shows and hides it."""
     return {"name": "LoadingScreen", "tag": "LoadingScreen", "active": False, "components": [
@@ -411,7 +428,8 @@ def multiplayer_object(networked=False):
                                               "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
-            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
+            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita",
+            "SwitchCamera"]}}]}
 
 
 def player_template():

@@ -5,6 +5,7 @@
 #include "game/cameras/MotoCamera.h"
 #include "game/cameras/MotoPerfectMouseLook.h"
 #include "game/cameras/MotoTPSCamSwitch.h"
+#include "game/cameras/TrocarCamera.h"
 #include "game/cameras/ZarvoCameraFollow.h"
 
 namespace openride {
@@ -16,6 +17,7 @@ void registerCameraComponents() {
   registerComponent<MotoTPSCamSwitch>();
   registerComponent<ZarvoCameraFollow>();
   registerComponent<DragCamera>();
+  registerComponent<TrocarCamera>();
 }
 
 }  // namespace openride
