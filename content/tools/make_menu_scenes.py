@@ -175,7 +175,7 @@ def bike_model(i):
     """Bike i of the garage as its template draws it, standing on its wheels, three-quarters on."""
     template = garage_bikes.BIKES[i][0]
     model = garage_bikes.display_model(template, bike_name(i))
-    model.update(position=[0, garage_bikes.wheel_radius(template), 0], euler=[0, 60, 0], active=False)
+    model.update(position=[0, garage_bikes.wheel_radius(template), 0], euler=[0, 230, 0], active=False)
     return model
 
 
