@@ -243,9 +243,9 @@ def garage():
         {"bikeObj": "Showcase/" + bike_name(i), "needToUnlock": locked, "PanelSelected": panel_}
         for i, (_, locked, panel_) in enumerate(garage_bikes.BIKES)
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
-        SelectBtn="Canvas/Garage/SelectBtn")
+        SelectBtn="Canvas/Garage/SelectBtn", Interstial=ADVERTS)
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 144), (560, 116), [
         text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
         button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
@@ -259,7 +259,7 @@ def garage():
         button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
         button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
         *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
-        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("SelectBtn", BOTTOM, (0, 64), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
         button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
                bind=carousel("PlayGame")),
     ])
@@ -516,11 +516,26 @@ def menu_logic():
     ])
 
 
+# The advert placements of the menu, on one object: the banner at the bottom,
+# the interstitial the garage's play shows, and the rewarded advert whose
+# reward the offering button's unlock gives (the bike on display, money, an outfit).
+ADVERTS = "Adverts"
+
+
+def adverts():
+    # The reward goes to whichever reward button offered the advert.
+    return obj(ADVERTS, [comp("Banner", bannerPosition="bottom"), comp("Interstial"),
+                         comp("Rewarded", select=[{"target": ADVERTS, "component": "RewardedUnlock",
+                                                   "op": "GrantWaiting"}]),
+                         comp("RewardedUnlock")])
+
+
 def menu_scene(shown=()):
     s = lambda name: name in shown
     return {"objects": [
         *menu_world(),
         menu_logic(),
+        adverts(),
         canvas([
             garage(),
             wallet_bar(),

@@ -9,6 +9,7 @@ namespace openride::economy {
 void RewardedUnlock::onCreate() {
   defineOperation("Offer", &RewardedUnlock::Offer);
   defineOperation("Grant", &RewardedUnlock::Grant);
+  defineOperation("GrantWaiting", &RewardedUnlock::GrantWaiting);
 }
 
 void RewardedUnlock::Offer() {

@@ -33,6 +33,8 @@ class RewardedUnlock : public Component {
   /// The hook for code that holds no reference to an unlock: grants the one
   /// waiting in the current scene, if any; true when one was granted.
   static bool grantWaiting();
+  /// grantWaiting() for a scene binding: the rewarded placement's reward event calls it.
+  void GrantWaiting() { grantWaiting(); }
 
   bool waiting() const { return waiting_; }
 
