@@ -581,6 +581,8 @@ def city_scene():
             shape("Turntable", "cylinder", (0, 0.02, 0), (6, 0.02, 6), [0.25, 0.26, 0.3, 1]),
         ], euler=[0, 145, 0]),
         showroom,
+        # The rewarded advert the buy button offers when money is short; it grants nothing here.
+        obj(ADVERTS, [comp("Rewarded")]),
         canvas([
             obj("Wallet", [rect(TOP_LEFT, (20, -20), (170, 56))], [
                 panel("moneyChip", TOP_LEFT, (0, 0), (170, 56), [
