@@ -326,6 +326,8 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
     if (const char* value = std::getenv(variable)) options.*option = value;
   settings.insert(settings.end(), fromArgs.begin(), fromArgs.end());
 
+  // A server of its own uses every core for the relay unless told otherwise.
+  options.relayThreads = 0;
   bool httpGiven = false;
   bool relayGiven = false;
   for (const Setting& setting : settings) {

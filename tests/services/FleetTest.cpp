@@ -167,6 +167,39 @@ TEST_F(FleetTest, KillNineDuringWritesLosesNoAcknowledgedLobby) {
   }
 }
 
+/// The lobbies the sweeps of `log` removed, added up.
+int sweptLobbies(const std::string& log) {
+  int total = 0;
+  const std::string mark = "lobby: removed ";
+  for (auto at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    total += std::atoi(log.c_str() + at + mark.size());
+  return total;
+}
+
+TEST_F(FleetTest, TwoInstancesSweepEachSilentLobbyOnceAndInTime) {
+  const std::vector<std::string> quick{"--lobby-timeout", "2"};
+  auto first = instance("", quick);
+  auto second = instance("", quick);
+  ASSERT_TRUE(first->started() && second->started());
+  auto host = player(*first);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(host->createLobby("Mudo" + std::to_string(i), 2).at("id"));
+  auto kept = host->createLobby("Vivo", 2).at("id").get<std::string>();
+  auto hostOnSecond = samePlayerOn(*second, *host);
+  // A timeout and a sweep period (a quarter timeout) later, with room for a slow machine.
+  const auto until = std::chrono::steady_clock::now() + 3500ms;
+  while (std::chrono::steady_clock::now() < until) {
+    EXPECT_EQ(hostOnSecond->post("/v1/lobbies/" + kept + "/heartbeat", Json::object()).status, 204);
+    std::this_thread::sleep_for(250ms);
+  }
+  for (const std::string& id : ids) EXPECT_EQ(hostOnSecond->get("/v1/lobbies/" + id).status, 404);
+  EXPECT_EQ(host->get("/v1/lobbies/" + kept).status, 200) << "a lobby with heartbeats stays";
+  ASSERT_EQ(first->stop(SIGTERM), 0);
+  ASSERT_EQ(second->stop(SIGTERM), 0);
+  EXPECT_EQ(sweptLobbies(first->log()) + sweptLobbies(second->log()), 5)
+      << first->log() << second->log();
+}
+
 TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
   const test::TempFolder folder("fleet-secret");
   const std::string password = "pw-" + std::to_string(getpid()) + "-never-logged";
