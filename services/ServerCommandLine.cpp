@@ -76,7 +76,7 @@ std::string serverUsage() {
          "  --relay HOST:PORT       relay UDP address, IPv4 (default 127.0.0.1:7351; port 0 picks one)\n"
          "  --relay-public HOST     relay host given to players (default: the --relay host)\n"
          "  --db FILE               SQLite database file (default: in memory, lost on exit)\n"
-         "Given --http alone, or --relay alone, the instance serves only that half.\n"
+         "  Given --http alone, or --relay alone, the instance serves only that half.\n"
          "\n"
          "A fleet of instances shares one store and one cache:\n"
          "  --store sqlite:FILE | postgresql://USER@HOST:PORT/DATABASE\n"
