@@ -91,6 +91,17 @@ void announceRelay(FleetState& fleet, const std::string& id, const RelayAddress&
                  kRelayLifetimeMs);
 }
 
+// In a fleet one instance sweeps per period. The delete is one statement, so
+// even sweeps at once remove each lobby once: without Redis, every instance sweeps.
+bool myTurnToSweep(FleetState* fleet, const std::string& instanceId, int periodMs) {
+  if (!fleet) return true;
+  try {
+    return fleet->takeTurn("lobby-sweep", instanceId, periodMs);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 void ServicesServer::start() {
@@ -155,10 +166,7 @@ void ServicesServer::start() {
     while (!raw->wake.wait_for(lock, period, [raw] { return raw->stopping; })) {
       lock.unlock();
       try {
-        // In a fleet one instance sweeps per period; the delete is one
-        // statement, so even two sweeps at once remove each lobby once.
-        if (!raw->fleet ||
-            raw->fleet->takeTurn("lobby-sweep", raw->instanceId, static_cast<int>(period.count()))) {
+        if (myTurnToSweep(raw->fleet.get(), raw->instanceId, static_cast<int>(period.count()))) {
           if (int removed = raw->lobbies.removeExpired())
             logLine("lobby: removed ", removed, " lobbies without heartbeat");
         }

@@ -167,6 +167,19 @@ TEST_F(FleetTest, KillNineDuringWritesLosesNoAcknowledgedLobby) {
   }
 }
 
+TEST_F(FleetTest, PlayersStillSignInAndPlayWhileRedisIsDown) {
+  auto server = instance("");
+  ASSERT_TRUE(server->started());
+  auto before = player(*server);
+  redis_.reset();
+  // The limits fall back to this instance's own counts; the store still answers.
+  auto during = player(*server);
+  const std::string id = during->createLobby("Sem cache", 3).at("id");
+  EXPECT_EQ(before->post("/v1/lobbies/" + id + "/join", Json::object()).status, 200);
+  EXPECT_EQ(server->stop(SIGTERM), 0) << server->log();
+  EXPECT_NE(server->log().find("limits: shared counts unreachable"), std::string::npos) << server->log();
+}
+
 /// The lobbies the sweeps of `log` removed, added up.
 int sweptLobbies(const std::string& log) {
   int total = 0;
