@@ -191,6 +191,8 @@ def rider_screen(minimap_view, networked=False):
                 font=28),
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
+        # Held, the engine bounces off its limiter and the exhaust heats (AudioSystem.corteBtn).
+        _button("RevCut", "CORTE", low_r, (-450, 280), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
@@ -315,35 +317,18 @@ def player_template():
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
     """A police car at its start: a kinematic body (solid for the bikes, left
-    out of the navigation bake) that its nav-mesh agent drives after the bike.
+    out of the navigation bake) that its nav-mesh agent drives after the bike,
+    wearing the police car model (its axles are the wheels the chase spins).
     The agent is tuned to keep up with a bike on the city's streets and to
     take the corners of a street grid without running wide into the kerbs."""
-    body = paint(prefix + "PoliceBody", (0.92, 0.93, 0.95))
-    dark = paint(prefix + "PoliceDark", (0.08, 0.09, 0.12))
-    red = paint(prefix + "PoliceRed", (0.8, 0.05, 0.05), emission=(1.6, 0.1, 0.1))
-    blue = paint(prefix + "PoliceBlue", (0.05, 0.1, 0.8), emission=(0.1, 0.25, 1.8))
-
-    def wheels(name, z):
-        return {"name": name, "position": vec(0, 0.38, z), "children": [
-            {"name": "Tyre" + side, "position": vec(x, 0, 0), "euler": vec(0, 0, 90), "scale": vec(0.76, 0.14, 0.76),
-             "components": [renderer("cylinder", dark)]} for side, x in (("L", -0.85), ("R", 0.85))]}
-
-    def shape(name, pos, size, mat):
-        return {"name": name, "position": vec(*pos), "scale": vec(*size), "components": [renderer("box", mat)]}
-
+    model = name + "/Model"
     return {"name": name, "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
                 {"type": "RigidBody", "fields": {"mass": 1400, "kinematic": True}},
-                {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.9, 1.5, 4.4]}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.75, 0], "size": [1.8, 1.4, 4.6]}},
                 {"type": "NavMeshAgent", "fields": {"speed": 16, "acceleration": 9, "angularSpeed": 240,
                                                     "stoppingDistance": 3}},
-                {"type": "Policia", "fields": {"RodaD": name + "/RodaD", "RodaT": name + "/RodaT"}}],
-            "children": [
-                shape("Body", (0, 0.75, 0), (1.9, 0.7, 4.4), body),
-                shape("Cabin", (0, 1.35, -0.2), (1.7, 0.55, 2.2), dark),
-                shape("BarRed", (-0.35, 1.72, -0.2), (0.6, 0.16, 0.3), red),
-                shape("BarBlue", (0.35, 1.72, -0.2), (0.6, 0.16, 0.3), blue),
-                wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
-
+                {"type": "Policia", "fields": {"RodaD": model + "/FrontWheels", "RodaT": model + "/RearWheels"}}],
+            "children": [{"name": "Model", "template": "police_car"}]}
 
 def delivery_markers():
     """The two marker templates, kept hidden: a ring on the ground with a
@@ -355,8 +340,12 @@ def delivery_markers():
 
     def label(name, path, mat):
         return {"name": name, "components": [{"type": "DeliveryDistance", "fields": {"distanceText": path + "/Text"}}],
-                "children": [{"name": "Text", "components": [{"type": "Text", "fields": {
-                                  "text": "", "fontSize": 24, "color": [1, 1, 1, 1]}}]},
+                # The distance, drawn in the world above the beacon; the label's growth keeps its size on screen.
+                "children": [{"name": "Text", "position": vec(0, 9, 0), "components": [
+                                 {"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [160, 40],
+                                                               "unitsPerMetre": 20}},
+                                 {"type": "Text", "fields": {"text": "", "fontSize": 28, "color": [1, 1, 1, 1],
+                                                             "pressable": False}}]},
                              {"name": "Beacon", "position": vec(0, 6, 0), "scale": vec(2.5, 2.5, 2.5),
                               "components": [renderer("sphere", mat, shadows=False)]}]}
 
