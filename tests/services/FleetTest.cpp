@@ -28,8 +28,9 @@ class FleetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     redis_ = std::make_unique<RedisServer>();
-    const std::string problem = fleetProblem(PostgresServer::shared(), *redis_);
-    if (!problem.empty()) GTEST_SKIP() << problem;
+    const FleetAbsence absent = fleetAbsence(PostgresServer::shared(), *redis_);
+    if (!absent.failure.empty()) FAIL() << absent.failure;
+    if (!absent.missing.empty()) GTEST_SKIP() << absent.missing;
     store_ = PostgresServer::shared().freshDatabase();
   }
 

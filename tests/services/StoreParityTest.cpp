@@ -180,8 +180,9 @@ TEST_P(StoreParityTest, EveryApiCaseAnswersAlike) {
   std::vector<std::string> args{"--sign-ins-per-address", "100000", "--operator-key", kOperatorKey};
   if (fleet) {
     redis = std::make_unique<RedisServer>();
-    const std::string problem = fleetProblem(PostgresServer::shared(), *redis);
-    if (!problem.empty()) GTEST_SKIP() << problem;
+    const FleetAbsence absent = fleetAbsence(PostgresServer::shared(), *redis);
+    if (!absent.failure.empty()) FAIL() << absent.failure;
+    if (!absent.missing.empty()) GTEST_SKIP() << absent.missing;
   }
   for (const ApiCase& c : kCases) {
     SCOPED_TRACE(c.name);
