@@ -12,6 +12,7 @@
 #include "tests/services/OperatorClient.h"
 #include "tests/services/ServerProcess.h"
 #include "tests/services/ServicesClient.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::services::testing {
 namespace {
@@ -184,9 +185,13 @@ TEST_P(StoreParityTest, EveryApiCaseAnswersAlike) {
     if (!absent.failure.empty()) FAIL() << absent.failure;
     if (!absent.missing.empty()) GTEST_SKIP() << absent.missing;
   }
+  const test::TempFolder folder("parity");
+  int run = 0;
   for (const ApiCase& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> caseArgs = args;
+    // A file, so that reads go through the reader connections beside the writer.
+    if (!fleet) caseArgs.insert(caseArgs.end(), {"--db", folder / ("case" + std::to_string(++run) + ".db")});
     if (fleet) {
       for (std::string a : {std::string("--store"), PostgresServer::shared().freshDatabase(),
                             std::string("--cache"), redis->address()})
