@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings
 RelayServer::~RelayServer() {
   stop();
   for (int socket : sockets_) ::close(socket);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void RelayServer::open(const std::string& host, std::uint16_t port) {
@@ -69,6 +71,8 @@ void RelayServer::open(const std::string& host, std::uint16_t port) {
 }
 
 void RelayServer::start() {
+  if (wakeFd_ < 0) wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) throw std::runtime_error(std::string("relay wake-up: ") + std::strerror(errno));
   running_ = true;
   for (std::size_t i = 0; i < sockets_.size(); ++i)
     threads_.emplace_back([this, i] { run(sockets_[i], i == 0); });
@@ -76,9 +80,18 @@ void RelayServer::start() {
 
 void RelayServer::stop() {
   running_ = false;
+  // Left unread while the threads stop, the count wakes every one of them.
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(wakeFd_, &one, sizeof one);
+  }
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
   threads_.clear();
+  if (wakeFd_ >= 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t read = ::read(wakeFd_, &count, sizeof count);
+  }
 }
 
 namespace {
@@ -96,8 +109,9 @@ void RelayServer::run(int socket, bool sweeps) {
   std::vector<Outgoing> outgoing;
   std::int64_t lastSweep = 0;
   while (running_) {
-    pollfd ready{socket, POLLIN, 0};
-    ::poll(&ready, 1, 100);
+    // 100 ms bounds the time between sweeps on a quiet relay; stop() wakes the wait at once.
+    pollfd ready[2] = {{socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    ::poll(ready, 2, 100);
     for (int round = 0; round < 64; ++round) {
       for (unsigned i = 0; i < kBatch; ++i) {
         vectors[i] = {buffers[i].data(), buffers[i].size()};

@@ -92,6 +92,7 @@ class RelayServer {
   Bytes nonceSecret_;
   int threadCount_;
   std::vector<int> sockets_;
+  int wakeFd_ = -1;  // written by stop(): every thread's wait ends at once, not at its timeout
   std::uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::vector<std::thread> threads_;

@@ -112,6 +112,7 @@ std::string serverUsage() {
          "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
          "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
          "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
+         "  --adverts DIR           serve house adverts from DIR/creatives.json (default: none)\n"
          "  --version               print the version\n"
          "\n"
          "The operator's console (a web page at /console and JSON under /v1/admin) is on only\n"
@@ -235,6 +236,9 @@ const ValueOption kValueOptions[] = {
        return !v.empty(); }},
     {"--operator-key-file", [](const std::string& v, ServerOptions& o, std::string& m) {
        return readSecretFile("--operator-key-file", v, o.operatorKey, m); }},
+    {"--adverts", [](const std::string& v, ServerOptions& o, std::string&) {
+       o.advertsFolder = v;
+       return !v.empty(); }},
 };
 
 const ValueOption* findOption(const std::string& name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
                                          ServerOptions& options, std::string& message);
 
 std::string serverUsage();
+/// The operator key held in the file at `path` (trailing line ends and spaces dropped); false when unreadable.
+bool readOperatorKeyFile(const std::string& path, std::string& key);
+/// The shortest operator key accepted: shorter keys could be guessed through the login's allowance.
+inline constexpr std::size_t kShortestOperatorKey = 16;
 /// "openride-services 0.1.0\n": the project's version.
 std::string serverVersion();
 

@@ -10,6 +10,7 @@
 #include "services/AuthService.h"
 #include "services/ConsoleFront.h"
 #include "services/HttpApi.h"
+#include "services/HouseAdsApi.h"
 #include "services/HttpFront.h"
 #include "services/LobbyService.h"
 #include "services/OperatorAccess.h"
@@ -71,6 +72,7 @@ struct ServicesServer::Running {
   std::unique_ptr<OperatorAccess> operatorAccess;
   std::unique_ptr<AdminApi> admin;
   std::unique_ptr<ConsoleFront> console;
+  std::unique_ptr<HouseAdsApi> adverts;
   std::unique_ptr<HttpFront> http;
   std::thread sweeper;
   std::mutex mutex;
@@ -144,6 +146,14 @@ void ServicesServer::start() {
           r->advertised.host + ":" + std::to_string(r->advertised.port), options_.settings);
       r->console = std::make_unique<ConsoleFront>(*r->operatorAccess, *r->admin);
       r->api->attachConsole(*r->console);
+    }
+    if (!options_.advertsFolder.empty()) {
+      // The house adverts keep their counts in a store that knows them (the SQLite one).
+      auto* advertStore = dynamic_cast<AdvertStore*>(r->store.get());
+      if (!advertStore) throw std::runtime_error("house adverts (--adverts) need the SQLite store");
+      r->adverts = std::make_unique<HouseAdsApi>(AdvertCatalog::load(options_.advertsFolder), *advertStore, r->auth,
+                                                 r->operatorAccess.get());
+      r->api->attachAdverts(*r->adverts);
     }
     r->http = std::make_unique<HttpFront>(*r->api, options_.settings);
     r->http->listen(options_.httpHost, options_.httpPort);

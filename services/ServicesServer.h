@@ -41,6 +41,8 @@ struct ServerOptions {
   bool logRequests = true;
   /// Turns on the operator's console; empty leaves it off. Hashed at start and wiped.
   std::string operatorKey;
+  /// The house adverts' folder (creatives.json and its pictures); empty serves none.
+  std::string advertsFolder;
   ServiceSettings settings;
 };
 

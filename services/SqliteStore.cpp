@@ -75,7 +75,10 @@ void SqliteStore::createSchema() {
       "CREATE TABLE IF NOT EXISTS advert_counters ("
       "  unit TEXT PRIMARY KEY, requests INTEGER NOT NULL DEFAULT 0,"
       "  fills INTEGER NOT NULL DEFAULT 0, impressions INTEGER NOT NULL DEFAULT 0,"
-      "  clicks INTEGER NOT NULL DEFAULT 0, rewards INTEGER NOT NULL DEFAULT 0);");
+      "  clicks INTEGER NOT NULL DEFAULT 0, rewards INTEGER NOT NULL DEFAULT 0);"
+      "CREATE TABLE IF NOT EXISTS advert_views ("
+      "  player_id TEXT NOT NULL, unit TEXT NOT NULL, creative TEXT NOT NULL, served INTEGER NOT NULL,"
+      "  PRIMARY KEY (player_id, unit));");
   addMemberJoinTimes();
   addAllocationRelays();
 }

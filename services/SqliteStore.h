@@ -8,13 +8,14 @@
 #include <mutex>
 #include <string>
 
+#include "services/AdvertStore.h"
 #include "services/LeasePool.h"
 #include "services/ServiceStore.h"
 #include "services/SqliteDatabase.h"
 
 namespace openride::services {
 
-class SqliteStore final : public ServiceStore {
+class SqliteStore final : public ServiceStore, public AdvertStore {
  public:
   /// `readers` connections serve reads of a database file beside the writer.
   explicit SqliteStore(const std::string& path, int readers = 4);
@@ -44,13 +45,16 @@ class SqliteStore final : public ServiceStore {
   void deleteAllocation(const std::string& hostId) override;
   std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) override;
 
-  // Defined in SqliteOperatorQueries.cpp.
+  // Defined in SqliteOperatorQueries.cpp (the advert rows in SqliteAdvertQueries.cpp).
   OperatorLobbyPage operatorLobbies(const std::string& nameContains, int offset, int count,
                                     std::int64_t aliveSinceMs) override;
   std::int64_t signInsSince(std::int64_t sinceMs) override;
   std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) override;
   std::vector<AdvertCounts> advertCounts() override;
   void addAdvertCounts(const AdvertCounts& delta) override;
+  std::string lastAdvertServed(const std::string& playerId, const std::string& unit) override;
+  void rememberAdvertServed(const std::string& playerId, const std::string& unit,
+                            const std::string& creativeId, std::int64_t nowMs) override;
 
  private:
   void createSchema();

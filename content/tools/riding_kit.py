@@ -208,8 +208,7 @@ def rider_screen(minimap_view, networked=False):
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
                 on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
-        _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
-                comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
+        respawn_button(green, yellow),
         _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
                 comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
@@ -287,6 +286,34 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
+# The interstitial and rewarded placements of a riding map: the respawn
+# counter shows them, and leaving a room shows the interstitial.
+ADVERTS = "Adverts"
+
+
+def adverts():
+    return {"name": ADVERTS, "components": [{"type": "Interstial"}, {"type": "Rewarded"}]}
+
+
+def respawn_button(rgba, warning):
+    """Shown by CanvasSwitch while the rider is off the bike; its Respawn puts the
+    rider back and counts: the counter text under it, the warning icon above
+    it before the respawn that brings an advert."""
+    path = CANVAS + "/respawnBtn"
+    button = _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), rgba, active=False,
+                     comment="CanvasSwitch.respawnBtn", on_click=[(path, "Respawn", "RespawnPlayer")],
+                     extra=[{"type": "Respawn", "fields": {"icon": path + "/icon",
+                                                           "respawnCountText": path + "/respawnCountText"}}])
+    button["children"] += [
+        {"name": "respawnCountText", "components": [_rect((0.5, 0), (0, -18), (260, 30)), {"type": "Text", "fields": {
+            "text": "Respawn Count: 0", "fontSize": 20, "color": [1, 1, 1, 1]}}]},
+        {"name": "icon", "active": False, "components": [_rect((0.5, 1), (0, 26), (40, 40)),
+                                                         {"type": "Image", "fields": {"color": list(warning)}}],
+         "children": [_label("!", 28)]},
+    ]
+    return button
+
+
 def multiplayer_object(networked=False):
     """The networking layer. In a room it also carries the relay connector,
     which reads the mode the menu stored, and the name plates; every player
@@ -299,7 +326,8 @@ def multiplayer_object(networked=False):
     return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
-        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
+        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
+                                              "Interstial": ADVERTS}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
@@ -380,7 +408,7 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
+        *police, delivery_markers(), delivery_system(gets, delivers), adverts(), multiplayer_object(networked),
         rider_screen(view, networked), options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])

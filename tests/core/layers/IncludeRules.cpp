@@ -80,6 +80,10 @@ struct PrivateHeader {
 const std::vector<PrivateHeader> kPrivateHeaders = {
     {"core/reflect/SceneJson.h", {"core/reflect/*.cpp", "app/", "tests/", "bench/"},
      "scene files are JSON inside core/reflect only"},
+    // The placements know adverts only as the advertising interface, so the
+    // house adverts can be swapped without touching a line of game code.
+    {"core/services/AdvertClient.h", {"core/services/", "platform/houseads/", "app/", "tests/", "bench/"},
+     "the game reaches adverts only through core/ads"},
 };
 
 const std::set<std::string, std::less<>> kStandardHeaders = {
