@@ -148,9 +148,9 @@ void ServicesServer::start() {
       r->api->attachConsole(*r->console);
     }
     if (!options_.advertsFolder.empty()) {
-      // The house adverts keep their counts in a store that knows them (the SQLite one).
+      // The house adverts keep their counts in a store that knows them (both do).
       auto* advertStore = dynamic_cast<AdvertStore*>(r->store.get());
-      if (!advertStore) throw std::runtime_error("house adverts (--adverts) need the SQLite store");
+      if (!advertStore) throw std::runtime_error("house adverts (--adverts) need a store that keeps their counts");
       r->adverts = std::make_unique<HouseAdsApi>(AdvertCatalog::load(options_.advertsFolder), *advertStore, r->auth,
                                                  r->operatorAccess.get());
       r->api->attachAdverts(*r->adverts);

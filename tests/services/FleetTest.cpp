@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "services/postgres/PostgresConnection.h"
+#include "services/postgres/PostgresStore.h"
 #include "tests/services/FleetServers.h"
 #include "tests/services/RelayTestSupport.h"
 #include "tests/services/ServerProcess.h"
@@ -214,7 +214,7 @@ TEST_F(FleetTest, TwoInstancesSweepEachSilentLobbyOnceAndInTime) {
       << first->log() << second->log();
 }
 
-TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
+TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAnOlderSchemaMovesOnANewerIsRefused) {
   const test::TempFolder folder("fleet-secret");
   const std::string password = "pw-" + std::to_string(getpid()) + "-never-logged";
   std::ofstream(folder / "db.password") << password << "\n";
@@ -224,8 +224,17 @@ TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
   EXPECT_EQ(server->stop(SIGTERM), 0) << server->log();
   EXPECT_EQ(server->log().find(password), std::string::npos) << server->log();
 
+  // A database one migration behind is moved forward at start.
+  postgres::Connection database(store_, "");
+  database.execute("DROP TABLE advert_views; UPDATE schema_version SET version = 1");
+  auto upgraded = instance("");
+  ASSERT_TRUE(upgraded->started()) << upgraded->log();
+  EXPECT_EQ(database.run("SELECT version FROM schema_version").integer(0, 0), postgres::knownSchemaVersion());
+  EXPECT_EQ(database.run("SELECT COUNT(*) FROM advert_views").integer(0, 0), 0);
+  EXPECT_EQ(upgraded->stop(SIGTERM), 0) << upgraded->log();
+
   // A later release moved the schema on; this binary must not write to it.
-  postgres::Connection(store_, "").execute("UPDATE schema_version SET version = 999");
+  database.execute("UPDATE schema_version SET version = 999");
   std::string output;
   EXPECT_EQ(runServerToEnd({"--store", store_, "--cache", redis_->address()}, output), 1);
   EXPECT_NE(output.find("schema is version 999, newer than this openride-services knows"),

@@ -164,6 +164,25 @@ const std::vector<ApiCase> kCases = {
        EXPECT_EQ(guest->get("/v1/lobbies/" + id).status, 404);
        EXPECT_GE(admin->get("/v1/admin/players").body.at("signInsLastHour").get<int>(), 2);
      }},
+    {"house adverts: a consenting player's own rotation, and every request and event counted",
+     [](const Players& player) {
+       auto someone = player();
+       std::vector<std::string> served;
+       for (int i = 0; i < 3; ++i) {
+         Reply r = someone->post("/v1/ads/request", {{"unit", "openride-interstitial"}, {"npa", 0}});
+         ASSERT_EQ(r.status, 200) << r.message();
+         served.push_back(r.body.at("creative").at("id"));
+       }
+       EXPECT_NE(served[0], served[1]);
+       EXPECT_EQ(served[0], served[2]);
+       EXPECT_EQ(someone->post("/v1/ads/events", {{"unit", "openride-interstitial"}, {"creative", served[2]},
+                                                  {"event", "impression"}}).status,
+                 204);
+       OperatorReply stats = player.operatorClient()->get("/v1/ads/stats");
+       ASSERT_EQ(stats.status, 200) << stats.message();
+       EXPECT_EQ(stats.body.at("units").at("openride-interstitial"),
+                 (Json{{"requests", 3}, {"fills", 3}, {"impressions", 1}, {"clicks", 0}, {"rewards", 0}}));
+     }},
     {"sign-in: a token works until it is wrong",
      [](const Players& player) {
        auto someone = player();
@@ -178,7 +197,8 @@ class StoreParityTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(StoreParityTest, EveryApiCaseAnswersAlike) {
   const bool fleet = std::string(GetParam()) == "postgresql";
   std::unique_ptr<RedisServer> redis;
-  std::vector<std::string> args{"--sign-ins-per-address", "100000", "--operator-key", kOperatorKey};
+  std::vector<std::string> args{"--sign-ins-per-address", "100000", "--operator-key", kOperatorKey,
+                                "--adverts", "content/ads"};
   if (fleet) {
     redis = std::make_unique<RedisServer>();
     const FleetAbsence absent = fleetAbsence(PostgresServer::shared(), *redis);
