@@ -1,13 +1,14 @@
 """What every riding map carries besides its streets (make_city_scenes.py):
 the sun and the three sky looks, the chase and minimap cameras, the local
-bike with its touch controls, the rider's screen, the networking object, the
-loading overlay, the police cars, the delivery jobs and the minimap.
+bike with its touch controls, the rider's screen, the workshop's logic and
+screen, the networking object, the loading overlay, the police cars, the delivery jobs and the minimap.
 
 Screen elements are named after the field or the operation that will use
 them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
+import garage_bikes
 import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
@@ -209,8 +210,8 @@ def rider_screen(minimap_view, networked=False):
                 on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         respawn_button(green, yellow),
-        _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
-                comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
+        _with_argument(_button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
+                               on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), True),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
                 on_click=[("DeliverySystem", "DeliverySystem", "RandomizeDeliverPackagePoint")]),
         _button("deliverPackageBtn", "ENTREGAR", (0.5, 0.5), (120, -130), (180, 60), green, active=False,
@@ -271,7 +272,85 @@ def rider_screen(minimap_view, networked=False):
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5}},
-        _fill()], "children": children}
+        _fill(),
+        # The reset of the options puts the local bike back on the first spawn point.
+        {"type": "CanvasSwitch", "fields": {"respawnBtn": CANVAS + "/respawnBtn", "Spawn": "SpawnPoints/Spawner0"}}],
+        "children": children}
+
+
+WORKSHOP = "OficinaSystem"
+WORKSHOP_CANVAS = "OficinaCanvas"
+
+
+def _with_argument(button, argument):
+    """Gives the button's bindings the fixed argument their operation takes."""
+    for c in button["components"]:
+        if c["type"] == "Button":
+            for binding in c["fields"]["onClick"]:
+                binding["arg"] = argument
+    return button
+
+
+def workshop_system(hidden):
+    """The workshop spot's logic: the enter button near the spot, and what
+    hides while the rider is inside (`hidden`, paths of the map's objects)."""
+    return {"name": WORKSHOP, "components": [{"type": "OficinaSystem", "fields": {
+        "enterOficinaBtn": CANVAS + "/enterOficinaBtn", "oficinaPlace": "Workshop/oficinaPlace",
+        "ControllerCanvas": CANVAS, "oficinaCanvas": WORKSHOP_CANVAS, "objsToDeactivate": list(hidden)}}]}
+
+
+def workshop_screen():
+    """The workshop's canvas: the list of categories or pieces on the left
+    (entries copied from the two hidden templates and named after what they
+    do, "GetPieces:<category>" and "SetPiece:<index>"), the colour panel on
+    the right (picker and slot dropdown, shown once a paintable piece is
+    picked), and the back button, which steps back to the categories or leaves."""
+    menu = WORKSHOP_CANVAS + "/Menu"
+    grey, blue = (1, 1, 1, 0.55), (0.55, 0.75, 1, 0.7)
+    entry = ((0.5, 1), (0, -30), (260, 52))
+
+    def template(name, holder, op, children):
+        return {"name": name, "active": False, "components": [
+            _rect(*entry), {"type": "Image", "fields": {"color": list(blue)}},
+            {"type": "Button", "fields": {"onClick": [{"target": menu + "/" + name, "component": holder, "op": op}]}},
+            {"type": holder}], "children": children}
+
+    icon = {"name": "Icon", "components": [_rect((0, 0.5), (26, 0), (40, 40)), {"type": "Image", "fields": {
+        "color": [1, 1, 1, 1], "pressable": False}}]}
+    # The canvas and its colour panel are shown in the file, so that their
+    # components are created with the scene (the slot and colour controllers
+    # take their class-wide places then); the workshop's logic hides the canvas
+    # as it is created, after them, and the menu hides the panel when it starts.
+    # A drag across the middle third turns the orbit camera round the bike.
+    return {"name": WORKSHOP_CANVAS, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5, "sortOrder": 1}}, _fill(), {"type": "DragCamera"}],
+            "children": [
+                _with_argument(_button("EnterOficina:false", "VOLTAR", (0, 1), (90, -40), (150, 56), grey,
+                                       on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), False),
+                {"name": "Menu", "components": [
+                    _rect((0, 0.5), (170, -30), (300, 560)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.3]}},
+                    {"type": "OficinaMenu", "fields": {
+                        "categoriaTemplate": menu + "/CategoryTemplate", "PieceTemplate": menu + "/PieceTemplate",
+                        "ContentsPanel": menu + "/Contents", "ColorSelector": WORKSHOP_CANVAS + "/ColorSelector"}}],
+                 "children": [
+                     {"name": "Contents", "components": [_fill()]},
+                     template("CategoryTemplate", "CategoryHolder", "GetPieces", [_label("", 22)]),
+                     template("PieceTemplate", "PieceHolder", "SetPiece", [_label("", 20), icon])]},
+                {"name": "ColorSelector", "components": [
+                    _rect((1, 0.5), (-170, 0), (300, 360))], "children": [
+                    {"name": "Picker", "components": [
+                        _rect((0.5, 0), (0, 150), (280, 260)),
+                        {"type": "ColorPicker", "fields": {"onColorChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Picker",
+                            "component": "OficinaColorPickerController", "op": "ChangeColorFalse"}]}},
+                        {"type": "OficinaColorPickerController"}]},
+                    {"name": "Slot", "components": [
+                        _rect((0.5, 1), (0, -30), (280, 50)),
+                        {"type": "Dropdown", "fields": {"onValueChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Slot",
+                            "component": "OficinaDropdownController", "op": "SelectMaterial"}]}},
+                        {"type": "OficinaDropdownController"}]}]}]}
 
 
 def loading_screen():
@@ -286,13 +365,15 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
-# The interstitial and rewarded placements of a riding map: the respawn
-# counter shows them, and leaving a room shows the interstitial.
-ADVERTS = "Adverts"
+# The interstitial and rewarded placements of a riding map, each on an object
+# of its own: the respawn counter shows them, and leaving a room shows the
+# interstitial (the relay connector names its object).
+INTERSTITIAL = "Adverts/Interstial"
 
 
 def adverts():
-    return {"name": ADVERTS, "components": [{"type": "Interstial"}, {"type": "Rewarded"}]}
+    return {"name": "Adverts", "children": [{"name": "Interstial", "components": [{"type": "Interstial"}]},
+                                             {"name": "Rewarded", "components": [{"type": "Rewarded"}]}]}
 
 
 def respawn_button(rgba, warning):
@@ -327,20 +408,19 @@ def multiplayer_object(networked=False):
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
         {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
-                                              "Interstial": ADVERTS}},
+                                              "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room. Of the
-    garage's four bikes (street, trail, sport, custom), the street bike has a
-    template of its own; the others ride the sport bike's (moto) until they do."""
+    """content/templates/player.json: the per-player object of a room, which
+    spawns the garage's bike ("IdBike") from the garage's list of templates."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": garage_bikes.templates(), "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
@@ -409,7 +489,8 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
         *police, delivery_markers(), delivery_system(gets, delivers), adverts(), multiplayer_object(networked),
-        rider_screen(view, networked), options_logic(), loading_screen()]
+        rider_screen(view, networked), workshop_screen(), workshop_system(p["name"] for p in police),
+        options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])
     objects += cameras(None if networked else "Moto", far_clip, background)
