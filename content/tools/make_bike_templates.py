@@ -25,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
+import engine_voice  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
 
@@ -254,6 +255,8 @@ def bike(spec):
     components.append(vehicle_lamps.wire_signals(root))
     if s.get("sirenAt"):
         components.append(vehicle_lamps.add_siren(root, s["sirenAt"]))
+    if s["look"] != "pedal":
+        components.append(engine_voice.add_engine_voice(root, s["look"]))
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
@@ -381,12 +384,15 @@ NAMEPLATE = {
     "objects": [{
         "name": "NamePlate",
         "position": [0, 1.6, 0],
+        # Drawn in the world over the bike: 2 m by 0.4 m, shrinking with the distance.
         "children": [{
             "name": "Plate",
+            "components": [{"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [200, 40],
+                                                         "unitsPerMetre": 100}}],
             "children": [{
                 "name": "Label",
-                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 20,
-                                                           "color": [1, 1, 1, 1]}}],
+                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 28,
+                                                           "color": [1, 1, 1, 1], "pressable": False}}],
             }],
         }],
     }]

@@ -228,20 +228,21 @@ def garage():
         {"bikeObj": "Showcase/Bike" + str(i) + name, "needToUnlock": locked, "PanelSelected": panel_}
         for i, (name, _, locked, panel_) in enumerate(BIKES)
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
-        SelectBtn="Canvas/Garage/SelectBtn")
+        SelectBtn="Canvas/Garage/SelectBtn", Interstial=ADVERTS)
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 144), (560, 116), [
         text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
         button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
                extra=[comp("Link", LinkToOpen=UNLOCK_PAGES[i])]),
-        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24),
+        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24,
+               bind=(ADVERTS, "Rewarded", "LoadAD")),
     ], active=False)
     return obj("Garage", [fill(), select_moto], [
         button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
         button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
         *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
-        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("SelectBtn", BOTTOM, (0, 64), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
         button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
                bind=carousel("PlayGame")),
     ])
@@ -382,7 +383,7 @@ def options_panel(show):
         row(4, "Distância", slider("renderDistanceSlider", 100, 1000,
                                    **on_value("PlayerSettings", "OnRenderDistanceChanged"))),
         row(5, "Joystick", toggle("SetMode")),
-        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22),
+        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22, bind=options("Rewardeds")),
         button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22, bind=options("Confgfechar")),
     ], active=show)
 
@@ -464,11 +465,24 @@ def menu_logic():
     ])
 
 
+# The advert placements of the menu, on one object: the banner at the bottom,
+# the interstitial the garage's play shows, and the rewarded advert whose
+# reward unlocks the bike on display.
+ADVERTS = "Adverts"
+
+
+def adverts():
+    return obj(ADVERTS, [comp("Banner", bannerPosition="bottom"), comp("Interstial"),
+                         comp("Rewarded", select=[{"target": "Canvas/Garage", "component": "SelectMoto",
+                                                   "op": "liberamoto"}])])
+
+
 def menu_scene(shown=()):
     s = lambda name: name in shown
     return {"objects": [
         *menu_world(),
         menu_logic(),
+        adverts(),
         canvas([
             garage(),
             wallet_bar(),

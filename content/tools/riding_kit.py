@@ -191,6 +191,8 @@ def rider_screen(minimap_view, networked=False):
                 font=28),
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
+        # Held, the engine bounces off its limiter and the exhaust heats (AudioSystem.corteBtn).
+        _button("RevCut", "CORTE", low_r, (-450, 280), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
@@ -206,8 +208,7 @@ def rider_screen(minimap_view, networked=False):
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
                 on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
-        _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
-                comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
+        respawn_button(green, yellow),
         _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
                 comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
@@ -288,6 +289,34 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
+# The interstitial and rewarded placements of a riding map: the respawn
+# counter shows them, and leaving a room shows the interstitial.
+ADVERTS = "Adverts"
+
+
+def adverts():
+    return {"name": ADVERTS, "components": [{"type": "Interstial"}, {"type": "Rewarded"}]}
+
+
+def respawn_button(rgba, warning):
+    """Shown by CanvasSwitch while the rider is off the bike; its Respawn puts the
+    rider back and counts: the counter text under it, the warning icon above
+    it before the respawn that brings an advert."""
+    path = CANVAS + "/respawnBtn"
+    button = _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), rgba, active=False,
+                     comment="CanvasSwitch.respawnBtn", on_click=[(path, "Respawn", "RespawnPlayer")],
+                     extra=[{"type": "Respawn", "fields": {"icon": path + "/icon",
+                                                           "respawnCountText": path + "/respawnCountText"}}])
+    button["children"] += [
+        {"name": "respawnCountText", "components": [_rect((0.5, 0), (0, -18), (260, 30)), {"type": "Text", "fields": {
+            "text": "Respawn Count: 0", "fontSize": 20, "color": [1, 1, 1, 1]}}]},
+        {"name": "icon", "active": False, "components": [_rect((0.5, 1), (0, 26), (40, 40)),
+                                                         {"type": "Image", "fields": {"color": list(warning)}}],
+         "children": [_label("!", 28)]},
+    ]
+    return button
+
+
 def multiplayer_object(networked=False):
     """The networking layer. In a room it also carries the relay connector,
     which reads the mode the menu stored, and the name plates; every player
@@ -300,7 +329,8 @@ def multiplayer_object(networked=False):
     return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
-        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
+        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
+                                              "Interstial": ADVERTS}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
@@ -318,35 +348,18 @@ def player_template():
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
     """A police car at its start: a kinematic body (solid for the bikes, left
-    out of the navigation bake) that its nav-mesh agent drives after the bike.
+    out of the navigation bake) that its nav-mesh agent drives after the bike,
+    wearing the police car model (its axles are the wheels the chase spins).
     The agent is tuned to keep up with a bike on the city's streets and to
     take the corners of a street grid without running wide into the kerbs."""
-    body = paint(prefix + "PoliceBody", (0.92, 0.93, 0.95))
-    dark = paint(prefix + "PoliceDark", (0.08, 0.09, 0.12))
-    red = paint(prefix + "PoliceRed", (0.8, 0.05, 0.05), emission=(1.6, 0.1, 0.1))
-    blue = paint(prefix + "PoliceBlue", (0.05, 0.1, 0.8), emission=(0.1, 0.25, 1.8))
-
-    def wheels(name, z):
-        return {"name": name, "position": vec(0, 0.38, z), "children": [
-            {"name": "Tyre" + side, "position": vec(x, 0, 0), "euler": vec(0, 0, 90), "scale": vec(0.76, 0.14, 0.76),
-             "components": [renderer("cylinder", dark)]} for side, x in (("L", -0.85), ("R", 0.85))]}
-
-    def shape(name, pos, size, mat):
-        return {"name": name, "position": vec(*pos), "scale": vec(*size), "components": [renderer("box", mat)]}
-
+    model = name + "/Model"
     return {"name": name, "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
                 {"type": "RigidBody", "fields": {"mass": 1400, "kinematic": True}},
-                {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.9, 1.5, 4.4]}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.75, 0], "size": [1.8, 1.4, 4.6]}},
                 {"type": "NavMeshAgent", "fields": {"speed": 16, "acceleration": 9, "angularSpeed": 240,
                                                     "stoppingDistance": 3}},
-                {"type": "Policia", "fields": {"RodaD": name + "/RodaD", "RodaT": name + "/RodaT"}}],
-            "children": [
-                shape("Body", (0, 0.75, 0), (1.9, 0.7, 4.4), body),
-                shape("Cabin", (0, 1.35, -0.2), (1.7, 0.55, 2.2), dark),
-                shape("BarRed", (-0.35, 1.72, -0.2), (0.6, 0.16, 0.3), red),
-                shape("BarBlue", (0.35, 1.72, -0.2), (0.6, 0.16, 0.3), blue),
-                wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
-
+                {"type": "Policia", "fields": {"RodaD": model + "/FrontWheels", "RodaT": model + "/RearWheels"}}],
+            "children": [{"name": "Model", "template": "police_car"}]}
 
 def delivery_markers():
     """The two marker templates, kept hidden: a ring on the ground with a
@@ -358,8 +371,12 @@ def delivery_markers():
 
     def label(name, path, mat):
         return {"name": name, "components": [{"type": "DeliveryDistance", "fields": {"distanceText": path + "/Text"}}],
-                "children": [{"name": "Text", "components": [{"type": "Text", "fields": {
-                                  "text": "", "fontSize": 24, "color": [1, 1, 1, 1]}}]},
+                # The distance, drawn in the world above the beacon; the label's growth keeps its size on screen.
+                "children": [{"name": "Text", "position": vec(0, 9, 0), "components": [
+                                 {"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [160, 40],
+                                                               "unitsPerMetre": 20}},
+                                 {"type": "Text", "fields": {"text": "", "fontSize": 28, "color": [1, 1, 1, 1],
+                                                             "pressable": False}}]},
                              {"name": "Beacon", "position": vec(0, 6, 0), "scale": vec(2.5, 2.5, 2.5),
                               "components": [renderer("sphere", mat, shadows=False)]}]}
 
@@ -394,7 +411,7 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
+        *police, delivery_markers(), delivery_system(gets, delivers), adverts(), multiplayer_object(networked),
         rider_screen(view, networked), options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])

@@ -5,7 +5,7 @@
 // once, and rebuilt only when that set of objects or one of their materials
 // changes. Nothing has to be marked: an object whose transform, or a parent's,
 // changes after its first drawn frame leaves the batches for good and is drawn
-// on its own, as every moving thing is.
+// with the moving things (GlMovingBatches).
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/render/Mesh.h"
+#include "platform/gl/GlInstanceGroups.h"
 #include "platform/gl/GlMeshes.h"
 
 namespace openride::render {
@@ -21,17 +22,6 @@ class MeshRenderer;
 }  // namespace openride::render
 
 namespace openride::gl {
-
-/// How one part of a renderer's mesh looks: its material's colour, emission and picture.
-struct PartLook {
-  Color color = Color::white();
-  Color emission{0, 0, 0, 0};
-  std::string texture;  // empty for none
-};
-/// Part i takes material i; parts beyond the list take the last material, none is plain white.
-PartLook lookOfPart(const render::MeshRenderer& renderer, std::size_t part);
-/// The renderer's world matrix.
-Mat4 modelMatrix(const render::MeshRenderer& renderer);
 
 class GlStaticBatches {
  public:
