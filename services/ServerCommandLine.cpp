@@ -43,11 +43,9 @@ bool parseWhole(const std::string& text, long most, Whole& out) {
 // Ten years: a token lifetime past that is as good as none.
 constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
-// 16 bytes: shorter keys could be guessed through the login's allowance.
-constexpr std::size_t kShortestOperatorKey = 16;
+}  // namespace
 
-/// The file's text without its trailing line break or spaces.
-bool readKeyFile(const std::string& path, std::string& key) {
+bool readOperatorKeyFile(const std::string& path, std::string& key) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream text;
@@ -57,8 +55,6 @@ bool readKeyFile(const std::string& path, std::string& key) {
     key.pop_back();
   return true;
 }
-
-}  // namespace
 
 #ifndef OPENRIDE_VERSION
 #define OPENRIDE_VERSION "0.0.0"
@@ -175,7 +171,7 @@ bool applyCache(const std::string& value, ServerOptions& options, std::string& m
 bool readSecretFile(const char* option, const std::string& path, std::string& secret,
                     std::string& message) {
   // An unreadable or empty file must not quietly leave a secret unset.
-  if (readKeyFile(path, secret) && !secret.empty()) return true;
+  if (readOperatorKeyFile(path, secret) && !secret.empty()) return true;
   message = std::string(option) + ": \"" + path + "\" cannot be read or holds no key";
   return false;
 }

@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
 import engine_voice  # noqa: E402
+import rider_outfits  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
 
@@ -178,7 +179,8 @@ def bike(spec):
         pedals = bike_models.pedals(s)
         pedals["components"] = [bike_models.pedal_spinner(s)]
         children.append(pedals)
-    children += [bike_models.rider(s), bike_models.rider_screen(s)]
+    rider = bike_models.rider(s)
+    children += [rider, bike_models.rider_screen(s)]
 
     engine = s["engine"]
     bike_fields = {
@@ -250,6 +252,8 @@ def bike(spec):
             "bag": name + "/Delivery/DeliveryBag"}}], "children": [
             dict(shape("DeliveryBag", "box", (0, 1.05, -0.55), (0.5, 0.42, 0.45), (0.85, 0.12, 0.1), "DeliveryBox"),
                  active=False)]},
+        # The rider wears the helmet, backpack and trousers its owner chose, on every peer.
+        rider_outfits.outfit_wearers(rider, name + "/Rider"),
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     components.append(vehicle_lamps.wire_signals(root))

@@ -8,6 +8,7 @@ them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
+import garage_bikes
 import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
@@ -289,13 +290,15 @@ def loading_screen():
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
 
 
-# The interstitial and rewarded placements of a riding map: the respawn
-# counter shows them, and leaving a room shows the interstitial.
-ADVERTS = "Adverts"
+# The interstitial and rewarded placements of a riding map, each on an object
+# of its own: the respawn counter shows them, and leaving a room shows the
+# interstitial (the relay connector names its object).
+INTERSTITIAL = "Adverts/Interstial"
 
 
 def adverts():
-    return {"name": ADVERTS, "components": [{"type": "Interstial"}, {"type": "Rewarded"}]}
+    return {"name": "Adverts", "children": [{"name": "Interstial", "components": [{"type": "Interstial"}]},
+                                             {"name": "Rewarded", "components": [{"type": "Rewarded"}]}]}
 
 
 def respawn_button(rgba, warning):
@@ -330,20 +333,19 @@ def multiplayer_object(networked=False):
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
         {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
-                                              "Interstial": ADVERTS}},
+                                              "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room. Of the
-    garage's four bikes (street, trail, sport, custom), the street bike has a
-    template of its own; the others ride the sport bike's (moto) until they do."""
+    """content/templates/player.json: the per-player object of a room, which
+    spawns the garage's bike ("IdBike") from the garage's list of templates."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": garage_bikes.templates(), "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):

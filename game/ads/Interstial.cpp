@@ -23,27 +23,12 @@ void Interstial::onStart() {
 }
 
 void Interstial::LoadInterstitialAd() {
-  if (_interstitialAd) {
-    _interstitialAd->destroy();
-    _interstitialAd.reset();
-  }
-  log::debug("Carregando o anúncio intersticial.");
-  AdvertLayer* layer = layerFor("the interstitial");
-  if (!layer) return;
-  Ref<Interstial> self(this);
-  layer->loadInterstitial(_adUnitId, consentedRequest(),
-                          [self](std::shared_ptr<InterstitialAdvert> ad, const AdvertError& error) {
-                            if (!ad) {
-                              log::error("anúncio intersticial falhou ao carregar um anúncio with error : ",
-                                         error.message);
-                              return;
-                            }
-                            log::debug("Anúncio intersticial carregado com resposta : ", ad->responseDescription());
-                            // A load that finishes after a newer one must not leave two adverts alive.
-                            if (_interstitialAd && _interstitialAd != ad) _interstitialAd->destroy();
-                            _interstitialAd = ad;
-                            if (Interstial* p = placementNow(self)) p->RegisterEventHandlers(*ad);
-                          });
+  static constexpr LoadLines kLines{"the interstitial", "Carregando o anúncio intersticial.",
+                                    "anúncio intersticial falhou ao carregar um anúncio with error : ",
+                                    "Anúncio intersticial carregado com resposta : "};
+  // A failed load is not retried: the next advert is asked for when this placement next loads.
+  replaceByNewLoad<Interstial, InterstitialAdvert>(*this, _interstitialAd, &AdvertLayer::loadInterstitial, kLines,
+                                                   nullptr);
 }
 
 void Interstial::RegisterEventHandlers(InterstitialAdvert& interstitialAd) {

@@ -38,26 +38,12 @@ void Rewarded::onStart() {
 }
 
 void Rewarded::LoadRewardedAd() {
-  if (_rewardedAd) {
-    _rewardedAd->destroy();
-    _rewardedAd.reset();
-  }
-  log::debug("Loading the rewarded ad.");
-  AdvertLayer* layer = layerFor("the rewarded advert");
-  if (!layer) return;
-  Ref<Rewarded> self(this);
-  layer->loadRewarded(_adUnitId, consentedRequest(),
-                      [self](std::shared_ptr<RewardedAdvert> ad, const AdvertError& error) {
-                        if (!ad) {
-                          log::error("Rewarded ad failed to load an ad with error : ", error.message);
-                          if (Rewarded* p = placementNow(self)) p->OnAdFailedToLoad.invoke(error.message);
-                          return;
-                        }
-                        log::debug("Rewarded ad loaded with response : ", ad->responseDescription());
-                        if (_rewardedAd && _rewardedAd != ad) _rewardedAd->destroy();
-                        _rewardedAd = ad;
-                        if (Rewarded* p = placementNow(self)) p->RegisterEventHandlers(*ad);
-                      });
+  static constexpr LoadLines kLines{"the rewarded advert", "Loading the rewarded ad.",
+                                    "Rewarded ad failed to load an ad with error : ",
+                                    "Rewarded ad loaded with response : "};
+  replaceByNewLoad<Rewarded, RewardedAdvert>(
+      *this, _rewardedAd, &AdvertLayer::loadRewarded, kLines,
+      [](Rewarded& p, const AdvertError& error) { p.OnAdFailedToLoad.invoke(error.message); });
 }
 
 void Rewarded::RegisterEventHandlers(RewardedAdvert& ad) {

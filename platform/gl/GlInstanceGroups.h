@@ -26,13 +26,17 @@ PartLook lookOfPart(const render::MeshRenderer& renderer, std::size_t part);
 /// The renderer's world matrix.
 Mat4 modelMatrix(const render::MeshRenderer& renderer);
 
-/// Every copy of one mesh part with the same picture and shadow flags.
-struct InstanceGroup {
+/// What the copies in one instanced draw share: a mesh part, a picture and the shadow flags.
+struct InstanceLook {
   const render::Mesh* mesh = nullptr;
   render::SubMesh part;
   std::string texture;
   bool castShadows = true;
   bool receiveShadows = true;
+};
+
+/// Every copy of one mesh part with the same look.
+struct InstanceGroup : InstanceLook {
   std::vector<InstanceData> instances;
 };
 

@@ -35,11 +35,7 @@ const std::vector<GlStaticBatches::Batch>& GlMovingBatches::update(const std::ve
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(group.instances.size() * sizeof(InstanceData)),
                  group.instances.data(), GL_STREAM_DRAW);
     GlStaticBatches::Batch b;
-    b.mesh = group.mesh;
-    b.part = group.part;
-    b.texture = std::move(group.texture);
-    b.castShadows = group.castShadows;
-    b.receiveShadows = group.receiveShadows;
+    static_cast<InstanceLook&>(b) = std::move(static_cast<InstanceLook&>(group));
     b.vao = slot.vao;
     b.instanceBuffer = slot.instanceBuffer;
     b.instances = static_cast<GLsizei>(group.instances.size());

@@ -76,11 +76,7 @@ void GlStaticBatches::rebuild(const std::vector<render::MeshRenderer*>& still) {
   ++rebuilds_;
   for (InstanceGroup& group : groupInstances(still)) {
     Batch b;
-    b.mesh = group.mesh;
-    b.part = group.part;
-    b.texture = std::move(group.texture);
-    b.castShadows = group.castShadows;
-    b.receiveShadows = group.receiveShadows;
+    static_cast<InstanceLook&>(b) = std::move(static_cast<InstanceLook&>(group));
     b.instances = static_cast<GLsizei>(group.instances.size());
     const GlMeshBuffers& g = meshes_.get(*b.mesh);
     glGenVertexArrays(1, &b.vao);

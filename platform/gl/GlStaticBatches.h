@@ -26,12 +26,7 @@ namespace openride::gl {
 class GlStaticBatches {
  public:
   /// One instanced draw: every still copy of one mesh part with the same picture and shadow flags.
-  struct Batch {
-    const render::Mesh* mesh = nullptr;
-    render::SubMesh part;
-    std::string texture;
-    bool castShadows = true;
-    bool receiveShadows = true;
+  struct Batch : InstanceLook {
     GLuint vao = 0, instanceBuffer = 0;
     GLsizei instances = 0;
   };
@@ -42,7 +37,7 @@ class GlStaticBatches {
   GlStaticBatches& operator=(const GlStaticBatches&) = delete;
 
   /// Takes this frame's renderers (live, with a mesh), brings the batches up to date and
-  /// returns those left to draw one by one: the ones that have moved since they first showed.
+  /// returns the rest: the ones that have moved since they first showed, drawn as moving things.
   std::vector<render::MeshRenderer*> update(const std::vector<render::MeshRenderer*>& renderers);
   const std::vector<Batch>& batches() const { return batches_; }
   /// How many times the instance buffers were built, to see that a still scene builds them once.

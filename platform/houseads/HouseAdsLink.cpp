@@ -8,7 +8,7 @@
 namespace openride::houseads {
 
 void HouseAdsLink::post(std::function<void()> fn) const {
-  if (engine) engine->completions()->post(std::move(fn));
+  if (live && engine) engine->completions()->post(std::move(fn));
 }
 
 void HouseAdsLink::report(const std::string& unit, const std::string& creativeId,

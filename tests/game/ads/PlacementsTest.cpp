@@ -76,6 +76,32 @@ TEST_F(PlacementsTest, AShownInterstitialRaisesItsEventsAndIsReplacedWhenClosed)
   EXPECT_EQ(c.impressions, 1);
 }
 
+TEST_F(PlacementsTest, TheSharedAdvertsOutliveTheirPlacementsAndReachTheOnesOfTheNextScene) {
+  SceneObject& first = engine.createObject("FirstScene");
+  first.addComponent<Interstial>();
+  first.addComponent<Rewarded>();
+  ASSERT_TRUE(runUntil([&] { return interstitialReady() && rewardedReady(); }));
+  engine.destroy(first);
+  engine.runFrame(kFrame);
+
+  SceneObject& next = engine.createObject("NextScene");
+  Interstial& interstitial = next.addComponent<Interstial>();
+  next.addComponent<Rewarded>();
+  int closed = 0;
+  interstitial.OnAdFullScreenContentClosed.addListener([&] { ++closed; });
+  engine.runFrames(10, kFrame);
+  EXPECT_EQ(counts("openride-interstitial").requests, 1) << "a later start-up does not load again";
+  EXPECT_EQ(counts("openride-rewarded").requests, 1);
+
+  interstitial.ShowInterstitialAd();
+  ASSERT_TRUE(runUntil([&] { return fullScreen() != nullptr; }));
+  engine.runFor(3.1f, kFrame);
+  ASSERT_TRUE(closeFullScreen());
+  ASSERT_TRUE(runUntil([&] { return closed == 1 && interstitialReady(); }))
+      << "the advert loaded in the first scene closes into the placement of this one, which loads the next";
+  EXPECT_EQ(counts("openride-interstitial").requests, 2);
+}
+
 TEST_F(PlacementsTest, ARewardedAdvertClosedEarlyGivesNothingAndAWatchedOneSelectsOnce) {
   Rewarded& rewarded = place<Rewarded>();
   int selected = 0;
