@@ -205,26 +205,15 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
 
 void DatagramBridge::fromEnet(Route& route) {
   for (std::size_t moved = 0; moved < static_cast<std::size_t>(kMaxPerPump);) {
-    for (std::size_t i = 0; i < kRouteBatch; ++i) {
-      routeVectors_[i] = iovec{routeSlots_.data() + i * kRouteSlot, kRouteSlot};
-      mmsghdr& h = routeHeaders_[i];
-      h = mmsghdr{};
-      h.msg_hdr.msg_name = &routeFrom_[i];
-      h.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-      h.msg_hdr.msg_iov = &routeVectors_[i];
-      h.msg_hdr.msg_iovlen = 1;
+    const std::size_t n = enetReader_.read(route.socket);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (enetReader_.truncated(i)) continue;
+      if (enetReader_.fromPort(i) != enetAddress_.port) continue;  // only ENet itself talks to a route
+      toOutside(route, enetReader_.data(i), enetReader_.size(i));
     }
-    const int n = ::recvmmsg(route.socket, routeHeaders_.data(), kRouteBatch, MSG_DONTWAIT, nullptr);
-    if (n <= 0) return;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-      const mmsghdr& h = routeHeaders_[i];
-      if (h.msg_hdr.msg_flags & MSG_TRUNC) continue;
-      if (ntohs(routeFrom_[i].sin_port) != enetAddress_.port) continue;  // only ENet itself talks to a route
-      toOutside(route, routeSlots_.data() + i * kRouteSlot, h.msg_len);
-    }
-    moved += static_cast<std::size_t>(n);
+    moved += n;
     // A short read emptied the socket: no need to ask again and hear that it is empty.
-    if (static_cast<std::size_t>(n) < kRouteBatch) return;
+    if (n < enetReader_.capacity()) return;
   }
 }
 

@@ -24,11 +24,7 @@
 #include <string>
 #include <vector>
 
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-
-#include <array>
 
 #include <enet/enet.h>
 
@@ -36,6 +32,7 @@
 #include "core/net/HelloCookies.h"
 #include "core/net/SecureSession.h"
 #include "core/time/Result.h"
+#include "platform/enet/DatagramReader.h"
 #include "platform/enet/OuterLink.h"
 
 namespace openride::enet {
@@ -111,12 +108,7 @@ class DatagramBridge {
   std::vector<pollfd> readiness_;
   std::vector<Route*> polled_;
   /// ENet's datagrams to one route, read many to a system call.
-  static constexpr std::size_t kRouteBatch = 16;
-  static constexpr std::size_t kRouteSlot = 4096;
-  std::vector<std::uint8_t> routeSlots_ = std::vector<std::uint8_t>(kRouteBatch * kRouteSlot);
-  std::array<mmsghdr, kRouteBatch> routeHeaders_{};
-  std::array<iovec, kRouteBatch> routeVectors_{};
-  std::array<sockaddr_in, kRouteBatch> routeFrom_{};
+  DatagramReader enetReader_{16, 4096};
 };
 
 }  // namespace openride::enet

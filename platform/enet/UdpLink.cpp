@@ -78,36 +78,24 @@ void UdpLink::flushSends() {
   outTo_.clear();
 }
 
-void UdpLink::readBatch() {
-  inCount_ = inNext_ = 0;
-  for (std::size_t i = 0; i < kBatch; ++i) {
-    inVectors_[i] = iovec{inSlots_.data() + i * kSlot, kSlot};
-    mmsghdr& h = inHeaders_[i];
-    h = mmsghdr{};
-    h.msg_hdr.msg_name = &inFrom_[i];
-    h.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-    h.msg_hdr.msg_iov = &inVectors_[i];
-    h.msg_hdr.msg_iovlen = 1;
-  }
-  const int n = ::recvmmsg(socket_, inHeaders_.data(), kBatch, MSG_DONTWAIT, nullptr);
-  if (n > 0) inCount_ = static_cast<std::size_t>(n);
-}
-
 int UdpLink::receive(std::uint64_t& peer, std::uint8_t* data, std::size_t capacity) {
   if (socket_ == ENET_SOCKET_NULL) return 0;
-  if (inNext_ >= inCount_) readBatch();
+  if (inNext_ >= inCount_) {
+    inNext_ = 0;
+    inCount_ = in_.read(socket_);
+  }
   if (inNext_ >= inCount_) return 0;
-  const mmsghdr& h = inHeaders_[inNext_];
-  const std::size_t slot = inNext_++;
-  if ((h.msg_hdr.msg_flags & MSG_TRUNC) || h.msg_len > capacity) return -1;
+  const std::size_t i = inNext_++;
+  const std::size_t size = in_.size(i);
+  if (in_.truncated(i) || size > capacity) return -1;
   ENetAddress from;
-  from.host = inFrom_[slot].sin_addr.s_addr;
-  from.port = ntohs(inFrom_[slot].sin_port);
+  from.host = in_.fromHost(i);
+  from.port = in_.fromPort(i);
   peer = keyOf(from);
-  std::memcpy(data, inSlots_.data() + slot * kSlot, h.msg_len);
-  stats_.bytesReceived += h.msg_len;
+  std::memcpy(data, in_.data(i), size);
+  stats_.bytesReceived += size;
   ++stats_.datagramsReceived;
-  return static_cast<int>(h.msg_len);
+  return static_cast<int>(size);
 }
 
 }  // namespace openride::enet

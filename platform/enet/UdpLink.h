@@ -13,6 +13,7 @@
 #include <enet/enet.h>
 
 #include "core/time/Result.h"
+#include "platform/enet/DatagramReader.h"
 #include "platform/enet/OuterLink.h"
 
 namespace openride::enet {
@@ -42,16 +43,11 @@ class UdpLink : public OuterLink {
   /// Largest datagram read (bytes); a longer one is dropped as the bridge would drop it.
   static constexpr std::size_t kSlot = 4096;
 
-  void readBatch();
-
   ENetSocket socket_ = ENET_SOCKET_NULL;
   std::uint16_t boundPort_ = 0;
 
   // Reading: what the last read brought, handed out one at a time.
-  std::vector<std::uint8_t> inSlots_ = std::vector<std::uint8_t>(kBatch * kSlot);
-  std::array<mmsghdr, kBatch> inHeaders_{};
-  std::array<iovec, kBatch> inVectors_{};
-  std::array<sockaddr_in, kBatch> inFrom_{};
+  DatagramReader in_{kBatch, kSlot};
   std::size_t inCount_ = 0;
   std::size_t inNext_ = 0;
 

@@ -48,6 +48,12 @@ inline bool runUntil(Peer& a, Peer& b, const std::function<bool()>& done, double
   return false;
 }
 
+/// Runs exactly `count` frames of both worlds.
+inline void runFrames(Peer& a, Peer& b, int count) {
+  int n = 0;
+  runUntil(a, b, [&] { return ++n >= count; });
+}
+
 /// Starts `host` on a free loopback port and connects `client` to it.
 inline ::testing::AssertionResult connect(Peer& host, Peer& client) {
   host.world.engine.makeCurrent();

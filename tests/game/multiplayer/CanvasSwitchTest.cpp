@@ -20,11 +20,8 @@ using bike::test::runUntil;
 using bike::test::spawnBike;
 using rider::CairdaBAKES;
 
-/// Runs exactly one frame of each peer, host first.
-void frame(Peer& host, Peer& client) {
-  int n = 0;
-  runUntil(host, client, [&] { return ++n >= 1; });
-}
+/// One frame of each peer, host first.
+void frame(Peer& host, Peer& client) { bike::test::runFrames(host, client, 1); }
 
 CairdaBAKES* crashOwnedBy(Peer& peer, bool owned) {
   for (CairdaBAKES* c : peer.world.engine.findAll<CairdaBAKES>())

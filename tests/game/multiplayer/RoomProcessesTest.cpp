@@ -202,6 +202,7 @@ TEST(Room, TheKeepAliveHoldsTheLobbyPastTheTimeoutAndAKilledHostsLobbyExpires) {
   const std::string lobby = waitForLobby(api, "Sala Viva", 15);
   ASSERT_FALSE(lobby.empty()) << host.log();
   GameProcess client("orphan", "CytyPlay", clientScript(32, lobby), address(server));
+  const auto clientStarted = std::chrono::steady_clock::now();
   // Past the timeout, the pings every 13 s keep the lobby listed.
   std::this_thread::sleep_for(std::chrono::seconds(22));
   EXPECT_EQ(waitForLobby(api, "Sala Viva", 1), lobby) << host.log();
@@ -214,12 +215,21 @@ TEST(Room, TheKeepAliveHoldsTheLobbyPastTheTimeoutAndAKilledHostsLobbyExpires) {
     expired = waitForLobby(api, "Sala Viva", 0.5).empty();
   }
   EXPECT_TRUE(expired) << "the lobby outlived its host";
-  // The client's run ended some seconds after the kill; by then it knew.
+  // The client's run ended some seconds after the kill; by then it knew, and was back in the menu.
   EXPECT_EQ(client.wait(30), 0) << client.log();
   const std::vector<Json> lines = client.lines();
   const std::optional<double> told = firstErrorTime(lines, kHostClosed);
   ASSERT_TRUE(told.has_value()) << client.log();
-  EXPECT_LT(*told, 30.0) << "told within a few seconds of the kill, about 21 s into the client's run";
+  // The client's clock started a little after its process did, so this is the kill at the latest.
+  const double killedAtOnClient = std::chrono::duration<double>(killedAt - clientStarted).count();
+  EXPECT_LT(*told - killedAtOnClient, 8.0) << "told more than a few seconds after a SIGKILL: the transport's "
+                                              "silence time-out is 4 s in the city";
+  const Json* secondAfter = nullptr;
+  for (const Json& l : lines)
+    if (!secondAfter && l["t"].get<double>() > *told + 1.0) secondAfter = &l;
+  ASSERT_NE(secondAfter, nullptr) << "the run ended as it was told";
+  EXPECT_EQ((*secondAfter)["scene"], "1Menu") << "a second after being told, still not in the menu";
+  EXPECT_EQ(lines.back()["scene"], "1Menu");
 }
 
 }  // namespace
