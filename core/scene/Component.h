@@ -147,6 +147,8 @@ class Component : public Handled {
 
 namespace openride {
 
+inline Transform& Component::transform() const { return object_->transform(); }
+
 inline bool Component::isLive() const {
   return enabled_ && created_ && !destroyed_ && object_->isActiveInTree();
 }
