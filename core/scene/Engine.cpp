@@ -226,9 +226,11 @@ void Engine::destroyNow(SceneObject& object) {
     for (auto& c : o->components()) leaving.push_back(c.get());
   }
   forget(std::move(leaving));
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c->destroyed_ && c->object().destroyRequested(); }),
-                    components_.end());
+  auto gone = [](Component* c) { return c->destroyed_ && c->object().destroyRequested(); };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+  // A copy that failed half-built is taken down inside its construction batch: its components
+  // must not wait there for a creation call after their objects are freed.
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), gone), deferred_.end());
   object.scene().eraseSubtree(object);
 }
 
