@@ -53,7 +53,8 @@ Settings keys: )") + joined(knownSettingKeys()) + ".\n";
 const std::vector<std::string>& knownSettingKeys() {
   static const std::vector<std::string> keys = {
       "dataFolder",         "contentFolder",    "servicesAddress", "servicesListen", "bannerAdUnit",
-      "interstitialAdUnit", "rewardedAdUnit",   "privacyPolicyUrl", "crossPromoUrl", "storePageUrl"};
+      "interstitialAdUnit", "rewardedAdUnit",   "privacyPolicyUrl", "crossPromoUrl", "storePageUrl",
+      "servicesOperatorKeyFile"};
   return keys;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Platform.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "app/DesktopPlatform.h"
 #include "app/ServicesConnection.h"
@@ -25,6 +26,7 @@
 #include "platform/enet/EnetTransport.h"
 #include "platform/enet/RelayLink.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/houseads/HouseAdsLayer.h"
 #include "platform/recast/RecastNavigation.h"
 #include "platform/relay/RelayDatagramClient.h"
 #include "platform/sodium/SodiumAuthenticator.h"
@@ -138,7 +140,11 @@ class WiredPlatform : public Platform {
   void startServices(Engine& engine, const Options& options) {
     std::string address = Settings::get("servicesAddress");
     if (address == "off" || options.dump) return;
-    auto connection = services::ServicesConnection::open(address, Settings::get("servicesListen"));
+    // The game's own services serve the house adverts of its content folder, when it has them.
+    std::string adverts = Content::root() + "/ads";
+    if (!std::filesystem::exists(adverts + "/creatives.json")) adverts.clear();
+    auto connection = services::ServicesConnection::open(
+        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile")});
     if (!connection) {
       log::error("cloud services unavailable: ", connection.error().message);
       return;
@@ -146,6 +152,7 @@ class WiredPlatform : public Platform {
     connection_ = std::move(connection.value());
     cloud_ = std::make_unique<services::CloudServices>(connection_->backend());
     engine.setService<services::CloudServices>(cloud_.get());
+    adverts_ = houseads::HouseAdsLayer::install(engine, cloud_->adverts, pictures_);
     log::info("cloud services ", connection_->embedded() ? "embedded in the game, " : "at ",
               connection_->embedded() ? Settings::get("servicesListen", "127.0.0.1") : address, " port ",
               connection_->httpPort());
@@ -167,6 +174,8 @@ class WiredPlatform : public Platform {
   enet::EnetTransport::RelayLinkFactory relayFactory_;
   std::unique_ptr<services::ServicesConnection> connection_;
   std::unique_ptr<services::CloudServices> cloud_;
+  // Before the services it reaches through goes.
+  std::unique_ptr<houseads::HouseAdsLayer> adverts_;
   std::unique_ptr<HeadlessPlatform> headless_;
   std::unique_ptr<DesktopPlatform> window_;
 };

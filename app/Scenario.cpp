@@ -58,6 +58,14 @@ std::optional<std::string> watchedObjectName(const std::string& watch) {
   return watch.substr(prefix.size(), watch.size() - prefix.size() - suffix.size());
 }
 
+std::optional<ComponentOnObjectWatch> watchedComponentOnObject(const std::string& watch) {
+  const auto colon = watch.find(':');
+  if (colon == std::string::npos || watch.rfind(kObjectWatchPrefix, 0) == 0) return std::nullopt;
+  const auto dot = watch.find('.', colon + 1);
+  if (colon == 0 || dot == std::string::npos || dot == colon + 1 || dot + 1 == watch.size()) return ComponentOnObjectWatch{};
+  return ComponentOnObjectWatch{watch.substr(0, colon), watch.substr(colon + 1, dot - colon - 1), watch.substr(dot + 1)};
+}
+
 namespace {
 
 void readPrefs(const Json& prefs, ScenarioCheck& check, Scenario& out) {
@@ -112,10 +120,22 @@ void readWatch(const Json& watch, ScenarioCheck& check, const ScenarioNames& nam
       out.watch.push_back({s, check.line(p)});
       continue;
     }
+    if (auto on = watchedComponentOnObject(s)) {
+      if (on->type.empty()) {
+        check.fail(p, "a component on an object is watched as \"Class:NAME.field\", got \"" + s + "\"");
+        return;
+      }
+      if (names.isComponent && !names.isComponent(on->type)) {
+        check.fail(p, "no component type named \"" + on->type + "\"");
+        return;
+      }
+      out.watch.push_back({s, check.line(p)});
+      continue;
+    }
     auto dot = s.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == s.size() || s.back() == '.' ||
         s.find("..") != std::string::npos) {
-      check.fail(p, "expects \"Class.field\" or \"Object:NAME.active\", got \"" + s + "\"");
+      check.fail(p, "expects \"Class.field\", \"Class:NAME.field\" or \"Object:NAME.active\", got \"" + s + "\"");
       return;
     }
     std::string cls = s.substr(0, dot);

@@ -43,7 +43,7 @@ struct ScenarioPref {
 
 /// A watched value as the file names it, with the line that names it.
 struct ScenarioWatch {
-  std::string name;  // "Class.field", "Class.record.field" or "Object:NAME.active"
+  std::string name;  // "Class.field", "Class.record.field", "Class:NAME.field" or "Object:NAME.active"
   int line = 0;
 };
 
@@ -64,6 +64,14 @@ struct Scenario {
 /// NAME of an "Object:NAME.active" watch; nullopt for a component watch, an
 /// empty text for one that starts "Object:" but is not of that form.
 std::optional<std::string> watchedObjectName(const std::string& watch);
+
+/// The parts of a "Class:NAME.field" watch: the Class component on the object
+/// NAME (a name without dots, or a path). `field` may be "record.field".
+/// Nullopt for other watches; empty parts for a malformed one.
+struct ComponentOnObjectWatch {
+  std::string type, object, field;
+};
+std::optional<ComponentOnObjectWatch> watchedComponentOnObject(const std::string& watch);
 
 /// What the parser may check names against; an empty function accepts every name.
 struct ScenarioNames {

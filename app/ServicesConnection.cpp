@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "platform/httplib/HttpServicesBackend.h"
+#include "services/ServerCommandLine.h"
 #include "services/ServicesServer.h"
 
 namespace openride::services {
 
 Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::string& address,
-                                                                     const std::string& listenHost) {
+                                                                     const EmbeddedServices& embedded) {
   using R = Result<std::unique_ptr<ServicesConnection>>;
   std::unique_ptr<ServicesConnection> connection(new ServicesConnection());
   HttpServicesSettings settings;
@@ -18,12 +19,22 @@ Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::
     options.relayPort = 0;
     // Loopback by default: an embedded server serves this machine's games,
     // unless the player names the address friends on the network should use.
+    const std::string& listenHost = embedded.listenHost;
     if (!listenHost.empty()) {
       options.httpHost = listenHost;
       options.relayHost = listenHost;
       options.relayPublicHost = listenHost;
     }
     options.httpThreads = 2;
+    options.advertsFolder = embedded.advertsFolder;
+    // The key is read from a file, so it is in no settings file, command line or log.
+    if (!embedded.operatorKeyFile.empty() &&
+        (!readOperatorKeyFile(embedded.operatorKeyFile, options.operatorKey) ||
+         options.operatorKey.size() < kShortestOperatorKey)) {
+      return R::failure("services", "servicesOperatorKeyFile: \"" + embedded.operatorKeyFile +
+                                        "\" cannot be read or holds a key shorter than " +
+                                        std::to_string(kShortestOperatorKey) + " characters");
+    }
     connection->embedded_ = std::make_unique<ServicesServer>(options);
     try {
       connection->embedded_->start();

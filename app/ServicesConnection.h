@@ -15,14 +15,23 @@ namespace openride::services {
 class ServicesServer;
 class HttpServicesBackend;
 
+/// How the game's own server instance runs, when it starts one.
+struct EmbeddedServices {
+  /// An IPv4 address of this machine to listen on, so that players on the same network can reach it; empty: loopback.
+  std::string listenHost;
+  /// The house adverts' folder (creatives.json and its pictures); empty serves none.
+  std::string advertsFolder;
+  /// A file holding the operator key that opens the advert counts and the console; empty leaves them shut.
+  std::string operatorKeyFile;
+};
+
 class ServicesConnection {
  public:
   /// `address` is "host:port", or empty for an embedded server. Fails (kind
   /// "services") when the address is malformed or the embedded server cannot start.
-  /// An embedded server listens on loopback, or on `listenHost` (an IPv4
-  /// address of this machine) so that players on the same network can reach it.
+  /// An embedded server runs as `embedded` says (and fails to open when its operator key file cannot be read).
   static Result<std::unique_ptr<ServicesConnection>> open(const std::string& address,
-                                                          const std::string& listenHost = "");
+                                                          const EmbeddedServices& embedded = {});
   ~ServicesConnection();
 
   ServicesBackend& backend();

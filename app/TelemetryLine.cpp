@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app/ScenarioElements.h"
+#include "core/audio/AudioSource.h"
+#include "core/render/ParticleSystem.h"
 #include "core/physics/RigidBody.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/ComponentRegistry.h"
@@ -36,11 +38,26 @@ std::vector<std::string> split(const std::string& s, char sep) {
   }
 }
 
+// What a scene file cannot set but a script wants to see: whether a sound or
+// an effect is playing right now.
+void addLiveStates(Component& c, Json& fields) {
+  if (auto* sound = dynamic_cast<audio::AudioSource*>(&c)) fields["playing"] = sound->isPlaying();
+  if (auto* effect = dynamic_cast<render::ParticleSystem*>(&c)) fields["playing"] = effect->isPlaying();
+}
+
 Json fieldsOf(Component& c, const ComponentType& type) {
   Json fields;
   FieldWriter writer(slotOf(fields), FieldContext{nullptr, "watch: " + type.name, nullptr, ""});
   type.write(c, writer);
+  addLiveStates(c, fields);
   return fields;
+}
+
+// "Class:NAME.field" read as "Class.field", the form the field lookup walks.
+std::vector<std::string> componentPath(const ComponentOnObjectWatch& on) {
+  std::vector<std::string> parts = split(on.field, '.');
+  parts.insert(parts.begin(), on.type);
+  return parts;
 }
 
 struct Lookup {
@@ -136,7 +153,8 @@ std::vector<std::string> Telemetry::checkWatches() {
   std::vector<std::string> errors;
   for (const ScenarioWatch& w : scenario_.watch) {
     if (watchedObjectName(w.name)) continue;
-    auto parts = split(w.name, '.');
+    const auto onObject = watchedComponentOnObject(w.name);
+    auto parts = onObject ? componentPath(*onObject) : split(w.name, '.');
     const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
     if (!type) {
       errors.push_back(file_ + ":" + std::to_string(w.line) + ": watch \"" + w.name + "\": no component type \"" +
@@ -168,6 +186,7 @@ Json Telemetry::watched(Engine& engine, const ScenarioWatch& w, bike::fisicaBIKE
     if (found.ambiguous) reportOnce(w, found.error, errors);
     return nullptr;
   }
+  if (auto onObject = watchedComponentOnObject(w.name)) return watchedOnObject(engine, w, *onObject, errors);
   auto parts = split(w.name, '.');
   const ComponentType* type = ComponentRegistry::instance().find(parts[0]);
   if (!type) return nullptr;
@@ -177,6 +196,23 @@ Json Telemetry::watched(Engine& engine, const ScenarioWatch& w, bike::fisicaBIKE
   Lookup found = lookUp(fieldsOf(*c, *type), parts);
   if (!found.missing.empty()) reportOnce(w, parts[0] + " has no field \"" + found.missing + "\"", errors);
   return found.value;
+}
+
+Json Telemetry::watchedOnObject(Engine& engine, const ScenarioWatch& w, const ComponentOnObjectWatch& on,
+                                std::vector<std::string>& errors) {
+  const ComponentType* type = ComponentRegistry::instance().find(on.type);
+  FoundObject found = findSceneObject(engine, on.object);
+  if (!type || !found.object) {
+    if (found.ambiguous) reportOnce(w, found.error, errors);
+    return nullptr;
+  }
+  std::vector<Component*> own;
+  for (const auto& c : found.object->components()) own.push_back(c.get());
+  Component* c = firstOfType(own, on.type);
+  if (!c) return nullptr;
+  Lookup value = lookUp(fieldsOf(*c, *type), componentPath(on));
+  if (!value.missing.empty()) reportOnce(w, on.type + " has no field \"" + value.missing + "\"", errors);
+  return value.value;
 }
 
 Json Telemetry::line(Engine& engine, double t, long frame, std::vector<std::string>& errors) {

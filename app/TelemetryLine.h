@@ -45,6 +45,8 @@ class Telemetry {
  private:
   nlohmann::json watched(Engine& engine, const ScenarioWatch& w, bike::fisicaBIKES* bike,
                          std::vector<std::string>& errors);
+  nlohmann::json watchedOnObject(Engine& engine, const ScenarioWatch& w, const ComponentOnObjectWatch& on,
+                                 std::vector<std::string>& errors);
   void reportOnce(const ScenarioWatch& w, const std::string& what, std::vector<std::string>& errors);
 
   const Scenario& scenario_;

@@ -16,6 +16,8 @@ struct AllocationRecord {
   int maxConnections = 0;          // clients the host accepts (host allocations)
   std::int64_t createdMs = 0;
   std::int64_t activeUntilMs = 0;  // freed after this unless the relay extends it
+  std::string relayHost;           // the relay instance players of this room send to
+  std::uint16_t relayPort = 0;
 
   bool isHost() const { return hostAllocationId.empty(); }
 };

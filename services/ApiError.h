@@ -7,7 +7,7 @@
 
 namespace openride::services {
 
-enum class ErrorKind { Lobby, Relay, Auth, Operator };
+enum class ErrorKind { Lobby, Relay, Auth, Operator, Adverts };
 
 inline const char* errorKindName(ErrorKind kind) {
   switch (kind) {
@@ -15,6 +15,7 @@ inline const char* errorKindName(ErrorKind kind) {
     case ErrorKind::Relay: return "relay";
     case ErrorKind::Auth: return "auth";
     case ErrorKind::Operator: return "operator";
+    case ErrorKind::Adverts: return "adverts";
   }
   return "lobby";
 }

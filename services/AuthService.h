@@ -21,6 +21,8 @@ class AuthService {
   nlohmann::json signInAnonymously(const std::string& remoteAddress);
   /// The player of an "Authorization: Bearer TOKEN" header; a 401 otherwise.
   std::string authenticate(const std::string& authorizationHeader);
+  /// Counts sign-ins per address with the rest of the fleet.
+  void shareRates(SharedRates& rates) { signInsByAddress_.share(rates, "sign-in"); }
 
  private:
   AuthStore& store_;

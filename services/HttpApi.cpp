@@ -7,6 +7,7 @@
 #include "services/ApiError.h"
 #include "services/AuthService.h"
 #include "services/ConsoleFront.h"
+#include "services/HouseAdsApi.h"
 #include "services/JsonFields.h"
 #include "services/LobbyService.h"
 #include "services/RelayService.h"
@@ -22,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 ErrorKind kindOfPath(const std::string& path) {
   if (ConsoleFront::owns(path)) return ErrorKind::Operator;
+  if (HouseAdsApi::owns(path)) return ErrorKind::Adverts;
   if (path.rfind("/v1/relay", 0) == 0) return ErrorKind::Relay;
   if (path.rfind("/v1/auth", 0) == 0) return ErrorKind::Auth;
   return ErrorKind::Lobby;
@@ -136,6 +138,8 @@ HttpReply HttpApi::handle(const HttpRequest& req) const {
                      : errorReply(404, ErrorKind::Operator,
                                   "the operator console is off: start the server with "
                                   "--operator-key-file FILE");
+  } else if (adverts_ && HouseAdsApi::owns(req.path)) {
+    reply = adverts_->handle(req);
   } else {
     for (const Route& route : routes_) {
       std::smatch match;

@@ -18,6 +18,7 @@ namespace openride::services {
 
 class AuthService;
 class ConsoleFront;
+class HouseAdsApi;
 class LobbyService;
 class RelayService;
 struct ServiceSettings;
@@ -57,6 +58,8 @@ class HttpApi {
   HttpReply handle(const HttpRequest& request) const;
   /// Hands /console and /v1/admin to the operator's console; without one they answer 404.
   void attachConsole(const ConsoleFront& console) { console_ = &console; }
+  /// Hands /v1/ads to the house adverts; without them it answers 404.
+  void attachAdverts(const HouseAdsApi& adverts) { adverts_ = &adverts; }
   /// The error reply for a request the front refused before routing it (413, 431, 400).
   static HttpReply refusal(int status, const std::string& path, const std::string& message);
 
@@ -82,6 +85,7 @@ class HttpApi {
   const ServiceSettings& settings_;
   bool logRequests_;
   const ConsoleFront* console_ = nullptr;
+  const HouseAdsApi* adverts_ = nullptr;
   std::vector<Route> routes_;
 };
 

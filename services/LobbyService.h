@@ -32,6 +32,11 @@ class LobbyService {
   nlohmann::json query(const std::string& playerId, const nlohmann::json& body);
   /// Removes lobbies past their heartbeat time; returns how many.
   int removeExpired();
+  /// Counts lobby creations with the rest of the fleet.
+  void shareRates(SharedRates& rates) {
+    createsByPlayer_.share(rates, "lobby-player");
+    createsByAddress_.share(rates, "lobby-address");
+  }
 
  private:
   std::int64_t aliveSince() const;

@@ -7,16 +7,22 @@ void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point
 }
 
 bool RateLimiter::allows(const std::string& key) {
+  if (shared_) return shared_->rate(name_ + key, limit_, window_.count(), RateStep::Check);
   std::lock_guard lock(mutex_);
   return allowsLocked(key);
 }
 
 void RateLimiter::record(const std::string& key) {
+  if (shared_) {
+    shared_->rate(name_ + key, limit_, window_.count(), RateStep::Record);
+    return;
+  }
   std::lock_guard lock(mutex_);
   recordLocked(key);
 }
 
 bool RateLimiter::take(const std::string& key) {
+  if (shared_) return shared_->rate(name_ + key, limit_, window_.count(), RateStep::Take);
   std::lock_guard lock(mutex_);
   if (!allowsLocked(key)) return false;
   recordLocked(key);

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "services/FleetState.h"
+
 namespace openride::services {
 
 class RateLimiter {
@@ -15,6 +17,13 @@ class RateLimiter {
   using Clock = std::chrono::steady_clock;
 
   RateLimiter(int limit, double windowSeconds) : limit_(limit), window_(windowSeconds) {}
+
+  /// Counts in `shared` from now on, under `name`, so every instance of a
+  /// fleet holds a key to one limit between them.
+  void share(SharedRates& shared, std::string name) {
+    shared_ = &shared;
+    name_ = std::move(name) + ":";
+  }
 
   /// True while `key` has had fewer than the limit's events within the window.
   bool allows(const std::string& key);
@@ -32,6 +41,8 @@ class RateLimiter {
   std::mutex mutex_;
   std::unordered_map<std::string, std::deque<Clock::time_point>> events_;
   int recordsSinceSweep_ = 0;
+  SharedRates* shared_ = nullptr;
+  std::string name_;
 };
 
 }  // namespace openride::services

@@ -2,9 +2,12 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -31,74 +34,149 @@ constexpr std::size_t kMostBindSources = 65536;
 
 }  // namespace
 
-RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings)
-    : store_(store), settings_(settings), nonceSecret_(randomBytes(32)) {}
+RelayServer::RelayServer(AllocationStore& store, const ServiceSettings& settings, int threads)
+    : store_(store), settings_(settings), nonceSecret_(randomBytes(32)), threadCount_(std::max(1, threads)) {}
 
 RelayServer::~RelayServer() {
   stop();
-  if (socket_ >= 0) ::close(socket_);
+  for (int socket : sockets_) ::close(socket);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void RelayServer::open(const std::string& host, std::uint16_t port) {
-  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) throw std::runtime_error(std::string("relay socket: ") + std::strerror(errno));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
     throw std::runtime_error("relay address must be an IPv4 address, got " + host);
-  int size = 4 * 1024 * 1024;
-  ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  ::setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("relay bind " + host + ":" + std::to_string(port) + ": " +
-                             std::strerror(errno));
-  socklen_t length = sizeof address;
-  ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+  for (int i = 0; i < threadCount_; ++i) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0) throw std::runtime_error(std::string("relay socket: ") + std::strerror(errno));
+    sockets_.push_back(socket);
+    int on = 1;
+    // Only sockets of the same user may join the port, and the kernel keeps
+    // each peer on one of them.
+    if (threadCount_ > 1) ::setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    int size = 4 * 1024 * 1024;
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      throw std::runtime_error("relay bind " + host + ":" + std::to_string(ntohs(address.sin_port)) +
+                               ": " + std::strerror(errno));
+    // Port 0 picks a port for the first socket; the others join that one.
+    socklen_t length = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  }
   port_ = ntohs(address.sin_port);
 }
 
 void RelayServer::start() {
+  if (wakeFd_ < 0) wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) throw std::runtime_error(std::string("relay wake-up: ") + std::strerror(errno));
   running_ = true;
-  thread_ = std::thread([this] { run(); });
+  for (std::size_t i = 0; i < sockets_.size(); ++i)
+    threads_.emplace_back([this, i] { run(sockets_[i], i == 0); });
 }
 
 void RelayServer::stop() {
   running_ = false;
-  if (thread_.joinable()) thread_.join();
-}
-
-void RelayServer::run() {
-  std::vector<std::uint8_t> buffer(65536);
-  std::int64_t lastSweep = 0;
-  while (running_) {
-    pollfd ready{socket_, POLLIN, 0};
-    ::poll(&ready, 1, 100);
-    std::int64_t now = nowMs();
-    for (int drained = 0; drained < 4096; ++drained) {
-      sockaddr_in from{};
-      socklen_t length = sizeof from;
-      ssize_t n = ::recvfrom(socket_, buffer.data(), buffer.size(), 0,
-                             reinterpret_cast<sockaddr*>(&from), &length);
-      if (n < 0) break;
-      handle(from, buffer.data(), static_cast<std::size_t>(n), now);
-      if ((drained & 255) == 255) now = nowMs();
-    }
-    meter_.tick(now, static_cast<int>(live_.size()), static_cast<int>(bindings_.size()));
-    if (now - lastSweep >= 250) {
-      lastSweep = now;
-      try {
-        sweep(now);
-      } catch (const std::exception& e) {
-        logLine("relay: sweep failed: ", e.what());
-      }
-    }
+  // Left unread while the threads stop, the count wakes every one of them.
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(wakeFd_, &one, sizeof one);
+  }
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
+  threads_.clear();
+  if (wakeFd_ >= 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t read = ::read(wakeFd_, &count, sizeof count);
   }
 }
 
+namespace {
+
+// Datagrams read or sent in one call.
+constexpr unsigned kBatch = 64;
+
+}  // namespace
+
+void RelayServer::run(int socket, bool sweeps) {
+  std::vector<std::array<std::uint8_t, kMaxDatagram + 1>> buffers(kBatch);
+  std::array<sockaddr_in, kBatch> sources{};
+  std::array<iovec, kBatch> vectors{};
+  std::array<mmsghdr, kBatch> messages{};
+  std::vector<Outgoing> outgoing;
+  std::int64_t lastSweep = 0;
+  while (running_) {
+    // 100 ms bounds the time between sweeps on a quiet relay; stop() wakes the wait at once.
+    pollfd ready[2] = {{socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    ::poll(ready, 2, 100);
+    for (int round = 0; round < 64; ++round) {
+      for (unsigned i = 0; i < kBatch; ++i) {
+        vectors[i] = {buffers[i].data(), buffers[i].size()};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &sources[i];
+        messages[i].msg_hdr.msg_namelen = sizeof sources[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+      }
+      const int count = ::recvmmsg(socket, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+      if (count <= 0) break;
+      const std::int64_t now = nowMs();
+      {
+        std::lock_guard lock(mutex_);
+        for (int i = 0; i < count; ++i)
+          if (!(messages[i].msg_hdr.msg_flags & MSG_TRUNC))
+            handle(sources[i], buffers[i].data(), messages[i].msg_len, now);
+        outgoing.swap(outbox_);
+      }
+      flush(socket, outgoing);
+      if (count < static_cast<int>(kBatch)) break;
+    }
+    if (!sweeps) continue;
+    const std::int64_t now = nowMs();
+    {
+      std::lock_guard lock(mutex_);
+      meter_.tick(now, static_cast<int>(live_.size()), static_cast<int>(bindings_.size()));
+      if (now - lastSweep >= 250) {
+        lastSweep = now;
+        try {
+          sweep(now);
+        } catch (const std::exception& e) {
+          logLine("relay: sweep failed: ", e.what());
+        }
+      }
+      outgoing.swap(outbox_);
+    }
+    flush(socket, outgoing);
+  }
+}
+
+void RelayServer::flush(int socket, std::vector<Outgoing>& outgoing) {
+  std::array<iovec, kBatch> vectors{};
+  std::array<mmsghdr, kBatch> messages{};
+  for (std::size_t start = 0; start < outgoing.size();) {
+    const std::size_t count = std::min<std::size_t>(kBatch, outgoing.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      Outgoing& out = outgoing[start + i];
+      vectors[i] = {out.datagram.data(), out.datagram.size()};
+      messages[i] = {};
+      messages[i].msg_hdr.msg_name = &out.to;
+      messages[i].msg_hdr.msg_namelen = sizeof out.to;
+      messages[i].msg_hdr.msg_iov = &vectors[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int sent = ::sendmmsg(socket, messages.data(), static_cast<unsigned>(count), MSG_DONTWAIT);
+    // A full send buffer drops the rest, as a lost datagram would be.
+    if (sent <= 0) break;
+    start += static_cast<std::size_t>(sent);
+  }
+  outgoing.clear();
+}
+
 void RelayServer::send(const sockaddr_in& to, const Datagram& datagram) {
-  ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-           sizeof to);
+  outbox_.push_back({to, datagram});
 }
 
 void RelayServer::forward(const sockaddr_in& to, const Datagram& datagram) {

@@ -2,7 +2,9 @@
 // The relay's UDP side: binds each peer's address to an allocation after the
 // peer proves it holds the allocation's key, then forwards Data datagrams
 // between a host and its clients (framing in core/services/RelayWire.h).
-// One thread owns the socket and all live state. A bind request is answered
+// Several sockets share the port (SO_REUSEPORT), one thread each: a thread
+// reads a batch of datagrams in one call, handles the batch under the state's
+// lock, and sends what it produced in one call after letting go of it. A bind request is answered
 // from memory (the challenge is a keyed hash of the sender's address), and
 // only a sender that proved it receives at its address reaches the store;
 // both are rate-limited per source address first. A bound peer's datagrams
@@ -12,10 +14,12 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "core/services/RelayWire.h"
 #include "services/RelayMeter.h"
@@ -28,7 +32,8 @@ namespace openride::services {
 
 class RelayServer {
  public:
-  RelayServer(AllocationStore& store, const ServiceSettings& settings);
+  /// `threads` sockets and threads share the port (at least one).
+  RelayServer(AllocationStore& store, const ServiceSettings& settings, int threads = 1);
   ~RelayServer();
   RelayServer(const RelayServer&) = delete;
   RelayServer& operator=(const RelayServer&) = delete;
@@ -60,7 +65,12 @@ class RelayServer {
     TokenBucket forwarding;
   };
 
-  void run();
+  struct Outgoing {
+    sockaddr_in to;
+    relaywire::Datagram datagram;
+  };
+  void run(int socket, bool sweeps);
+  void flush(int socket, std::vector<Outgoing>& outgoing);
   void handle(const sockaddr_in& from, const std::uint8_t* data, std::size_t size, std::int64_t now);
   bool allowBindFrom(const sockaddr_in& from, std::int64_t now);
   void forgetQuietSources(std::int64_t now);
@@ -80,10 +90,15 @@ class RelayServer {
   AllocationStore& store_;
   const ServiceSettings& settings_;
   Bytes nonceSecret_;
-  int socket_ = -1;
+  int threadCount_;
+  std::vector<int> sockets_;
+  int wakeFd_ = -1;  // written by stop(): every thread's wait ends at once, not at its timeout
   std::uint16_t port_ = 0;
   std::atomic<bool> running_{false};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
+  /// Everything below is the threads' shared state, under this lock.
+  std::mutex mutex_;
+  std::vector<Outgoing> outbox_;  // what handling produced, sent once the lock is let go
   std::unordered_map<std::string, LiveAllocation> live_;
   std::unordered_map<std::uint64_t, Binding> bindings_;
   std::unordered_map<std::uint32_t, TokenBucket> bindRates_;  // by IPv4 address

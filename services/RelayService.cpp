@@ -17,8 +17,11 @@ RelayService::RelayService(AllocationStore& store, const ServiceSettings& settin
       failuresByPlayer_(settings.joinFailuresPerPlayer, settings.joinFailureWindowSeconds) {}
 
 nlohmann::json RelayService::allocationJson(const AllocationRecord& record) const {
+  // Records from before relays ran apart carry no relay: they are this server's.
+  const bool placed = !record.relayHost.empty();
   nlohmann::json out = {{"allocationId", record.id},
-                        {"relay", {{"host", address_.host}, {"port", address_.port}}},
+                        {"relay", {{"host", placed ? record.relayHost : address_.host},
+                                   {"port", placed ? record.relayPort : address_.port}}},
                         {"key", toBase64(record.key)}};
   if (!record.isHost()) out["hostAllocationId"] = record.hostAllocationId;
   return out;
@@ -34,6 +37,12 @@ nlohmann::json RelayService::createAllocation(const std::string& playerId,
   record.id = randomUuid();
   record.ownerId = playerId;
   record.key = randomBytes(32);
+  if (registry_) {
+    auto relay = registry_->placeAllocation();
+    if (!relay) throw ApiError(503, ErrorKind::Relay, "no relay is up: try again shortly");
+    record.relayHost = relay->host;
+    record.relayPort = relay->port;
+  }
   record.createdMs = nowMs();
   // Until the host's first datagram, the allocation gets one timeout to show up.
   record.activeUntilMs = record.createdMs + secondsToMs(settings_.relayTimeoutSeconds);
@@ -79,6 +88,9 @@ nlohmann::json RelayService::join(const std::string& playerId, const nlohmann::j
   client.key = randomBytes(32);
   client.createdMs = nowMs();
   client.activeUntilMs = host->activeUntilMs;
+  // Host and clients meet on one relay.
+  client.relayHost = host->relayHost;
+  client.relayPort = host->relayPort;
   store_.insertAllocation(client);
   return allocationJson(client);
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/FleetState.h"
 #include "services/RateLimiter.h"
 #include "services/ServiceSettings.h"
 #include "services/ServiceStore.h"
@@ -20,7 +21,12 @@ struct RelayAddress {
 
 class RelayService {
  public:
+  /// `address` is this server's own relay; allocations go there unless placed by a registry.
   RelayService(AllocationStore& store, const ServiceSettings& settings, RelayAddress address);
+
+  /// Places every new allocation on the least loaded relay of `registry` instead.
+  void placeOn(RelayRegistry& registry) { registry_ = &registry; }
+  void shareRates(SharedRates& rates) { failuresByPlayer_.share(rates, "join-code"); }
 
   nlohmann::json createAllocation(const std::string& playerId, const nlohmann::json& body);
   nlohmann::json joinCode(const std::string& playerId, const std::string& allocationId);
@@ -35,6 +41,7 @@ class RelayService {
   AllocationStore& store_;
   const ServiceSettings& settings_;
   RelayAddress address_;
+  RelayRegistry* registry_ = nullptr;
   RateLimiter failuresByPlayer_;
 };
 

@@ -1,7 +1,7 @@
 #include "services/ServerCommandLine.h"
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -43,25 +43,9 @@ bool parseWhole(const std::string& text, long most, Whole& out) {
 // Ten years: a token lifetime past that is as good as none.
 constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
-// The options that take a value; anything else that is not --help or
-// --version is unknown, whether or not a value follows it.
-constexpr std::array<const char*, 21> kValueOptions = {
-    "--http",           "--relay",          "--relay-public",         "--db",
-    "--lobby-timeout",  "--relay-timeout",  "--threads",              "--token-lifetime",
-    "--max-header-bytes", "--max-headers",  "--max-body",             "--header-timeout",
-    "--idle-timeout",   "--connections-per-address", "--sign-ins-per-address", "--lobbies-per-player",
-    "--lobbies-per-address", "--relay-binds-per-second", "--relay-datagrams-per-second",
-    "--operator-key", "--operator-key-file"};
+}  // namespace
 
-bool takesValue(const std::string& arg) {
-  return std::any_of(kValueOptions.begin(), kValueOptions.end(), [&](const char* o) { return arg == o; });
-}
-
-// 16 bytes: shorter keys could be guessed through the login's allowance.
-constexpr std::size_t kShortestOperatorKey = 16;
-
-/// The file's text without its trailing line break or spaces.
-bool readKeyFile(const std::string& path, std::string& key) {
+bool readOperatorKeyFile(const std::string& path, std::string& key) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream text;
@@ -71,8 +55,6 @@ bool readKeyFile(const std::string& path, std::string& key) {
     key.pop_back();
   return true;
 }
-
-}  // namespace
 
 #ifndef OPENRIDE_VERSION
 #define OPENRIDE_VERSION "0.0.0"
@@ -90,9 +72,26 @@ std::string serverUsage() {
          "  --relay HOST:PORT       relay UDP address, IPv4 (default 127.0.0.1:7351; port 0 picks one)\n"
          "  --relay-public HOST     relay host given to players (default: the --relay host)\n"
          "  --db FILE               SQLite database file (default: in memory, lost on exit)\n"
+         "Given --http alone, or --relay alone, the instance serves only that half.\n"
+         "\n"
+         "A fleet of instances shares one store and one cache:\n"
+         "  --store sqlite:FILE | postgresql://USER@HOST:PORT/DATABASE\n"
+         "                          where everything is kept (default: SQLite, as --db)\n"
+         "  --cache redis://HOST:PORT | redis:///PATH/TO/SOCKET\n"
+         "                          shared limits and relay registry (needed by PostgreSQL)\n"
+         "  --database-password-file FILE  the PostgreSQL password (or ") + kDatabasePasswordVariable + ")\n"
+         "  --cache-password-file FILE     the Redis password (or " + kCachePasswordVariable + std::string(")\n"
+         "  Passwords are never taken in an address, so they stay out of `ps` and the logs.\n"
+         "\n"
+         "  --config FILE           settings as \"name = value\" lines (names as the options,\n"
+         "                          without --); every option is also read from\n"
+         "                          ") + kSettingsVariablePrefix + std::string("NAME (--lobby-timeout: ") + kSettingsVariablePrefix + std::string("LOBBY_TIMEOUT).\n"
+         "                          The command line wins over the environment, which wins\n"
+         "                          over the file.\n"
          "  --lobby-timeout S       seconds without heartbeat before a lobby is removed (default 30)\n"
          "  --relay-timeout S       seconds of host silence before an allocation is freed (default 30)\n"
          "  --threads N             HTTP event-loop threads (default 8)\n"
+         "  --relay-threads N       relay sockets on its port, one thread each (default: one per core)\n"
          "  --token-lifetime S      seconds a sign-in's token stays valid (default 604800, a week)\n"
          "\n"
          "Limits on each HTTP connection and request:\n"
@@ -109,6 +108,7 @@ std::string serverUsage() {
          "  --lobbies-per-address N      lobbies created from one address (default 120)\n"
          "  --relay-binds-per-second N   relay binds answered per second per address (default 20)\n"
          "  --relay-datagrams-per-second N  datagrams forwarded per second per peer (default 2000)\n"
+         "  --adverts DIR           serve house adverts from DIR/creatives.json (default: none)\n"
          "  --version               print the version\n"
          "\n"
          "The operator's console (a web page at /console and JSON under /v1/admin) is on only\n"
@@ -119,14 +119,189 @@ std::string serverUsage() {
          "  --help                  show this text\n";
 }
 
+namespace {
+
+/// Sets one option from its value; false (with `message`, or the usual text) when it cannot.
+using Apply = bool (*)(const std::string& value, ServerOptions& options, std::string& message);
+
+struct ValueOption {
+  const char* name;
+  Apply apply;
+};
+
+bool hasPasswordInAddress(const std::string& location) {
+  const auto scheme = location.find("://");
+  if (scheme == std::string::npos) return false;
+  const std::string rest = location.substr(scheme + 3);
+  const std::string authority = rest.substr(0, rest.find_first_of("/?"));
+  const auto at = authority.rfind('@');
+  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+  return location.find("password=") != std::string::npos;
+}
+
+constexpr const char* kPasswordInAddress =
+    ": holds a password, which would show in `ps` and the logs; give it with a password file"
+    " or the environment instead (see --help)";
+
+bool applyStore(const std::string& value, ServerOptions& options, std::string& message) {
+  if (value.rfind("sqlite:", 0) == 0) {
+    options.databasePath = value.substr(7);
+    options.postgresLocation.clear();
+    return !options.databasePath.empty();
+  }
+  if (value.rfind("postgresql://", 0) != 0 && value.rfind("postgres://", 0) != 0) return false;
+  if (hasPasswordInAddress(value)) {
+    message = "--store" + std::string(kPasswordInAddress);
+    return false;
+  }
+  options.postgresLocation = value;
+  return true;
+}
+
+bool applyCache(const std::string& value, ServerOptions& options, std::string& message) {
+  if (hasPasswordInAddress(value) || value.find('@') != std::string::npos) {
+    message = "--cache" + std::string(kPasswordInAddress);
+    return false;
+  }
+  if (value.rfind("redis://", 0) != 0 || value.size() == 8) return false;
+  options.cacheLocation = value;
+  return true;
+}
+
+bool readSecretFile(const char* option, const std::string& path, std::string& secret,
+                    std::string& message) {
+  // An unreadable or empty file must not quietly leave a secret unset.
+  if (readOperatorKeyFile(path, secret) && !secret.empty()) return true;
+  message = std::string(option) + ": \"" + path + "\" cannot be read or holds no key";
+  return false;
+}
+
+// Every option that takes a value, once: the command line, the settings file
+// and the environment all read this table.
+const ValueOption kValueOptions[] = {
+    {"--http", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseHostPort(v, o.httpHost, o.httpPort); }},
+    {"--relay", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseHostPort(v, o.relayHost, o.relayPort); }},
+    {"--relay-public", [](const std::string& v, ServerOptions& o, std::string&) {
+       o.relayPublicHost = v;
+       return !v.empty(); }},
+    {"--db", [](const std::string& v, ServerOptions& o, std::string&) {
+       o.databasePath = v;
+       return !v.empty(); }},
+    {"--store", applyStore},
+    {"--cache", applyCache},
+    {"--database-password-file", [](const std::string& v, ServerOptions& o, std::string& m) {
+       return readSecretFile("--database-password-file", v, o.databasePassword, m); }},
+    {"--cache-password-file", [](const std::string& v, ServerOptions& o, std::string& m) {
+       return readSecretFile("--cache-password-file", v, o.cachePassword, m); }},
+    {"--lobby-timeout", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseSeconds(v, o.settings.lobbyTimeoutSeconds); }},
+    {"--relay-timeout", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseSeconds(v, o.settings.relayTimeoutSeconds); }},
+    {"--threads", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 256, o.httpThreads); }},
+    {"--relay-threads", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 64, o.relayThreads); }},
+    {"--token-lifetime", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseNumber(v, kLongestTokenLifetime, o.settings.tokenLifetimeSeconds); }},
+    {"--max-header-bytes", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 1 << 20, o.settings.maxHeaderBytes); }},
+    {"--max-headers", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 10000, o.settings.maxHeaderCount); }},
+    {"--max-body", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 64 << 20, o.settings.maxBodyBytes); }},
+    {"--header-timeout", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseSeconds(v, o.settings.headerTimeoutSeconds); }},
+    {"--idle-timeout", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseSeconds(v, o.settings.idleTimeoutSeconds); }},
+    {"--connections-per-address", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 100000, o.settings.connectionsPerAddress); }},
+    {"--sign-ins-per-address", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 1000000, o.settings.signInsPerAddress); }},
+    {"--lobbies-per-player", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 1000000, o.settings.lobbyCreatesPerPlayer); }},
+    {"--lobbies-per-address", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseWhole(v, 1000000, o.settings.lobbyCreatesPerAddress); }},
+    {"--relay-binds-per-second", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseNumber(v, 1e6, o.settings.relayBindsPerSecond); }},
+    {"--relay-datagrams-per-second", [](const std::string& v, ServerOptions& o, std::string&) {
+       return parseNumber(v, 1e7, o.settings.relayDatagramsPerSecond); }},
+    {"--operator-key", [](const std::string& v, ServerOptions& o, std::string&) {
+       o.operatorKey = v;
+       return !v.empty(); }},
+    {"--operator-key-file", [](const std::string& v, ServerOptions& o, std::string& m) {
+       return readSecretFile("--operator-key-file", v, o.operatorKey, m); }},
+    {"--adverts", [](const std::string& v, ServerOptions& o, std::string&) {
+       o.advertsFolder = v;
+       return !v.empty(); }},
+};
+
+const ValueOption* findOption(const std::string& name) {
+  for (const ValueOption& option : kValueOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+/// "--lobby-timeout" -> "OPENRIDE_SERVICES_LOBBY_TIMEOUT".
+std::string environmentName(const char* option) {
+  std::string out = kSettingsVariablePrefix;
+  for (const char* c = option + 2; *c; ++c)
+    out.push_back(*c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*c))));
+  return out;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+struct Setting {
+  std::string option;  // "--name"
+  std::string value;
+  std::string origin;  // for messages: where the setting came from
+};
+
+/// The settings file's "name = value" lines; '#' starts a comment line.
+bool readSettingsFile(const std::string& path, std::vector<Setting>& out, std::string& message) {
+  std::ifstream in(path);
+  if (!in) {
+    message = "--config: \"" + path + "\" cannot be read";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text.front() == '#') continue;
+    const auto equals = text.find('=');
+    const std::string where = path + ":" + std::to_string(number);
+    if (equals == std::string::npos) {
+      message = where + ": expected \"name = value\"";
+      return false;
+    }
+    const std::string option = "--" + trimmed(text.substr(0, equals));
+    if (!findOption(option) || option == "--config") {
+      message = where + ": unknown setting " + option.substr(2);
+      return false;
+    }
+    out.push_back({option, trimmed(text.substr(equals + 1)), where});
+  }
+  return true;
+}
+
+}  // namespace
+
 CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
                                          ServerOptions& options, std::string& message) {
-  if (const char* key = std::getenv(kOperatorKeyVariable)) options.operatorKey = key;
+  // The command line wins over the environment, which wins over the file.
+  std::vector<Setting> fromArgs;
+  std::string configPath;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
     if (arg == "--version") return CommandLineResult::Version;
-    if (!takesValue(arg)) {
+    if (arg != "--config" && !findOption(arg)) {
       message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg + " (see --help)";
       return CommandLineResult::Error;
     }
@@ -134,66 +309,40 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
       message = arg + " needs a value";
       return CommandLineResult::Error;
     }
-    const std::string& value = args[++i];
-    ServiceSettings& settings = options.settings;
-    bool ok = true;
-    if (arg == "--http") {
-      ok = parseHostPort(value, options.httpHost, options.httpPort);
-    } else if (arg == "--relay") {
-      ok = parseHostPort(value, options.relayHost, options.relayPort);
-    } else if (arg == "--relay-public") {
-      options.relayPublicHost = value;
-    } else if (arg == "--db") {
-      ok = !value.empty();
-      options.databasePath = value;
-    } else if (arg == "--lobby-timeout") {
-      ok = parseSeconds(value, options.settings.lobbyTimeoutSeconds);
-    } else if (arg == "--relay-timeout") {
-      ok = parseSeconds(value, options.settings.relayTimeoutSeconds);
-    } else if (arg == "--threads") {
-      ok = parseWhole(value, 256, options.httpThreads);
-    } else if (arg == "--token-lifetime") {
-      ok = parseNumber(value, kLongestTokenLifetime, settings.tokenLifetimeSeconds);
-    } else if (arg == "--max-header-bytes") {
-      ok = parseWhole(value, 1 << 20, settings.maxHeaderBytes);
-    } else if (arg == "--max-headers") {
-      ok = parseWhole(value, 10000, settings.maxHeaderCount);
-    } else if (arg == "--max-body") {
-      ok = parseWhole(value, 64 << 20, settings.maxBodyBytes);
-    } else if (arg == "--header-timeout") {
-      ok = parseSeconds(value, settings.headerTimeoutSeconds);
-    } else if (arg == "--idle-timeout") {
-      ok = parseSeconds(value, settings.idleTimeoutSeconds);
-    } else if (arg == "--connections-per-address") {
-      ok = parseWhole(value, 100000, settings.connectionsPerAddress);
-    } else if (arg == "--sign-ins-per-address") {
-      ok = parseWhole(value, 1000000, settings.signInsPerAddress);
-    } else if (arg == "--lobbies-per-player") {
-      ok = parseWhole(value, 1000000, settings.lobbyCreatesPerPlayer);
-    } else if (arg == "--lobbies-per-address") {
-      ok = parseWhole(value, 1000000, settings.lobbyCreatesPerAddress);
-    } else if (arg == "--relay-binds-per-second") {
-      ok = parseNumber(value, 1e6, settings.relayBindsPerSecond);
-    } else if (arg == "--relay-datagrams-per-second") {
-      ok = parseNumber(value, 1e7, settings.relayDatagramsPerSecond);
-    } else if (arg == "--operator-key") {
-      ok = !value.empty();
-      options.operatorKey = value;
-    } else if (arg == "--operator-key-file") {
-      // An unreadable or empty file must not quietly leave the console off.
-      if (!readKeyFile(value, options.operatorKey) || options.operatorKey.empty()) {
-        message = arg + ": \"" + value + "\" cannot be read or holds no key";
-        return CommandLineResult::Error;
-      }
-    } else {
-      message = "unknown argument " + arg + " (see --help)";
-      return CommandLineResult::Error;
-    }
-    if (!ok) {
-      message = arg + ": cannot use \"" + value + "\" (see --help)";
-      return CommandLineResult::Error;
-    }
+    if (arg == "--config") configPath = args[++i];
+    else fromArgs.push_back({arg, args[i + 1], arg}), ++i;
   }
+  std::vector<Setting> settings;
+  if (!configPath.empty() && !readSettingsFile(configPath, settings, message))
+    return CommandLineResult::Error;
+  if (const char* key = std::getenv(kOperatorKeyVariable)) settings.push_back({"--operator-key", key, kOperatorKeyVariable});
+  for (const ValueOption& option : kValueOptions) {
+    const std::string variable = environmentName(option.name);
+    if (const char* value = std::getenv(variable.c_str())) settings.push_back({option.name, value, variable});
+  }
+  for (const auto& [variable, option] :
+       {std::pair{kDatabasePasswordVariable, &ServerOptions::databasePassword},
+        std::pair{kCachePasswordVariable, &ServerOptions::cachePassword}})
+    if (const char* value = std::getenv(variable)) options.*option = value;
+  settings.insert(settings.end(), fromArgs.begin(), fromArgs.end());
+
+  bool httpGiven = false;
+  bool relayGiven = false;
+  for (const Setting& setting : settings) {
+    std::string custom;
+    if (!findOption(setting.option)->apply(setting.value, options, custom)) {
+      const bool secret = setting.option == "--operator-key";
+      message = !custom.empty() ? custom
+                : setting.origin + ": cannot use " +
+                      (secret ? std::string("that key") : "\"" + setting.value + "\"") + " (see --help)";
+      return CommandLineResult::Error;
+    }
+    httpGiven = httpGiven || setting.option == "--http";
+    relayGiven = relayGiven || setting.option == "--relay";
+  }
+  // One of the two addresses alone makes an instance of that half only.
+  options.serveHttp = httpGiven || !relayGiven;
+  options.serveRelay = relayGiven || !httpGiven;
   if (!options.operatorKey.empty() && options.operatorKey.size() < kShortestOperatorKey) {
     message = "the operator key must have at least " + std::to_string(kShortestOperatorKey) +
               " characters";

@@ -1,5 +1,6 @@
 #pragma once
-// The server's log: one line per HTTP request and per relay event, to stderr.
+// The server's log: one line per HTTP request and per relay event, to stderr,
+// written by a thread of its own so that no request waits on it.
 // Tokens, keys and request bodies never reach it.
 #include <sstream>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // What the server keeps between requests, behind interfaces so that several
-// server instances can later share one store. Each operation is atomic on its
+// server instances can share one store. Each operation is atomic on its
 // own: a join that checks the player limit and adds the player cannot
 // interleave with another join.
 #include <cstdint>
@@ -109,5 +109,11 @@ class OperatorStore {
   /// Adds `delta`'s counts to its unit's (creating the unit).
   virtual void addAdvertCounts(const AdvertCounts& delta) = 0;
 };
+
+/// Everything one server keeps: SQLite in one file, or PostgreSQL shared by a fleet.
+class ServiceStore : public AuthStore,
+                     public LobbyStore,
+                     public AllocationStore,
+                     public OperatorStore {};
 
 }  // namespace openride::services

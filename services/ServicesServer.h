@@ -21,12 +21,27 @@ struct ServerOptions {
   std::string relayPublicHost;
   /// SQLite database file; ":memory:" keeps everything in the process.
   std::string databasePath = ":memory:";
+  /// A postgresql:// address: the fleet's shared store instead of SQLite.
+  std::string postgresLocation;
+  /// The PostgreSQL password, never part of the address. Wiped once connected.
+  std::string databasePassword;
+  /// A redis:// address: the fleet's shared limits, relay registry and sweep turns.
+  std::string cacheLocation;
+  /// The Redis password, if it has one. Wiped once connected.
+  std::string cachePassword;
+  /// Which halves this instance runs: the HTTP API, the relay, or both.
+  bool serveHttp = true;
+  bool serveRelay = true;
   /// HTTP event-loop threads; requests run on them, so a few cover many connections.
   int httpThreads = 8;
+  /// Relay sockets sharing its port, one thread each; 0: one per core.
+  int relayThreads = 0;
   /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
   bool logRequests = true;
   /// Turns on the operator's console; empty leaves it off. Hashed at start and wiped.
   std::string operatorKey;
+  /// The house adverts' folder (creatives.json and its pictures); empty serves none.
+  std::string advertsFolder;
   ServiceSettings settings;
 };
 
@@ -37,7 +52,7 @@ class ServicesServer {
   ServicesServer(const ServicesServer&) = delete;
   ServicesServer& operator=(const ServicesServer&) = delete;
 
-  /// Opens the store and binds both ports; throws std::runtime_error with the reason.
+  /// Opens the store and binds the ports it serves; throws std::runtime_error with the reason.
   void start();
   /// Stops serving and waits for the threads; safe to call twice.
   void stop();

@@ -10,7 +10,21 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) 
     throw SqliteError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* kept, bool* inUse)
+    : db_(db), statement_(kept), inUse_(inUse) {
+  *inUse_ = true;
+}
+
+SqliteStatement::~SqliteStatement() {
+  if (!inUse_) {
+    sqlite3_finalize(statement_);
+    return;
+  }
+  // Reset at once, so a half-read statement holds no read snapshot open.
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  *inUse_ = false;
+}
 
 SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
   sqlite3_bind_int64(statement_, index, value);
@@ -78,7 +92,28 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
+SqliteDatabase::~SqliteDatabase() {
+  for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.statement);
+  sqlite3_close(db_);
+}
+
+// Listing queries vary with their filters; past this many texts the rare
+// ones are compiled per call rather than kept forever.
+constexpr std::size_t kMostKeptStatements = 256;
+
+SqliteStatement SqliteDatabase::prepare(const std::string& sql) {
+  auto it = kept_.find(sql);
+  if (it == kept_.end()) {
+    if (kept_.size() >= kMostKeptStatements) return SqliteStatement(db_, sql);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK)
+      throw SqliteError(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+    it = kept_.emplace(sql, Kept{statement, false}).first;
+  }
+  if (it->second.inUse) return SqliteStatement(db_, sql);
+  return SqliteStatement(db_, it->second.statement, &it->second.inUse);
+}
 
 void SqliteDatabase::execute(const std::string& sql) {
   char* error = nullptr;

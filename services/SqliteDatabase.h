@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -19,6 +20,8 @@ class SqliteError : public std::runtime_error {
 class SqliteStatement {
  public:
   SqliteStatement(sqlite3* db, const std::string& sql);
+  /// Borrows a statement the database keeps: ending this resets it for the next use.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* kept, bool* inUse);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -43,6 +46,7 @@ class SqliteStatement {
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  bool* inUse_ = nullptr;  // set for a kept statement
 };
 
 class SqliteDatabase {
@@ -55,11 +59,18 @@ class SqliteDatabase {
 
   /// Runs fixed SQL of our own (schema, transactions); never outside text.
   void execute(const std::string& sql);
-  SqliteStatement prepare(const std::string& sql) { return SqliteStatement(db_, sql); }
+  /// Compiling SQL costs more than running a point query, so each text is
+  /// compiled once and kept; a text already under way gets a fresh statement.
+  SqliteStatement prepare(const std::string& sql);
   int changes() const;
 
  private:
+  struct Kept {
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+  };
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, Kept> kept_;
 };
 
 /// Commits at the end of its scope unless an exception is leaving it.

@@ -14,21 +14,23 @@ constexpr const char* kNameMatches =
 
 OperatorLobbyPage SqliteStore::operatorLobbies(const std::string& nameContains, int offset,
                                                int count, std::int64_t aliveSinceMs) {
-  std::lock_guard lock(mutex_);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
   OperatorLobbyPage page;
-  auto total = db_.prepare(std::string("SELECT COUNT(*) FROM lobbies ") + kNameMatches);
+  auto total = db.prepare(std::string("SELECT COUNT(*) FROM lobbies ") + kNameMatches);
   total.bind(1, aliveSinceMs).bind(2, nameContains);
   if (total.step()) page.total = total.integer(0);
 
-  auto rows = db_.prepare(std::string(kLobbyColumns) + kNameMatches +
+  auto rows = db.prepare(sqliteLobbyColumns() + kNameMatches +
                           "ORDER BY created DESC, id LIMIT ?3 OFFSET ?4");
   rows.bind(1, aliveSinceMs).bind(2, nameContains).bind(3, std::int64_t{count})
       .bind(4, std::int64_t{offset});
   while (rows.step()) page.lobbies.push_back({readLobbyRow(rows), {}});
 
-  auto members = db_.prepare(
+  auto members = db.prepare(
       "SELECT player_id, joined FROM lobby_members WHERE lobby_id = ? ORDER BY seq");
   for (OperatorLobby& entry : page.lobbies) {
+    entry.lobby.players.clear();
     members.bind(1, entry.lobby.id);
     while (members.step()) {
       entry.lobby.players.push_back(members.text(0));
@@ -40,15 +42,17 @@ OperatorLobbyPage SqliteStore::operatorLobbies(const std::string& nameContains, 
 }
 
 std::int64_t SqliteStore::signInsSince(std::int64_t sinceMs) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare("SELECT COUNT(*) FROM players WHERE created >= ?");
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto row = db.prepare("SELECT COUNT(*) FROM players WHERE created >= ?");
   row.bind(1, sinceMs);
   return row.step() ? row.integer(0) : 0;
 }
 
 std::vector<MinuteCount> SqliteStore::signInsPerMinute(std::int64_t sinceMs) {
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(
       "SELECT created / 60000 * 60000 AS minute, COUNT(*) FROM players WHERE created >= ?"
       " GROUP BY minute ORDER BY minute");
   rows.bind(1, sinceMs);
@@ -58,8 +62,9 @@ std::vector<MinuteCount> SqliteStore::signInsPerMinute(std::int64_t sinceMs) {
 }
 
 std::vector<AdvertCounts> SqliteStore::advertCounts() {
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(
       "SELECT unit, requests, fills, impressions, clicks, rewards FROM advert_counters ORDER BY unit");
   std::vector<AdvertCounts> out;
   while (rows.step())

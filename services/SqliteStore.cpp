@@ -1,67 +1,14 @@
 #include "services/SqliteStore.h"
 
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
-#include "services/LobbyJson.h"
+#include "services/LobbySql.h"
 #include "services/ServiceClock.h"
 #include "services/SqliteLobbyRows.h"
 
 namespace openride::services {
-namespace {
-
-namespace wire = lobbywire;
-
-// The data column holds the lobby's entries in their wire form.
-std::string encodeData(const std::map<std::string, LobbyDataEntry>& data) {
-  nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, entry] : data) out[key] = dataEntryJson(entry);
-  return out.dump();
+const std::string& sqliteLobbyColumns() {
+  static const std::string columns = lobbyColumns(kSqliteLobbySql);
+  return columns;
 }
-
-std::map<std::string, LobbyDataEntry> decodeData(const std::string& text) {
-  std::map<std::string, LobbyDataEntry> out;
-  const nlohmann::json parsed = nlohmann::json::parse(text);
-  for (const auto& [key, entry] : parsed.items()) {
-    auto visibility = wire::parseVisibility(entry.at(wire::kVisibility).get<std::string>());
-    if (!visibility)
-      throw std::runtime_error("stored lobby entry " + key + ": " + visibility.error().message);
-    out[key] = LobbyDataEntry{entry.at(wire::kValue).get<std::string>(), visibility.value(),
-                              entry.at(wire::kIndex).get<std::string>()};
-  }
-  return out;
-}
-
-// Column expressions come from this fixed table only; a query names a field
-// by enum, never by text.
-const char* columnOf(lobbywire::Field field) {
-  switch (field) {
-    case lobbywire::Field::AvailableSlots: return "(max_players - player_count)";
-    case lobbywire::Field::MaxPlayers: return "max_players";
-    case lobbywire::Field::Name: return "name";
-    case lobbywire::Field::Created: return "created";
-    case lobbywire::Field::LastUpdated: return "last_heartbeat";
-  }
-  return "id";
-}
-
-const char* sqlOperator(lobbywire::Compare op) {
-  switch (op) {
-    case lobbywire::Compare::Eq: return " = ";
-    case lobbywire::Compare::Ne: return " <> ";
-    case lobbywire::Compare::Lt: return " < ";
-    case lobbywire::Compare::Le: return " <= ";
-    case lobbywire::Compare::Gt: return " > ";
-    case lobbywire::Compare::Ge: return " >= ";
-  }
-  return " = ";
-}
-
-}  // namespace
-
-const char* const kLobbyColumns =
-    "SELECT id, name, max_players, is_private, host_id, created, last_heartbeat, data FROM lobbies ";
 
 Lobby readLobbyRow(SqliteStatement& row) {
   Lobby lobby;
@@ -72,11 +19,32 @@ Lobby readLobbyRow(SqliteStatement& row) {
   lobby.hostId = row.text(4);
   lobby.createdMs = row.integer(5);
   lobby.lastUpdatedMs = row.integer(6);
-  lobby.data = decodeData(row.text(7));
+  lobby.data = decodeLobbyData(row.text(7));
+  lobby.players = splitMembers(row.text(8));
   return lobby;
 }
 
-SqliteStore::SqliteStore(const std::string& path) : db_(path) { createSchema(); }
+SqliteStore::SqliteStore(const std::string& path, int readers) : db_(path) {
+  createSchema();
+  // A file in WAL mode lets readers run beside the one writer; an in-memory
+  // database is one connection's own, so it reads through the writer.
+  if (path == ":memory:" || path.empty() || path.rfind("file:", 0) == 0) return;
+  for (int i = 0; i < readers; ++i) {
+    auto reader = std::make_unique<SqliteDatabase>(path);
+    reader->execute("PRAGMA query_only = ON");
+    readers_.add(std::move(reader));
+  }
+}
+
+SqliteStore::Reading::Reading(SqliteStore& store) {
+  if (store.readers_.empty()) {
+    lock_ = std::unique_lock(store.mutex_);
+    db_ = &store.db_;
+  } else {
+    lease_.emplace(store.readers_.lease());
+    db_ = &**lease_;
+  }
+}
 
 void SqliteStore::createSchema() {
   db_.execute("PRAGMA foreign_keys = ON");
@@ -107,8 +75,12 @@ void SqliteStore::createSchema() {
       "CREATE TABLE IF NOT EXISTS advert_counters ("
       "  unit TEXT PRIMARY KEY, requests INTEGER NOT NULL DEFAULT 0,"
       "  fills INTEGER NOT NULL DEFAULT 0, impressions INTEGER NOT NULL DEFAULT 0,"
-      "  clicks INTEGER NOT NULL DEFAULT 0, rewards INTEGER NOT NULL DEFAULT 0);");
+      "  clicks INTEGER NOT NULL DEFAULT 0, rewards INTEGER NOT NULL DEFAULT 0);"
+      "CREATE TABLE IF NOT EXISTS advert_views ("
+      "  player_id TEXT NOT NULL, unit TEXT NOT NULL, creative TEXT NOT NULL, served INTEGER NOT NULL,"
+      "  PRIMARY KEY (player_id, unit));");
   addMemberJoinTimes();
+  addAllocationRelays();
 }
 
 // Database files from before join times were kept gain the column; their
@@ -116,6 +88,15 @@ void SqliteStore::createSchema() {
 void SqliteStore::addMemberJoinTimes() {
   auto columns = db_.prepare("SELECT 1 FROM pragma_table_info('lobby_members') WHERE name = 'joined'");
   if (!columns.step()) db_.execute("ALTER TABLE lobby_members ADD COLUMN joined INTEGER NOT NULL DEFAULT 0");
+}
+
+// Files from before relays ran apart gain the relay of each allocation; their
+// allocations read as placed on this server's own relay (empty).
+void SqliteStore::addAllocationRelays() {
+  auto columns = db_.prepare("SELECT 1 FROM pragma_table_info('allocations') WHERE name = 'relay_host'");
+  if (columns.step()) return;
+  db_.execute("ALTER TABLE allocations ADD COLUMN relay_host TEXT NOT NULL DEFAULT '';"
+              "ALTER TABLE allocations ADD COLUMN relay_port INTEGER NOT NULL DEFAULT 0");
 }
 
 void SqliteStore::addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
@@ -126,8 +107,9 @@ void SqliteStore::addPlayer(const std::string& playerId, const std::vector<std::
 }
 
 std::optional<TokenHolder> SqliteStore::playerForToken(const std::vector<std::uint8_t>& tokenHash) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare("SELECT id, created FROM players WHERE token_hash = ?");
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto row = db.prepare("SELECT id, created FROM players WHERE token_hash = ?");
   row.bindBlob(1, tokenHash);
   if (!row.step()) return std::nullopt;
   return TokenHolder{row.text(0), row.integer(1)};
@@ -141,7 +123,7 @@ void SqliteStore::insertLobby(const Lobby& lobby) {
       .bind(1, lobby.id).bind(2, lobby.name).bind(3, std::int64_t{lobby.maxPlayers})
       .bind(4, static_cast<std::int64_t>(lobby.players.size()))
       .bind(5, std::int64_t{lobby.isPrivate ? 1 : 0}).bind(6, lobby.hostId)
-      .bind(7, lobby.createdMs).bind(8, lobby.lastUpdatedMs).bind(9, encodeData(lobby.data))
+      .bind(7, lobby.createdMs).bind(8, lobby.lastUpdatedMs).bind(9, encodeLobbyData(lobby.data))
       .run();
   std::int64_t seq = 0;
   for (const std::string& player : lobby.players)
@@ -150,25 +132,18 @@ void SqliteStore::insertLobby(const Lobby& lobby) {
   transaction.commit();
 }
 
-void SqliteStore::loadMembersLocked(Lobby& lobby) {
-  auto rows = db_.prepare("SELECT player_id FROM lobby_members WHERE lobby_id = ? ORDER BY seq");
-  rows.bind(1, lobby.id);
-  while (rows.step()) lobby.players.push_back(rows.text(0));
-}
-
-std::optional<Lobby> SqliteStore::loadLobbyLocked(const std::string& id,
+std::optional<Lobby> SqliteStore::loadLobby(SqliteDatabase& db, const std::string& id,
                                                         std::int64_t aliveSinceMs) {
-  auto row = db_.prepare(std::string(kLobbyColumns) + "WHERE id = ? AND last_heartbeat >= ?");
+  auto row = db.prepare(sqliteLobbyColumns() + "WHERE id = ? AND last_heartbeat >= ?");
   row.bind(1, id).bind(2, aliveSinceMs);
   if (!row.step()) return std::nullopt;
-  Lobby lobby = readLobbyRow(row);
-  loadMembersLocked(lobby);
-  return lobby;
+  return readLobbyRow(row);
 }
 
 std::optional<Lobby> SqliteStore::findLobby(const std::string& id, std::int64_t aliveSinceMs) {
-  std::lock_guard lock(mutex_);
-  return loadLobbyLocked(id, aliveSinceMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadLobby(db, id, aliveSinceMs);
 }
 
 JoinOutcome SqliteStore::addMember(const std::string& lobbyId, const std::string& playerId,
@@ -221,8 +196,9 @@ bool SqliteStore::touchLobby(const std::string& id, std::int64_t nowMs, std::int
 
 std::vector<std::string> SqliteStore::lobbiesOf(const std::string& playerId,
                                                 std::int64_t aliveSinceMs) {
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(
       "SELECT l.id FROM lobby_members m JOIN lobbies l ON l.id = m.lobby_id"
       " WHERE m.player_id = ? AND l.last_heartbeat >= ? ORDER BY l.created, l.id");
   rows.bind(1, playerId).bind(2, aliveSinceMs);
@@ -233,71 +209,17 @@ std::vector<std::string> SqliteStore::lobbiesOf(const std::string& playerId,
 
 std::vector<Lobby> SqliteStore::queryLobbies(const LobbyQuery& query,
                                                    std::int64_t aliveSinceMs) {
-  // The SQL text is assembled from fixed fragments only; every value is a
-  // bound parameter, collected in `values` in placeholder order.
-  // "+last_heartbeat" keeps SQLite off the heartbeat index: nearly every lobby
-  // is alive, so walking the listing index in the asked order and stopping at
-  // the page's end is far cheaper than sorting every live lobby.
-  std::string sql = std::string(kLobbyColumns) + "WHERE is_private = 0 AND +last_heartbeat >= ?";
-  std::vector<FieldValue> values{aliveSinceMs};
-  for (const LobbyFilter& filter : query.filters) {
-    sql += std::string(" AND ") + columnOf(filter.field) + sqlOperator(filter.op) + "?";
-    values.push_back(filter.value);
-  }
-  // Lobbies that tie on every asked key come in creation order: rowid grows
-  // with every insert and is never below a live row's, so it is a creation
-  // sequence among the lobbies that exist. It runs the way the creation time
-  // is asked to ("newest first" puts the later of one millisecond first).
-  bool sequenceAscending = true;
-  for (const LobbyOrder& order : query.order)
-    if (order.field == lobbywire::Field::Created) sequenceAscending = order.ascending;
-  const char* sequenceAfter = sequenceAscending ? "rowid > (SELECT rowid FROM lobbies WHERE id = ?)"
-                                                : "rowid < (SELECT rowid FROM lobbies WHERE id = ?)";
-  if (query.after && !query.sampleResults) {
-    // Rows strictly after the cursor in the (order..., id) sort: for each key,
-    // the earlier keys equal and this one past the cursor.
-    std::string any;
-    std::size_t keys = query.order.size();
-    for (std::size_t i = 0; i <= keys; ++i) {
-      std::string term;
-      for (std::size_t j = 0; j < i; ++j) {
-        term += std::string(columnOf(query.order[j].field)) + " = ? AND ";
-        values.push_back(query.after->values[j]);
-      }
-      if (i < keys) {
-        term += std::string(columnOf(query.order[i].field)) +
-                (query.order[i].ascending ? " > ?" : " < ?");
-        values.push_back(query.after->values[i]);
-      } else {
-        term += sequenceAfter;
-        values.push_back(query.after->lastId);
-      }
-      any += (any.empty() ? "(" : " OR (") + term + ")";
-    }
-    sql += " AND (" + any + ")";
-  }
-  if (query.sampleResults) {
-    sql += " ORDER BY random()";
-  } else {
-    sql += " ORDER BY ";
-    for (const LobbyOrder& order : query.order)
-      sql += std::string(columnOf(order.field)) + (order.ascending ? " ASC, " : " DESC, ");
-    sql += sequenceAscending ? "rowid ASC" : "rowid DESC";
-  }
-  sql += " LIMIT ? OFFSET ?";
-  values.push_back(std::int64_t{query.count + 1});
-  values.push_back(std::int64_t{query.skip});
-
-  std::lock_guard lock(mutex_);
-  auto rows = db_.prepare(sql);
+  const LobbyListingSql listing = lobbyListingSql(query, aliveSinceMs, kSqliteLobbySql);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  auto rows = db.prepare(listing.sql);
   int index = 1;
-  for (const FieldValue& value : values) {
+  for (const FieldValue& value : listing.values) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) rows.bind(index++, *number);
     else rows.bind(index++, std::get<std::string>(value));
   }
   std::vector<Lobby> out;
   while (rows.step()) out.push_back(readLobbyRow(rows));
-  for (Lobby& lobby : out) loadMembersLocked(lobby);
   return out;
 }
 
@@ -311,23 +233,24 @@ void SqliteStore::insertAllocation(const AllocationRecord& a) {
   std::lock_guard lock(mutex_);
   auto insert = db_.prepare(
       "INSERT INTO allocations (id, host_allocation, owner_id, key, join_code, max_connections,"
-      " created, active_until) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+      " created, active_until, relay_host, relay_port) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   insert.bind(1, a.id);
   if (a.isHost()) insert.bindNull(2); else insert.bind(2, a.hostAllocationId);
   insert.bind(3, a.ownerId).bindBlob(4, a.key);
   if (a.joinCode.empty()) insert.bindNull(5); else insert.bind(5, a.joinCode);
-  insert.bind(6, std::int64_t{a.maxConnections}).bind(7, a.createdMs).bind(8, a.activeUntilMs).run();
+  insert.bind(6, std::int64_t{a.maxConnections}).bind(7, a.createdMs).bind(8, a.activeUntilMs)
+      .bind(9, a.relayHost).bind(10, std::int64_t{a.relayPort}).run();
 }
 
-std::optional<AllocationRecord> SqliteStore::loadAllocationLocked(const std::string& column,
+std::optional<AllocationRecord> SqliteStore::loadAllocation(SqliteDatabase& db, const std::string& column,
                                                                   const std::string& value,
                                                                   std::int64_t nowMs) {
   // A client allocation lives as long as its host allocation, so the time
   // check always reads the host's row.
   const std::string where = column == "join_code" ? "a.join_code = ?" : "a.id = ?";
-  auto row = db_.prepare(
+  auto row = db.prepare(
       "SELECT a.id, COALESCE(a.host_allocation, ''), a.owner_id, a.key, COALESCE(a.join_code, ''),"
-      " a.max_connections, a.created, h.active_until FROM allocations a"
+      " a.max_connections, a.created, h.active_until, a.relay_host, a.relay_port FROM allocations a"
       " JOIN allocations h ON h.id = COALESCE(a.host_allocation, a.id)"
       " WHERE " + where + " AND h.active_until >= ?");
   row.bind(1, value).bind(2, nowMs);
@@ -341,19 +264,23 @@ std::optional<AllocationRecord> SqliteStore::loadAllocationLocked(const std::str
   a.maxConnections = static_cast<int>(row.integer(5));
   a.createdMs = row.integer(6);
   a.activeUntilMs = row.integer(7);
+  a.relayHost = row.text(8);
+  a.relayPort = static_cast<std::uint16_t>(row.integer(9));
   return a;
 }
 
 std::optional<AllocationRecord> SqliteStore::findAllocation(const std::string& id,
                                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  return loadAllocationLocked("id", id, nowMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadAllocation(db, "id", id, nowMs);
 }
 
 std::optional<AllocationRecord> SqliteStore::findByJoinCode(const std::string& code,
                                                             std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  return loadAllocationLocked("join_code", code, nowMs);
+  Reading reading(*this);
+  SqliteDatabase& db = reading.db();
+  return loadAllocation(db, "join_code", code, nowMs);
 }
 
 void SqliteStore::extendAllocations(const std::vector<std::string>& hostIds, std::int64_t untilMs) {

@@ -1,21 +1,24 @@
 #pragma once
 // The server's store in one SQLite database: a file that survives restarts, or
-// ":memory:". One connection behind one mutex: the HTTP workers and the relay
-// thread take turns, which SQLite needs anyway for writes.
+// ":memory:". Writes take turns on one connection behind one mutex, which
+// SQLite needs anyway; reads of a file run on connections of their own in
+// parallel, as WAL mode allows. Statements are
+// compiled once and kept, and a listing reads its lobbies' members in the
+// same query.
 #include <mutex>
 #include <string>
 
+#include "services/AdvertStore.h"
+#include "services/LeasePool.h"
 #include "services/ServiceStore.h"
 #include "services/SqliteDatabase.h"
 
 namespace openride::services {
 
-class SqliteStore final : public AuthStore,
-                          public LobbyStore,
-                          public AllocationStore,
-                          public OperatorStore {
+class SqliteStore final : public ServiceStore, public AdvertStore {
  public:
-  explicit SqliteStore(const std::string& path);
+  /// `readers` connections serve reads of a database file beside the writer.
+  explicit SqliteStore(const std::string& path, int readers = 4);
 
   void addPlayer(const std::string& playerId, const std::vector<std::uint8_t>& tokenHash,
                  std::int64_t nowMs) override;
@@ -42,25 +45,41 @@ class SqliteStore final : public AuthStore,
   void deleteAllocation(const std::string& hostId) override;
   std::vector<std::string> deleteExpiredAllocations(std::int64_t nowMs) override;
 
-  // Defined in SqliteOperatorQueries.cpp.
+  // Defined in SqliteOperatorQueries.cpp (the advert rows in SqliteAdvertQueries.cpp).
   OperatorLobbyPage operatorLobbies(const std::string& nameContains, int offset, int count,
                                     std::int64_t aliveSinceMs) override;
   std::int64_t signInsSince(std::int64_t sinceMs) override;
   std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) override;
   std::vector<AdvertCounts> advertCounts() override;
   void addAdvertCounts(const AdvertCounts& delta) override;
+  std::string lastAdvertServed(const std::string& playerId, const std::string& unit) override;
+  void rememberAdvertServed(const std::string& playerId, const std::string& unit,
+                            const std::string& creativeId, std::int64_t nowMs) override;
 
  private:
   void createSchema();
   void addMemberJoinTimes();
-  std::optional<Lobby> loadLobbyLocked(const std::string& id, std::int64_t aliveSinceMs);
-  void loadMembersLocked(Lobby& lobby);
-  std::optional<AllocationRecord> loadAllocationLocked(const std::string& column,
+  void addAllocationRelays();
+  /// The connection a read runs on: a free reader, or the writer under its lock.
+  class Reading {
+   public:
+    explicit Reading(SqliteStore& store);
+    SqliteDatabase& db() { return *db_; }
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    std::optional<LeasePool<SqliteDatabase>::Lease> lease_;
+    SqliteDatabase* db_ = nullptr;
+  };
+
+  std::optional<Lobby> loadLobby(SqliteDatabase& db, const std::string& id, std::int64_t aliveSinceMs);
+  std::optional<AllocationRecord> loadAllocation(SqliteDatabase& db, const std::string& column,
                                                        const std::string& value,
                                                        std::int64_t nowMs);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the writer's
   SqliteDatabase db_;
+  LeasePool<SqliteDatabase> readers_;
 };
 
 }  // namespace openride::services

@@ -35,15 +35,26 @@ int main(int argc, char** argv) {
   ServicesServer server(options);
   // The server keeps its own copy only until start() hashes it; this one can go now.
   forgetSecret(options.operatorKey);
+  forgetSecret(options.databasePassword);
+  forgetSecret(options.cachePassword);
   try {
     server.start();
   } catch (const std::exception& e) {
     std::cerr << "openride-services: " << e.what() << "\n";
     return 1;
   }
-  std::cout << "openride-services listening http=" << options.httpHost << ":" << server.httpPort()
-            << " relay=" << options.relayHost << ":" << server.relayPort() << std::endl;
-  logLine("store: ", options.databasePath, ", lobby timeout ", options.settings.lobbyTimeoutSeconds,
+  const auto address = [](bool serves, const std::string& host, std::uint16_t port) {
+    return serves ? host + ":" + std::to_string(port) : std::string("off");
+  };
+  std::cout << "openride-services listening http="
+            << address(options.serveHttp, options.httpHost, server.httpPort())
+            << " relay=" << address(options.serveRelay, options.relayHost, server.relayPort())
+            << std::endl;
+  // Addresses carry no password (the command line refuses one), so they can be logged.
+  logLine("store: ", options.postgresLocation.empty() ? "sqlite:" + options.databasePath
+                                                      : options.postgresLocation,
+          options.cacheLocation.empty() ? "" : ", cache: " + options.cacheLocation,
+          ", lobby timeout ", options.settings.lobbyTimeoutSeconds,
           " s, relay timeout ", options.settings.relayTimeoutSeconds, " s, operator console ",
           console ? "on at /console" : "off (no operator key)");
 

@@ -1,121 +1,26 @@
-// What one bike's replicated state costs: bytes on the wire per second at the
-// 30 Hz network tick against the raw payload of the values that changed, and
-// the host's CPU per tick with 2, 8 and 32 clients against the same frame
-// with no session (every bike changing every tick in both).
+// What one bike's replicated state costs: bytes on the wire per second (the
+// IP and UDP headers counted) against the raw payload of the values that
+// changed, with the connection plain and encrypted; and the host's CPU per
+// tick with 2, 8 and 32 clients against the same frame of the same riding
+// bikes with no session, measured in the same loop. Every run is paced at
+// the real tick rate, so pings and acknowledgements are on the wire as in a
+// game, and each is repeated: read the medians.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <memory>
-#include <thread>
 #include <vector>
 
-#include "core/net/NetManager.h"
+#include "bench/net/BenchRoom.h"
 #include "core/net/NetObject.h"
 #include "core/net/NetTransform.h"
-#include "core/net/Replicated.h"
-#include "core/scene/Engine.h"
-#include "platform/enet/EnetTransport.h"
-#include "platform/sodium/SodiumCipherSuite.h"
 
 using namespace openride;
-using namespace openride::net;
+using namespace openride::bench;
 
 namespace {
 
-constexpr float kTick = 1.0f / 30;
-
-/// The bike controller's six replicated variables.
-class BikeState : public NetComponent {
- public:
-  OPENRIDE_COMPONENT(BikeState)
-  Replicated<float> customLeanAxis{this, 0.0f};
-  Replicated<float> rawCustomAccelerationAxis{this, 0.0f};
-  Replicated<float> pickUpSpeed{this, 0.0f};
-  Replicated<float> deltaAngularVelocity{this, 0.0f};
-  Replicated<FixedString32> playerName{this, FixedString32("Guest")};
-  Replicated<FixedString512> message{this, FixedString512("")};
-
-  /// Rides: every float and the pose change, as they do at speed.
-  void ride(int step) {
-    const float t = static_cast<float>(step) * kTick;
-    customLeanAxis = std::sin(t);
-    rawCustomAccelerationAxis = step % 2 ? 2.0f : 1.9f;
-    pickUpSpeed = 0.5f + 0.4f * std::sin(t * 0.5f);
-    deltaAngularVelocity = 30 + std::sin(t * 3);
-    transform().setPositionAndRotation(Vec3{t * 10, 0.5f, t * 2}, Quat::euler(0, t * 20, std::sin(t) * 15));
-  }
-};
-
-/// Bytes the values that change each tick hold: four floats and a pose.
-constexpr double kRawBytesPerTick = 4 * 4 + 40;
-
-struct Game {
-  Engine engine;
-  NetManager* manager = nullptr;
-  enet::EnetTransport* transport = nullptr;
-
-  explicit Game(CipherSuite* cipher) {
-    engine.makeCurrent();
-    SceneObject& mp = engine.createObject("Multiplayer");
-    transport = &mp.addComponent<enet::EnetTransport>();
-    transport->setCipherSuite(cipher);
-    manager = &mp.addComponent<NetManager>();
-    manager->playerTemplate = "Bike";
-    manager->registerTemplate("Bike", [](Engine& e) -> SceneObject& {
-      SceneObject& o = e.createObject("Bike");
-      o.addComponent<NetObject>();
-      o.addComponent<BikeState>();
-      o.addComponent<NetTransform>().interpolate = false;
-      return o;
-    });
-  }
-  BikeState* ownBike() {
-    for (BikeState* b : engine.findAll<BikeState>()) {
-      if (b->isSpawned() && b->isOwner()) return b;
-    }
-    return nullptr;
-  }
-  std::size_t bikes() { return engine.findAll<BikeState>().size(); }
-};
-
-struct Room {
-  sodium::SodiumCipherSuite cipher;
-  std::unique_ptr<Game> host;
-  std::vector<std::unique_ptr<Game>> clients;
-
-  bool open(int clientCount, bool encrypted) {
-    DirectConnectionData listen;
-    listen.address = "127.0.0.1";
-    listen.port = 0;
-    listen.connectionType = encrypted ? kEncryptedConnectionType : "";
-    host = std::make_unique<Game>(&cipher);
-    host->transport->setDirectConnectionData(listen);
-    if (!host->manager->startHost()) return false;
-    for (int i = 0; i < clientCount; ++i) {
-      auto c = std::make_unique<Game>(&cipher);
-      DirectConnectionData to = listen;
-      to.port = host->transport->boundPort();
-      c->transport->setDirectConnectionData(to);
-      if (!c->manager->startClient()) return false;
-      clients.push_back(std::move(c));
-    }
-    const std::size_t everyone = static_cast<std::size_t>(clientCount) + 1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      frame();
-      bool ready = host->bikes() == everyone;
-      for (auto& c : clients) ready = ready && c->bikes() == everyone && c->ownBike();
-      if (ready) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  void frame() {
-    host->engine.runFrame(kTick);
-    for (auto& c : clients) c->engine.runFrame(kTick);
-  }
-};
+/// Ticks measured per repetition: 5 s of a room.
+constexpr int kMeasuredTicks = 150;
+constexpr int kRepetitions = 5;
 
 void BM_BikeStateWireBytesPerSecond(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
@@ -125,42 +30,53 @@ void BM_BikeStateWireBytesPerSecond(benchmark::State& state) {
     return;
   }
   Game& rider = *room.clients[0];
-  BikeState* bike = rider.ownBike();
-  // Let the connection settle so only riding traffic is counted.
-  for (int i = 0; i < 30; ++i) room.frame();
-  const auto before = rider.transport->stats().bytesSent;
-  int step = 0;
+  // Settle: the handshake and the spawns are not riding traffic.
+  // Only the rider rides: what one bike costs its rider's link.
+  for (int i = 0; i < 30; ++i) room.frame(true, nullptr, nullptr, false);
+  const net::TransportStats before = rider.transport->stats();
+  const std::uint64_t wireBefore = rider.wireBytesSent();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    rider.engine.makeCurrent();
-    bike->ride(++step);
-    room.frame();
+    double cpu = 0;
+    room.frame(true, &cpu, nullptr, false);
+    state.SetIterationTime(cpu);
   }
-  const double seconds = step * kTick;
-  const double wire = static_cast<double>(rider.transport->stats().bytesSent - before) / seconds;
-  const double raw = kRawBytesPerTick * 30;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const net::TransportStats after = rider.transport->stats();
+  const double wire = static_cast<double>(rider.wireBytesSent() - wireBefore) / seconds;
+  const double datagrams = static_cast<double>(after.datagramsSent - before.datagramsSent) / seconds;
+  const double raw = kRawBytesPerTick / kTick;
   state.counters["wire_B_per_s"] = wire;
   state.counters["raw_B_per_s"] = raw;
   state.counters["wire_vs_raw"] = wire / raw;
+  state.counters["datagrams_per_s"] = datagrams;
+  state.counters["B_per_datagram"] = datagrams > 0 ? wire / datagrams : 0;
 }
-BENCHMARK(BM_BikeStateWireBytesPerSecond)->ArgName("encrypted")->Arg(0)->Arg(1)->Iterations(900);
+BENCHMARK(BM_BikeStateWireBytesPerSecond)
+    ->ArgName("encrypted")->Arg(0)->Arg(1)
+    ->Iterations(kMeasuredTicks)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime();
 
-/// Seconds per frame of a game with `bikes` riding bikes and no session.
-double offlineFrameSeconds(int bikes, int frames) {
+/// The host's game with its riding bikes and no session: the frame the room's frame is compared with.
+struct OfflineGame {
   Engine engine;
-  std::vector<BikeState*> states;
-  for (int i = 0; i < bikes; ++i) {
-    SceneObject& o = engine.createObject("Bike");
-    o.addComponent<NetObject>();
-    states.push_back(&o.addComponent<BikeState>());
-    o.addComponent<NetTransform>();
+  std::vector<BikeState*> bikes;
+  explicit OfflineGame(int count) {
+    engine.makeCurrent();
+    for (int i = 0; i < count; ++i) {
+      SceneObject& o = engine.createObject("Bike");
+      o.addComponent<net::NetObject>();
+      bikes.push_back(&o.addComponent<BikeState>());
+      o.addComponent<net::NetTransform>();
+    }
   }
-  const auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f) {
-    for (BikeState* s : states) s->ride(f);
+  double frame(int step) {
+    engine.makeCurrent();
+    for (BikeState* b : bikes) b->ride(step);
+    const double cpu = threadSeconds();
     engine.runFrame(kTick);
+    return threadSeconds() - cpu;
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
+};
 
 void BM_HostCpuPerTick(benchmark::State& state) {
   const int clientCount = static_cast<int>(state.range(0));
@@ -169,33 +85,30 @@ void BM_HostCpuPerTick(benchmark::State& state) {
     state.SkipWithError("the room did not open");
     return;
   }
-  std::vector<BikeState*> riders;
-  for (auto& c : room.clients) riders.push_back(c->ownBike());
-  BikeState* hostBike = room.host->ownBike();
-  int step = 0;
-  double hostSeconds = 0;
-  for (auto _ : state) {
-    ++step;
-    for (std::size_t i = 0; i < riders.size(); ++i) {
-      room.clients[i]->engine.makeCurrent();
-      riders[i]->ride(step);
-      room.clients[i]->engine.runFrame(kTick);
-    }
-    room.host->engine.makeCurrent();
-    hostBike->ride(step);
-    const auto start = std::chrono::steady_clock::now();
-    room.host->engine.runFrame(kTick);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    hostSeconds += took;
-    state.SetIterationTime(took);
+  OfflineGame offline(clientCount + 1);
+  // Warm both: the first frames fill caches and buffers that later ones reuse.
+  for (int i = 0; i < 30; ++i) {
+    room.frame(true);
+    offline.frame(room.step);
   }
-  const double perTick = hostSeconds / step;
-  const double baseline = offlineFrameSeconds(clientCount + 1, 300);
-  state.counters["host_us_per_tick"] = perTick * 1e6;
-  state.counters["offline_us_per_frame"] = baseline * 1e6;
-  state.counters["vs_offline"] = perTick / baseline;
+  double hostCpu = 0;
+  double offlineCpu = 0;
+  int ticks = 0;
+  for (auto _ : state) {
+    double cpu = 0;
+    room.frame(true, &cpu);
+    hostCpu += cpu;
+    offlineCpu += offline.frame(room.step);
+    ++ticks;
+    state.SetIterationTime(cpu);
+  }
+  state.counters["host_us_per_tick"] = hostCpu / ticks * 1e6;
+  state.counters["offline_us_per_frame"] = offlineCpu / ticks * 1e6;
+  state.counters["vs_offline"] = offlineCpu > 0 ? hostCpu / offlineCpu : 0;
 }
-BENCHMARK(BM_HostCpuPerTick)->ArgName("clients")->Arg(2)->Arg(8)->Arg(32)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_HostCpuPerTick)
+    ->ArgName("clients")->Arg(2)->Arg(8)->Arg(32)
+    ->Iterations(kMeasuredTicks)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime();
 
 }  // namespace
 

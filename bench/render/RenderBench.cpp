@@ -1,9 +1,13 @@
 // Frame time of a street of 2,000 boxes under 100 interface elements, drawn
-// against headless, in the same run: `ratio` is rendered / headless.
+// against headless, in the same run: `ratio` is rendered / headless, each
+// timed over frames of its own. The boxes stand still, or sway every frame
+// (drawn in per-frame instanced groups, or each on its own for comparison).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +31,25 @@ constexpr int kBoxes = 2000;
 constexpr int kElements = 100;
 constexpr float kDelta = 1.f / 60.f;
 
-void buildScene(Engine& engine) {
+/// Sways its box a little every frame, so the box is drawn as a moving thing.
+class Sway : public Component {
+ public:
+  void onUpdate() override {
+    phase_ += 0.05f;
+    Vec3 p = transform().position();
+    p.y = 0.5f + 0.2f * std::sin(phase_);
+    transform().setPosition(p);
+  }
+
+ private:
+  float phase_ = 0;
+};
+
+/// What the boxes do: stand still (drawn from the kept batches), or sway
+/// (grouped every frame), or sway with every renderer drawn on its own.
+enum class Boxes { Still = 0, Swaying = 1, SwayingOneByOne = 2 };
+
+void buildScene(Engine& engine, Boxes boxes) {
   SceneObject& cam = engine.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<render::Camera>();
@@ -45,6 +67,7 @@ void buildScene(Engine& engine) {
     b.transform().setEuler({0, static_cast<float>(i * 7 % 360), 0});
     render::MeshRenderer& r = b.addComponent<render::MeshRenderer>();
     r.firstMaterial()->setColor(Color::fromHSV(static_cast<float>(i % 17) / 17.f, 0.7f, 0.9f));
+    if (boxes != Boxes::Still) b.addComponent<Sway>();
   }
   SceneObject& canvas = engine.createObject("Canvas");
   canvas.addComponent<gui::Canvas>().referenceResolution = {1280, 720};
@@ -75,17 +98,25 @@ double frameMicros(Engine& engine, const std::function<void()>& after = {}) {
 void BM_FrameHeadless(benchmark::State& state) {
   Engine engine;
   auto platform = installHeadless(engine, {1280, 720});
-  buildScene(engine);
+  buildScene(engine, Boxes::Still);
   engine.runFrame(kDelta);
   for (auto _ : state) engine.runFrame(kDelta);
   state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// Mean time of `frames` frames run back to back.
+double meanFrameMicros(Engine& engine, int frames, const std::function<void()>& after = {}) {
+  double total = 0;
+  for (int i = 0; i < frames; ++i) total += frameMicros(engine, after);
+  return total / frames;
+}
+
 void BM_FrameRendered(benchmark::State& state) {
+  const auto boxes = static_cast<Boxes>(state.range(0));
   Engine headless;
   auto hp = installHeadless(headless, {1280, 720});
-  buildScene(headless);
+  buildScene(headless, boxes);
   Engine drawn;
   WindowOptions o;
   o.hidden = true;
@@ -97,21 +128,27 @@ void BM_FrameRendered(benchmark::State& state) {
     return;
   }
   window->setPresenting(false);
-  buildScene(drawn);
+  window->renderer().scene().setStaticBatching(boxes != Boxes::SwayingOneByOne);
+  buildScene(drawn, boxes);
   auto draw = [&] {
     window->renderer().renderFrame(window->drawableWidth(), window->drawableHeight());
     window->renderer().finish();
   };
-  frameMicros(headless);
-  frameMicros(drawn, draw);
-  double headlessUs = 0, drawnUs = 0;
-  for (auto _ : state) {
-    headlessUs += frameMicros(headless);
-    drawnUs += frameMicros(drawn, draw);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["headless_us"] = headlessUs / n;
-  state.counters["rendered_us"] = drawnUs / n;
+  // Each side runs on its own, not frame by frame in turn: alternating, each
+  // frame of one starts with caches full of the other, and the headless
+  // baseline came out several times slower than it runs alone. The baseline
+  // is timed before and after the rendered frames, so a drift of the machine
+  // during the run shows in both.
+  constexpr int kBaselineFrames = 200;
+  meanFrameMicros(headless, 10);
+  double headlessUs = meanFrameMicros(headless, kBaselineFrames);
+  meanFrameMicros(drawn, 3, draw);
+  double drawnUs = 0;
+  for (auto _ : state) drawnUs += frameMicros(drawn, draw);
+  headlessUs = (headlessUs + meanFrameMicros(headless, kBaselineFrames)) / 2;
+  drawnUs /= static_cast<double>(state.iterations());
+  state.counters["headless_us"] = headlessUs;
+  state.counters["rendered_us"] = drawnUs;
   state.counters["ratio"] = drawnUs / headlessUs;
   state.counters["draw_calls"] = window->renderer().lastStats().drawCalls;
 }
@@ -119,5 +156,11 @@ void BM_FrameRendered(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameRendered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameRendered)
+    ->ArgName("boxes")  // 0 still, 1 swaying, 2 swaying and drawn one by one
+    ->Arg(static_cast<int>(Boxes::Still))
+    ->Arg(static_cast<int>(Boxes::Swaying))
+    ->Arg(static_cast<int>(Boxes::SwayingOneByOne))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
-// Cloud services figures, each against a baseline measured in the same run:
-// - lobby query latency with 10,000 lobbies, against the cheapest signed-in
-//   request, reading one lobby by id (the HTTP and sign-in cost every call pays);
+// Cloud services figures of the binary as shipped (request log on), each
+// against a baseline measured in the same run:
+// - a lobby listing of 10,000 lobbies over HTTP, against SQLite running the
+//   server's own query for the same rows on the server's database file;
 // - relay round trip and forwarding rate on loopback, against a direct UDP echo.
+// Latencies are reported as their median and 99th percentile.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -16,112 +18,113 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/services/ShippedServer.h"
 #include "platform/relay/RelayDatagramClient.h"
 #include "platform/sodium/SodiumAuthenticator.h"
-#include "services/ServicesServer.h"
+#include "services/LobbySql.h"
+#include "services/ServiceClock.h"
+#include "services/SqliteDatabase.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace openride;
-using Json = nlohmann::json;
+using bench::Json;
+using bench::Latencies;
+using bench::microsSince;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-double microsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using Server = bench::ShippedServer;
 
-struct Server {
-  services::ServicesServer server;
-  std::unique_ptr<httplib::Client> http;
-  httplib::Headers auth;
+struct LobbyServer {
+  test::TempFolder folder{"bench-services"};
+  std::string database = folder / "services.db";
+  Server server{{"--db", database}};
+  services::SqliteDatabase direct{database};
 
-  Server() : server(options()) {
-    server.start();
-    http = std::make_unique<httplib::Client>("127.0.0.1", server.httpPort());
-    http->set_keep_alive(true);
-    http->set_tcp_nodelay(true);
-    auto reply = http->Post("/v1/auth/anonymous", "{}", "application/json");
-    auth = {{"Authorization", "Bearer " + Json::parse(reply->body)["token"].get<std::string>()}};
-  }
-  static services::ServerOptions options() {
-    services::ServerOptions o;
-    o.httpPort = 0;
-    o.relayPort = 0;
-    o.settings.lobbyTimeoutSeconds = 3600;
-    o.settings.relayTimeoutSeconds = 3600;
-    // The bench fills the store from one player as fast as it can.
-    o.settings.lobbyCreatesPerPlayer = 1000000;
-    o.settings.lobbyCreatesPerAddress = 1000000;
-    o.settings.relayDatagramsPerSecond = 1e7;
-    o.logRequests = false;
-    return o;
-  }
-  Json post(const std::string& path, const Json& body) {
-    auto reply = http->Post(path.c_str(), auth, body.dump(), "application/json");
-    return reply ? Json::parse(reply->body, nullptr, false) : Json();
+  LobbyServer() {
+    // Filled from a few clients at once: the figures are of reading.
+    std::vector<std::thread> fillers;
+    for (int t = 0; t < 8; ++t)
+      fillers.emplace_back([this, t] {
+        httplib::Client http("127.0.0.1", server.process.httpPort());
+        for (int i = t; i < 10000; i += 8)
+          http.Post("/v1/lobbies", server.auth,
+                    Json{{"name", "room" + std::to_string(i)},
+                         {"maxPlayers", 2 + i % 9},
+                         {"data", {{"VERSION", {{"value", "1.0"}}}}}}.dump(),
+                    "application/json");
+      });
+    for (std::thread& f : fillers) f.join();
   }
 };
 
-// The baseline request: reading one lobby by id, the cheapest signed-in call.
-std::string baselinePath;
-
-Server& lobbyServer() {
-  static Server* server = [] {
-    auto* s = new Server();
-    for (int i = 0; i < 10000; ++i) {
-      Json lobby = s->post("/v1/lobbies", {{"name", "room" + std::to_string(i)},
-                              {"maxPlayers", 2 + i % 9},
-                              {"data", {{"VERSION", {{"value", "1.0"}}}}}});
-      if (i == 0) baselinePath = "/v1/lobbies/" + lobby["id"].get<std::string>();
-    }
-    return s;
-  }();
+LobbyServer& lobbyServer() {
+  static LobbyServer* server = new LobbyServer();
   return *server;
 }
 
-void BM_LobbyQueryOf10000(benchmark::State& state) {
-  Server& s = lobbyServer();
-  const Json query = {
-      {"filters", Json::array({{{"field", "availableSlots"}, {"op", "gt"}, {"value", "-1"}}})},
-      {"order", Json::array({{{"field", "created"}, {"asc", false}}})}};
-  double queryUs = 0, baselineUs = 0;
+/// SQLite's own time for the rows `query` lists: the server's SQL on its file.
+double sqliteMicros(services::SqliteDatabase& db, const services::LobbyQuery& query) {
+  const auto start = Clock::now();
+  const auto listing = services::lobbyListingSql(query, services::nowMs() - 3600 * 1000,
+                                                 services::kSqliteLobbySql);
+  auto rows = db.prepare(listing.sql);
+  int index = 1;
+  for (const services::FieldValue& value : listing.values) {
+    if (const auto* n = std::get_if<std::int64_t>(&value)) rows.bind(index++, *n);
+    else rows.bind(index++, std::get<std::string>(value));
+  }
+  std::size_t bytes = 0;
+  while (rows.step())
+    for (int column = 0; column < 9; ++column) bytes += rows.text(column).size();
+  benchmark::DoNotOptimize(bytes);
+  return microsSince(start);
+}
+
+void listingVsSqlite(benchmark::State& state, const Json& body, const services::LobbyQuery& query) {
+  LobbyServer& s = lobbyServer();
+  Latencies http, sqlite;
   for (auto _ : state) {
     auto start = Clock::now();
-    auto page = s.http->Post("/v1/lobbies/query", s.auth, query.dump(), "application/json");
-    queryUs += microsSince(start);
-    start = Clock::now();
-    auto joined = s.http->Get(baselinePath.c_str(), s.auth);
-    baselineUs += microsSince(start);
-    if (!page || page->status != 200 || !joined) state.SkipWithError("request failed");
+    auto page = s.server.http->Post("/v1/lobbies/query", s.server.auth, body.dump(), "application/json");
+    http.add(microsSince(start));
+    sqlite.add(sqliteMicros(s.direct, query));
+    if (!page || page->status != 200) state.SkipWithError("request failed");
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["query_us"] = queryUs / n;
-  state.counters["baseline_us"] = baselineUs / n;
-  state.counters["ratio"] = queryUs / baselineUs;
-  state.counters["queries_per_s"] = benchmark::Counter(n / (queryUs / 1e6));
+  state.counters["http_p50_us"] = http.at(0.5);
+  state.counters["http_p99_us"] = http.at(0.99);
+  state.counters["sqlite_p50_us"] = sqlite.at(0.5);
+  state.counters["sqlite_p99_us"] = sqlite.at(0.99);
+  state.counters["ratio_p50"] = http.at(0.5) / sqlite.at(0.5);
+}
+
+void BM_LobbyQueryOf10000(benchmark::State& state) {
+  const Json body = {
+      {"filters", Json::array({{{"field", "availableSlots"}, {"op", "gt"}, {"value", "-1"}}})},
+      {"order", Json::array({{{"field", "created"}, {"asc", false}}})}};
+  services::LobbyQuery query;
+  query.filters.push_back({lobbywire::Field::AvailableSlots, lobbywire::Compare::Gt,
+                           std::int64_t{-1}});
+  query.order.push_back({lobbywire::Field::Created, false});
+  listingVsSqlite(state, body, query);
 }
 BENCHMARK(BM_LobbyQueryOf10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_LobbyQueryFilteredPageOf10000(benchmark::State& state) {
-  Server& s = lobbyServer();
-  const Json query = {{"count", 50},
-                      {"filters", Json::array({{{"field", "maxPlayers"}, {"op", "eq"}, {"value", "5"}},
-                                               {{"field", "name"}, {"op", "gt"}, {"value", "room5"}}})},
-                      {"order", Json::array({{{"field", "name"}, {"asc", true}}})}};
-  double queryUs = 0, baselineUs = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    auto page = s.http->Post("/v1/lobbies/query", s.auth, query.dump(), "application/json");
-    queryUs += microsSince(start);
-    start = Clock::now();
-    auto joined = s.http->Get(baselinePath.c_str(), s.auth);
-    baselineUs += microsSince(start);
-    if (!page || page->status != 200 || !joined) state.SkipWithError("request failed");
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["query_us"] = queryUs / n;
-  state.counters["ratio"] = queryUs / baselineUs;
+  const Json body = {{"count", 50},
+                     {"filters", Json::array({{{"field", "maxPlayers"}, {"op", "eq"}, {"value", "5"}},
+                                              {{"field", "name"}, {"op", "gt"}, {"value", "room5"}}})},
+                     {"order", Json::array({{{"field", "name"}, {"asc", true}}})}};
+  services::LobbyQuery query;
+  query.count = 50;
+  query.filters.push_back({lobbywire::Field::MaxPlayers, lobbywire::Compare::Eq,
+                           std::int64_t{5}});
+  query.filters.push_back({lobbywire::Field::Name, lobbywire::Compare::Gt,
+                           std::string("room5")});
+  query.order.push_back({lobbywire::Field::Name, true});
+  listingVsSqlite(state, body, query);
 }
 BENCHMARK(BM_LobbyQueryFilteredPageOf10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -220,23 +223,23 @@ void BM_RelayRoundTripVsDirect(benchmark::State& state) {
   RelayEcho relayed;
   DirectEcho direct;
   std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5a);
-  double relayUs = 0, directUs = 0;
+  Latencies relayUs, directUs;
   std::int64_t lost = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     direct.roundTrip(payload.data(), payload.size());
-    directUs += microsSince(start);
+    directUs.add(microsSince(start));
     start = Clock::now();
     relayed.client.send(0, payload.data(), payload.size());
     auto reply = relayed.client.receive(1s);
-    relayUs += microsSince(start);
+    relayUs.add(microsSince(start));
     if (!reply || reply->type != relay::RelayEvent::Type::Data) ++lost;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["direct_us"] = directUs / n;
-  state.counters["relay_us"] = relayUs / n;
-  state.counters["added_us"] = (relayUs - directUs) / n;
-  state.counters["ratio"] = relayUs / directUs;
+  state.counters["direct_p50_us"] = directUs.at(0.5);
+  state.counters["relay_p50_us"] = relayUs.at(0.5);
+  state.counters["relay_p99_us"] = relayUs.at(0.99);
+  state.counters["added_p50_us"] = relayUs.at(0.5) - directUs.at(0.5);
+  state.counters["ratio_p50"] = relayUs.at(0.5) / directUs.at(0.5);
   state.counters["lost"] = static_cast<double>(lost);
 }
 BENCHMARK(BM_RelayRoundTripVsDirect)->Arg(64)->Arg(1200)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -304,6 +307,60 @@ void BM_RelayForwardRateVsDirect(benchmark::State& state) {
       static_cast<double>(relayed) / static_cast<double>(state.iterations() * kBurst);
 }
 BENCHMARK(BM_RelayForwardRateVsDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// Datagrams per second the relay of `server` forwards client -> host for
+/// `pairs` rooms at once, each room's sender on a thread of its own.
+double forwardRate(Server& server, int pairs, std::chrono::milliseconds duration) {
+  struct Room {
+    relay::RelayDatagramClient host{relayAuthenticator()}, client{relayAuthenticator()};
+  };
+  std::vector<std::unique_ptr<Room>> rooms;
+  for (int i = 0; i < pairs; ++i) {
+    Json allocation = server.post("/v1/relay/allocations", {{"maxConnections", 1}});
+    auto code = server.http->Get(("/v1/relay/allocations/" + allocation["allocationId"].get<std::string>() +
+                                  "/joincode").c_str(), server.auth);
+    Json joined = server.post("/v1/relay/join", {{"joinCode", Json::parse(code->body)["joinCode"]}});
+    auto room = std::make_unique<Room>();
+    if (!room->host.connect(RelayEcho::data(allocation, true), 5s) ||
+        !room->client.connect(RelayEcho::data(joined, false), 5s))
+      return 0;
+    int big = 4 * 1024 * 1024;
+    setsockopt(room->host.nativeHandle(), SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    rooms.push_back(std::move(room));
+  }
+  const std::vector<std::uint8_t> payload(200, 0x33);
+  std::atomic<std::int64_t> received{0};
+  const auto end = Clock::now() + duration;
+  std::vector<std::thread> senders;
+  for (auto& room : rooms)
+    senders.emplace_back([&, r = room.get()] {
+      std::int64_t mine = 0;
+      while (Clock::now() < end) {
+        for (int i = 0; i < 32; ++i) r->client.send(0, payload.data(), payload.size());
+        while (auto event = r->host.receive(0ms)) mine += event->type == relay::RelayEvent::Type::Data;
+      }
+      received += mine;
+    });
+  for (std::thread& t : senders) t.join();
+  return static_cast<double>(received) / std::chrono::duration<double>(duration).count();
+}
+
+// Many rooms at once: the relay's sockets on every core against one socket
+// on one thread, both the shipped binary.
+void BM_RelayForwardRateManyRoomsAllCoresVsOne(benchmark::State& state) {
+  Server one({"--relay-threads", "1"});
+  Server all;
+  const int pairs = static_cast<int>(state.range(0));
+  double oneRate = 0, allRate = 0;
+  for (auto _ : state) {
+    oneRate = forwardRate(one, pairs, 1500ms);
+    allRate = forwardRate(all, pairs, 1500ms);
+  }
+  state.counters["one_thread_per_s"] = oneRate;
+  state.counters["all_cores_per_s"] = allRate;
+  state.counters["ratio"] = oneRate > 0 ? allRate / oneRate : 0;
+}
+BENCHMARK(BM_RelayForwardRateManyRoomsAllCoresVsOne)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

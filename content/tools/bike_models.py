@@ -27,6 +27,10 @@ PAINTABLE = {
 }
 
 
+# Where each motorbike's silencer ends, behind and above its start: the smoke leaves here.
+EXHAUST_TIP = {"sport": (0.16, 0.22, -0.55), "street": (0.18, 0.12, -0.72)}
+
+
 def check_paint_slots(s, root):
     """Fails the generator when a paintable piece is missing or shares its material."""
     found = {}
@@ -221,7 +225,7 @@ def sport_frame(s):
         lamp("FrontRightSignal", "box", (0.2, hy - 0.08, hz + 0.22), (0.05, 0.03, 0.06), name, "signal"),
         part("TailSection", "box", (0, 0.66, -0.6), (0.22, 0.14, 0.42), paint(s, "TailSection"), euler=(10, 0, 0)),
         rod("Header", (0.06, 0.05, 0.35), (0.1, -0.14, 0.0), 0.06, material(name + "/Exhaust", CHROME)),
-        rod("Exhaust", (0.1, -0.14, 0.02), (0.16, 0.22, -0.55), 0.12, material(name + "/Muffler", DARK_METAL)),
+        rod("Exhaust", (0.1, -0.14, 0.02), EXHAUST_TIP["sport"], 0.12, material(name + "/Muffler", DARK_METAL)),
     ]
 
 
@@ -236,7 +240,7 @@ def street_frame(s):
         part("Radiator", "box", (0, 0.3, 0.44), (0.3, 0.26, 0.04), material(name + "/Radiator", BLACK),
              euler=(-15, 0, 0)),
         rod("Header", (0.06, 0.2, 0.38), (0.12, -0.14, 0.1), 0.06, material(name + "/Exhaust", CHROME)),
-        rod("Exhaust", (0.13, -0.13, 0.12), (0.18, 0.12, -0.72), 0.11, material(name + "/Exhaust", CHROME)),
+        rod("Exhaust", (0.13, -0.13, 0.12), EXHAUST_TIP["street"], 0.11, material(name + "/Exhaust", CHROME)),
     ]
 
 

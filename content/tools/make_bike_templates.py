@@ -10,7 +10,8 @@ physics wheel hangs off a swingarm that swings on an angular spring (the rear
 suspension). The drawn wheels ride on the physics parts. The numbers below are
 the tuning: change them here and run this script again. The drawn bike (its
 look, lamps and the seated rider) comes from bike_models.py; the street bike
-rides on the sport bike's tuning.
+rides on the sport bike's tuning. The paintable pieces, their categories and
+the workshop camera come from workshop_kit.py.
 
     python3 content/tools/make_bike_templates.py [--check]
 
@@ -25,9 +26,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
+import engine_voice  # noqa: E402
 import rider_on_bike  # noqa: E402
+import rider_outfits  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
+import workshop_kit  # noqa: E402
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -253,11 +257,16 @@ def bike(spec):
             "bag": name + "/Delivery/DeliveryBag"}}], "children": [
             dict(shape("DeliveryBag", "box", (0, 1.05, -0.55), (0.5, 0.42, 0.45), (0.85, 0.12, 0.1), "DeliveryBox"),
                  active=False)]},
+        # The rider wears the helmet, backpack and trousers its owner chose, on every peer.
+        rider_outfits.outfit_wearers(rider, name + "/Rider"),
     ]
     root = {"name": name, "tag": "MOTOS", "components": components, "children": children}
     components.append(vehicle_lamps.wire_signals(root))
     if s.get("sirenAt"):
         components.append(vehicle_lamps.add_siren(root, s["sirenAt"]))
+    if s["look"] != "pedal":
+        components.append(engine_voice.add_engine_voice(root, s["look"]))
+    workshop_kit.add_workshop(s, root, components)
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
@@ -385,12 +394,15 @@ NAMEPLATE = {
     "objects": [{
         "name": "NamePlate",
         "position": [0, 1.6, 0],
+        # Drawn in the world over the bike: 2 m by 0.4 m, shrinking with the distance.
         "children": [{
             "name": "Plate",
+            "components": [{"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [200, 40],
+                                                         "unitsPerMetre": 100}}],
             "children": [{
                 "name": "Label",
-                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 20,
-                                                           "color": [1, 1, 1, 1]}}],
+                "components": [{"type": "Text", "fields": {"text": "", "fontSize": 28,
+                                                           "color": [1, 1, 1, 1], "pressable": False}}],
             }],
         }],
     }]
@@ -402,7 +414,8 @@ def main():
     write_or_check(__doc__, "make_bike_templates.py",
                    lambda: {**{os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
                                for name, doc in docs.items()},
-                            os.path.join(HERE, "..", vehicle_lamps.SIREN_BAR_MESH): vehicle_lamps.siren_bar_obj()})
+                            os.path.join(HERE, "..", vehicle_lamps.SIREN_BAR_MESH): vehicle_lamps.siren_bar_obj(),
+                            os.path.join(HERE, "..", workshop_kit.TWO_TONE_MESH): workshop_kit.two_tone_box_obj()})
 
 
 if __name__ == "__main__":

@@ -48,8 +48,10 @@ PICKUP = {
     "cabinFrom": -0.55, "cabinTo": 0.95, "wheelRadius": 0.4, "wheelbase": 3.1, "paintRgb": (0.6, 0.08, 0.08),
     "roofRgb": (0.85, 0.85, 0.85), "boot": "bed",
 }
+# The police car's wheels hang in pairs on "FrontWheels" and "RearWheels", the
+# axles its chase spins.
 POLICE = dict(SEDAN, name="PoliceCar", template="police_car", paintRgb=(0.95, 0.95, 0.97), roofRgb=(0.95, 0.95, 0.97),
-              police=True)
+              police=True, axles=True)
 
 
 def car(c):
@@ -87,6 +89,7 @@ def car(c):
              material(name + "/NumberPlate", PLATE)),
         part("Underbody", "box", (0, bottom - 0.04, 0), (W - 0.2, 0.1, L - 0.6), material(name + "/Under", BLACK)),
     ]
+    axles = {}
     for side, sx in (("Left", -1), ("Right", 1)):
         children += [
             lamp("Headlight" + side, "box", (sx * (W / 2 - 0.22), top - 0.12, front - 0.02), (0.32, 0.12, 0.06), name,
@@ -104,8 +107,14 @@ def car(c):
         for end, z in (("Front", c["wheelbase"] / 2), ("Rear", -c["wheelbase"] / 2)):
             label = end + side + "Wheel"
             # The tyres stand a little proud of the body's sides.
-            children.append(group(label, (sx * (W / 2 - 0.07), r, z),
-                                  children=wheel_parts(name + "/Wheel", r, 0.24, METAL, spokes=5)))
+            at = (sx * (W / 2 - 0.07), r, z)
+            if c.get("axles"):
+                axle = axles.setdefault(end, {"name": end + "Wheels", "position": [0, r, z], "children": []})
+                axle["children"].append(group(label, (at[0], 0, 0),
+                                              children=wheel_parts(name + "/Wheel", r, 0.24, METAL, spokes=5)))
+                continue
+            children.append(group(label, at, children=wheel_parts(name + "/Wheel", r, 0.24, METAL, spokes=5)))
+    children += list(axles.values())
     children.append(boot_lid(c, paint_rgb=c["paintRgb"]))
     if c.get("police"):
         children += police_parts(c)

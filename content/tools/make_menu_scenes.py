@@ -22,6 +22,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "scenes")
+sys.path.insert(0, HERE)
+
+import garage_bikes  # noqa: E402
 
 # Colours: a dark blue interface with one warm accent for the actions that start play.
 INK = [0.96, 0.97, 1.0, 1]
@@ -87,8 +90,8 @@ def button(name, at, pos, size, caption, color=BUTTON, font=26, bind=None, extra
                [label(caption, font)], active=active)
 
 
-def panel(name, at, pos, size, children, color=PANEL, active=True):
-    return obj(name, [rect(at, pos, size), comp("Image", color=color)], children, active=active)
+def panel(name, at, pos, size, children, color=PANEL, active=True, extra=()):
+    return obj(name, [rect(at, pos, size), comp("Image", color=color), *extra], children, active=active)
 
 
 def canvas(children):
@@ -160,28 +163,32 @@ def start_scene():
 
 # --- the menu ----------------------------------------------------------------
 
-# The bikes on display: name, colour, locked until unlocked, unlock panel.
-BIKES = [
-    ("Street", [0.85, 0.12, 0.1, 1], False, 0),
-    ("Trail", [0.15, 0.55, 0.2, 1], False, 0),
-    ("Sport", [0.1, 0.3, 0.85, 1], True, 0),
-    ("Custom", [0.9, 0.75, 0.1, 1], True, 1),
-]
-UNLOCK_PAGES = ["https://openride.example/inscrever", "https://openride.example/seguir"]
+# The pages the unlock panels open, one per panel the garage's bikes name.
+UNLOCK_PAGES = ["https://openride.example/inscrever"]
 
 
-def bike_model(name, color, shown):
-    """A bike from primitives: two wheels, the frame, the tank and the seat; about 2 m long."""
-    tyre = [0.1, 0.1, 0.1, 1]
-    wheel = lambda n, z: shape(n, "cylinder", (0, 0.33, z), (0.66, 0.06, 0.66), tyre, euler=(0, 0, 90))
-    return obj(name, [], [
-        wheel("FrontWheel", 0.72), wheel("RearWheel", -0.72),
-        shape("Frame", "box", (0, 0.6, 0), (0.18, 0.22, 1.2), color),
-        shape("Tank", "box", (0, 0.82, 0.22), (0.32, 0.22, 0.5), color),
-        shape("Seat", "box", (0, 0.84, -0.35), (0.28, 0.1, 0.6), [0.08, 0.08, 0.08, 1]),
-        shape("Fork", "box", (0, 0.72, 0.62), (0.08, 0.8, 0.08), [0.7, 0.7, 0.72, 1], euler=(-20, 0, 0)),
-        shape("Bars", "box", (0, 1.08, 0.5), (0.7, 0.05, 0.05), [0.7, 0.7, 0.72, 1]),
-    ], active=shown, euler=[0, 60, 0])
+def bike_name(i):
+    return "Bike" + str(i) + garage_bikes.BIKES[i][0].capitalize()
+
+
+def bike_model(i):
+    """Bike i of the garage as its template draws it, standing on its wheels, three-quarters on."""
+    template = garage_bikes.BIKES[i][0]
+    model = garage_bikes.display_model(template, bike_name(i))
+    model.update(position=[0, garage_bikes.wheel_radius(template), 0], euler=[0, 60, 0], active=False)
+    return model
+
+
+def rewarded_unlock(op_target, component, op, arg=None):
+    """A reward button's link to the rewarded advert: what its reward gives."""
+    give = {"target": op_target, "component": component, "op": op}
+    if arg is not None:
+        give["arg"] = arg
+    return comp("RewardedUnlock", onReward=[give])
+
+
+def offer_binding(path):
+    return (path, "RewardedUnlock", "Offer")
 
 
 def menu_world():
@@ -192,7 +199,7 @@ def menu_world():
         obj("Showcase", [], [
             shape("Turntable", "cylinder", (0, -0.02, 0), (3.2, 0.02, 3.2), [0.22, 0.24, 0.3, 1]),
             # All hidden: the carousel shows the one on display when it starts.
-            *[bike_model("Bike" + str(i) + name, color, False) for i, (name, color, _, _) in enumerate(BIKES)],
+            *[bike_model(i) for i in range(len(garage_bikes.BIKES))],
         ]),
     ]
 
@@ -205,18 +212,26 @@ def wallet_bar():
         icon(caption, color),
         text(name, RIGHT, (-14, 0), (110, 48), "0", font=28, align="right"),
     ], color=CHIP)
-    return obj("Wallet", [rect(TOP_LEFT, (20, -20), (600, 56))], [
+    here = "Canvas/Wallet/"
+    wallet = comp("DinheiroCarteira", errorBox="Canvas/errorBox", errorText="Canvas/errorBox/errorText",
+                  btn_bloquarParaUsarSkins="Canvas/SkinsPanel/btn_bloquarParaUsarSkins")
+    readout = comp("WalletReadout", moneyText=here + "moneyChip/money", diamondsText=here + "diamantesChip/diamantes")
+    return obj("Wallet", [rect(TOP_LEFT, (20, -20), (600, 56)), wallet, readout], [
         chip("money", (0, 0), "$", [0.4, 0.9, 0.4, 1]),
         chip("diamantes", (180, 0), None, None),
-        button("trocadiamantes:10", TOP_LEFT, (360, 0), (150, 56), "TROCAR", font=22),
+        # Ten diamonds for a hundred money.
+        button("trocadiamantes:10", TOP_LEFT, (360, 0), (150, 56), "TROCAR", font=22,
+               bind=("Canvas/Wallet", "DinheiroCarteira", "trocadiamantes", 10)),
     ])
 
 
 def name_field():
-    return obj("NameSelect", [rect(TOP_LEFT, (20, -88), (460, 110))], [
+    here = "Canvas/NameSelect"
+    select = comp("NameSelect", name=here + "/name", warning=here + "/warning")
+    return obj("NameSelect", [rect(TOP_LEFT, (20, -88), (460, 110)), select], [
         obj("name", [rect(TOP_LEFT, (0, 0), (320, 54)),
                      comp("TextInput", text="SEU NICK...", fontSize=24)]),
-        button("SaveName", TOP_LEFT, (330, 0), (120, 54), "SALVAR", font=22),
+        button("SaveName", TOP_LEFT, (330, 0), (120, 54), "SALVAR", font=22, bind=(here, "NameSelect", "SaveName")),
         text("warning", TOP_LEFT, (0, -58), (460, 40), "O nome precisa ter de 2 a 32 letras", font=20, color=WARN,
              align="left", active=False),
     ])
@@ -225,23 +240,26 @@ def name_field():
 def garage():
     """The bike carousel: arrows beside the bike, the unlock panels and select below it, play in the corner."""
     select_moto = comp("SelectMoto", bikes=[
-        {"bikeObj": "Showcase/Bike" + str(i) + name, "needToUnlock": locked, "PanelSelected": panel_}
-        for i, (name, _, locked, panel_) in enumerate(BIKES)
+        {"bikeObj": "Showcase/" + bike_name(i), "needToUnlock": locked, "PanelSelected": panel_}
+        for i, (_, locked, panel_) in enumerate(garage_bikes.BIKES)
     ], SubscribePanels=["Canvas/Garage/SubscribePanel" + str(i) for i in range(len(UNLOCK_PAGES))],
-        SelectBtn="Canvas/Garage/SelectBtn")
+        SelectBtn="Canvas/Garage/SelectBtn", Interstial=ADVERTS)
     carousel = lambda *rest: ("Canvas/Garage", "SelectMoto", *rest)
-    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 116), (560, 116), [
+    unlock_panel = lambda i: panel("SubscribePanel" + str(i), BOTTOM, (0, 144), (560, 116), [
         text("LockedText", TOP, (0, -4), (540, 40), "Moto bloqueada", font=26),
         button("UnlockMoto", BOTTOM_LEFT, (20, 10), (250, 56), "INSCREVA-SE", color=ACCENT, font=24,
                bind=("Canvas/Garage/SubscribePanel" + str(i) + "/UnlockMoto", "Link", "UnlockMoto"),
                extra=[comp("Link", LinkToOpen=UNLOCK_PAGES[i])]),
-        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24),
+        # A rewarded advert unlocks the bike on display without the page.
+        button("LoadAD", BOTTOM_RIGHT, (-20, 10), (250, 56), "VER VÍDEO", font=24,
+               bind=offer_binding("Canvas/Garage/SubscribePanel" + str(i) + "/LoadAD"),
+               extra=[rewarded_unlock("Canvas/Garage", "SelectMoto", "liberamoto")]),
     ], active=False)
     return obj("Garage", [fill(), select_moto], [
         button("MoveIndex:-1", CENTRE, (-290, 20), (84, 120), "<", font=56, bind=carousel("MoveIndex", -1)),
         button("MoveIndex:1", CENTRE, (290, 20), (84, 120), ">", font=56, bind=carousel("MoveIndex", 1)),
         *[unlock_panel(i) for i in range(len(UNLOCK_PAGES))],
-        button("SelectBtn", BOTTOM, (0, 36), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
+        button("SelectBtn", BOTTOM, (0, 64), (300, 72), "SELECIONAR", bind=carousel("MotoSelect")),
         button("PlayGame", BOTTOM_RIGHT, (-24, 24), (300, 100), "JOGAR", color=ACCENT, font=40,
                bind=carousel("PlayGame")),
     ])
@@ -295,12 +313,12 @@ def close_button(panel_name):
                   bind=helper("SetFalse", "Canvas/" + panel_name))
 
 
-def centre_panel(name, title, size, children, active=False):
+def centre_panel(name, title, size, children, active=False, extra=()):
     return panel(name, CENTRE, (0, 0), size, [
         text("Title", TOP, (0, -14), (size[0] - 140, 50), title, font=34),
         close_button(name),
         *children,
-    ], active=active)
+    ], active=active, extra=extra)
 
 
 MP = "Canvas/MultiplayerPanel/"
@@ -382,48 +400,82 @@ def options_panel(show):
         row(4, "Distância", slider("renderDistanceSlider", 100, 1000,
                                    **on_value("PlayerSettings", "OnRenderDistanceChanged"))),
         row(5, "Joystick", toggle("SetMode")),
-        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO", font=22),
+        # A rewarded advert pays the wallet's fixed reward.
+        button("Rewardeds", BOTTOM_LEFT, (30, 20), (300, 56), "VER VÍDEO: $200", font=22,
+               bind=offer_binding("Canvas/configuraçao/Rewardeds"),
+               extra=[rewarded_unlock("Canvas/Wallet", "DinheiroCarteira", "mony200")]),
         button("Confgfechar", BOTTOM_RIGHT, (-30, 20), (200, 56), "FECHAR", font=22, bind=options("Confgfechar")),
     ], active=show)
 
 
+SKIN_PRICES = [300, 600, 1200]
+
+
 def skins_panel(show):
+    here = "Canvas/SkinsPanel"
     skin = lambda i, price: obj("Skin" + str(i), [rect(TOP_LEFT, (30 + i * 215, -80), (200, 300)),
                                                   comp("Image", color=CHIP)], [
         obj("Picture", [rect(TOP, (0, -10), (180, 170)), comp("Image", color=[0.3 + 0.2 * i, 0.4, 0.7 - 0.2 * i, 1])]),
         panel("skins" + str(i), TOP, (0, -10), (180, 170), [label("BLOQUEADA", 22)], color=[0, 0, 0, 0.6]),
-        button("saveSkin:" + str(i), BOTTOM, (0, 12), (180, 60), "$ " + str(price), color=ACCENT, font=24),
+        button("saveSkin:" + str(i), BOTTOM, (0, 12), (180, 60), "$ " + str(price), color=ACCENT, font=24,
+               bind=(here, "lojaskins", "saveSkin", i)),
     ])
+    shop = comp("lojaskins", skins=[here + "/Skin" + str(i) + "/skins" + str(i) for i in range(len(SKIN_PRICES))],
+                custodointem=SKIN_PRICES)
     return centre_panel("SkinsPanel", "SKINS", (700, 520), [
-        skin(0, 300), skin(1, 600), skin(2, 1200),
+        *[skin(i, price) for i, price in enumerate(SKIN_PRICES)],
         # The wallet's lock over every skin, lifted with diamonds until the menu is next loaded.
         panel("btn_bloquarParaUsarSkins", TOP_LEFT, (20, -72), (660, 316), [
             text("LockText", CENTRE, (0, 50), (600, 50), "Libere as skins com diamantes", font=26),
-            button("LiberarSkin:50", CENTRE, (0, -30), (340, 60), "LIBERAR: 50 DIAMANTES", color=ACCENT, font=22),
+            button("LiberarSkin:50", CENTRE, (0, -30), (340, 60), "LIBERAR: 50 DIAMANTES", color=ACCENT, font=22,
+                   bind=("Canvas/Wallet", "DinheiroCarteira", "LiberarSkin", 50)),
         ], color=[0, 0, 0, 0.7]),
-        button("DeletarSaveSkin", BOTTOM_RIGHT, (-30, 24), (240, 56), "REDEFINIR", font=22),
-    ], active=show)
+        button("DeletarSaveSkin", BOTTOM_RIGHT, (-30, 24), (240, 56), "REDEFINIR", font=22,
+               bind=(here, "lojaskins", "DeletarSaveSkin")),
+    ], extra=[shop], active=show)
+
+
+# The outfit screens: selector, caption, arrow and confirm operations, the
+# items' captions (the rider's variants, in index order), and whether items 1
+# and 2 come through a rewarded advert.
+OUTFITS = [
+    ("SelecMeusCapacetes", "Capacete", "LeftArrowVoltar", "RightArrowProximo", "SelectIdCapacetes",
+     ["VERMELHO", "BRANCO", "ABERTO"], False, "Capacetes"),
+    ("SelttMochila", "Mochila", "LeftArrowButton", "RightArrowButton", "SelectIdMochilas",
+     ["PRETA", "LARANJA", "VERDE"], True, "Mochilas"),
+    ("Seltcalsa", "Calça", "LeftArrowButton", "RightArrowButton", "SelectIdcalsa",
+     ["MOTO", "JEANS", "CURTA"], True, "cacas"),
+    ("BermudasCalças", "Bermuda", "voltar", "próximo", "SelectIdBermudasCalças",
+     ["BEGE", "AZUL", "PRETA"], False, "BermudaCalças"),
+]
 
 
 def outfit_panel(show):
-    def row(i, name, caption, left, right, confirm, reward):
+    def row(i, kind, caption, left, right, confirm, items, reward, list_field):
+        here = "Canvas/OutfitPanel/" + kind
+        # The gated rows' confirm button is the one the reward gate swaps out.
+        confirm_name = "buttonSelect" if reward else confirm
         children = [
             text("Caption", LEFT, (0, 0), (180, 50), caption, font=24, align="left"),
-            button(left, LEFT, (190, 0), (64, 56), "<", font=34),
-            text("Item", LEFT, (262, 0), (90, 50), "1", font=26),
-            button(right, LEFT, (360, 0), (64, 56), ">", font=34),
-            button(confirm, RIGHT, (0, 0), (180, 56), "USAR", font=22),
+            button(left, LEFT, (190, 0), (64, 56), "<", font=34, bind=(here, kind, left)),
+            *[text("Item" + str(k), LEFT, (262, 0), (150, 50), name, font=22, active=k == 0)
+              for k, name in enumerate(items)],
+            button(right, LEFT, (420, 0), (64, 56), ">", font=34, bind=(here, kind, right)),
+            button(confirm_name, RIGHT, (0, 0), (120, 56), "USAR", font=22, bind=(here, kind, confirm)),
         ]
+        fields = {list_field: [here + "/Item" + str(k) for k in range(len(items))],
+                  "buttonSelect": here + "/" + confirm_name}
         if reward:
-            children.append(button("buttonReward", RIGHT, (0, 0), (180, 56), "VER VÍDEO", color=ACCENT, font=22,
-                                   active=False))
-        return obj(name, [rect(TOP_LEFT, (40, -90 - i * 80), (620, 60))], children)
+            # The reward confirms the item on show.
+            children.append(button("buttonReward", RIGHT, (0, 0), (120, 56), "VÍDEO", color=ACCENT, font=22,
+                                   active=False, bind=offer_binding(here + "/buttonReward"),
+                                   extra=[rewarded_unlock(here, kind, confirm)]))
+            fields["buttonReward"] = here + "/buttonReward"
+        return obj(kind, [rect(TOP_LEFT, (40, -90 - i * 80), (620, 60)), comp(kind, **fields)], children)
     return centre_panel("OutfitPanel", "ROUPAS", (700, 520), [
-        row(0, "SelecMeusCapacetes", "Capacete", "LeftArrowVoltar", "RightArrowProximo", "SelectIdCapacetes", False),
-        row(1, "SelttMochila", "Mochila", "LeftArrowButton", "RightArrowButton", "buttonSelect", True),
-        row(2, "Seltcalsa", "Calça", "LeftArrowButton", "RightArrowButton", "buttonSelect", True),
-        row(3, "BermudasCalças", "Bermuda", "voltar", "próximo", "SelectIdBermudasCalças", False),
-        button("PlayGame", BOTTOM_RIGHT, (-30, 24), (200, 56), "VOLTAR", font=22),
+        *[row(i, *o) for i, o in enumerate(OUTFITS)],
+        button("PlayGame", BOTTOM_RIGHT, (-30, 24), (200, 56), "VOLTAR", font=22,
+               bind=("Canvas/OutfitPanel/SelttMochila", "SelttMochila", "PlayGame")),
     ], active=show)
 
 
@@ -464,11 +516,26 @@ def menu_logic():
     ])
 
 
+# The advert placements of the menu, on one object: the banner at the bottom,
+# the interstitial the garage's play shows, and the rewarded advert whose
+# reward the offering button's unlock gives (the bike on display, money, an outfit).
+ADVERTS = "Adverts"
+
+
+def adverts():
+    # The reward goes to whichever reward button offered the advert.
+    return obj(ADVERTS, [comp("Banner", bannerPosition="bottom"), comp("Interstial"),
+                         comp("Rewarded", select=[{"target": ADVERTS, "component": "RewardedUnlock",
+                                                   "op": "GrantWaiting"}]),
+                         comp("RewardedUnlock")])
+
+
 def menu_scene(shown=()):
     s = lambda name: name in shown
     return {"objects": [
         *menu_world(),
         menu_logic(),
+        adverts(),
         canvas([
             garage(),
             wallet_bar(),
@@ -488,31 +555,32 @@ def menu_scene(shown=()):
 
 # --- the car showroom --------------------------------------------------------
 
-def car_model():
-    """A hatchback from primitives, about 4 m long, facing the camera three-quarters on."""
-    body, glass, tyre = [0.8, 0.1, 0.12, 1], [0.15, 0.2, 0.3, 1], [0.08, 0.08, 0.08, 1]
-    wheel = lambda n, x, z: shape(n, "cylinder", (x, 0.34, z), (0.68, 0.12, 0.68), tyre, euler=(0, 0, 90))
-    return obj("Car", [], [
-        shape("Body", "box", (0, 0.62, 0), (1.8, 0.6, 4.0), body),
-        shape("Cabin", "box", (0, 1.15, -0.3), (1.6, 0.5, 2.2), glass),
-        # Hinged at the cabin's back edge, so the lid swings up from there.
-        obj("PortaMalas", [], [shape("Lid", "box", (0, 0, -0.3), (1.7, 0.06, 0.6), body)],
-            position=[0, 0.95, -1.4]),
-        wheel("WheelFL", 0.9, 1.3), wheel("WheelFR", -0.9, 1.3), wheel("WheelRL", 0.9, -1.3), wheel("WheelRR", -0.9, -1.3),
-    ], euler=[0, 35, 0])
+# The showroom's cars, in car-id order, and their prices in wallet money.
+SHOWROOM_CARS = [("car_hatch", 800), ("car_sedan", 1500), ("car_pickup", 2500)]
 
 
 def city_scene():
+    shop = "Showroom"
+    showroom = obj(shop, [
+        comp("DinheiroCarteira"),
+        comp("LOJA", carros=[t for t, _ in SHOWROOM_CARS], valores=[p for _, p in SHOWROOM_CARS],
+             PivoSpawn="PivoSpawn"),
+        comp("Loja_Botao", btn_usar="Canvas/btn_usar", _BTN_COMPRAR="Canvas/_BTN_COMPRAR", loja=shop),
+        # The lid of whichever car is on show, swung up about its hinge.
+        comp("abrirPortaMala", RotacAberto=[75, 0, 0], RotacFechada=[0, 0, 0], Botao="Canvas/Botao"),
+        comp("WalletReadout", moneyText="Canvas/Wallet/moneyChip/money"),
+    ])
     return {"objects": [
         sun((50, -40, 0)),
         obj(LOGIC, [comp("baserecomenda")]),
         camera((0, 2.1, -7.5), (10, 0, 0), background=(0.16, 0.17, 0.2, 1)),
         shape("Floor", "box", (0, -0.05, 0), (60, 0.1, 30), [0.55, 0.56, 0.6, 1]),
         shape("BackWall", "box", (0, 6, 8), (60, 12, 0.2), [0.85, 0.86, 0.9, 1]),
+        # The car on show stands here, facing the camera three-quarters on.
         obj("PivoSpawn", [], [
             shape("Turntable", "cylinder", (0, 0.02, 0), (6, 0.02, 6), [0.25, 0.26, 0.3, 1]),
-            car_model(),
-        ]),
+        ], euler=[0, 145, 0]),
+        showroom,
         canvas([
             obj("Wallet", [rect(TOP_LEFT, (20, -20), (170, 56))], [
                 panel("moneyChip", TOP_LEFT, (0, 0), (170, 56), [
@@ -522,15 +590,17 @@ def city_scene():
             ]),
             button("LoadLevel:1Menu", TOP_RIGHT, (-20, -20), (170, 56), "VOLTAR", font=24,
                    bind=helper("LoadLevel", "1Menu")),
-            button("Voltar", LEFT, (30, 0), (84, 120), "<", font=56),
-            button("Proximo", RIGHT, (-30, 0), (84, 120), ">", font=56),
+            button("Voltar", LEFT, (30, 0), (84, 120), "<", font=56, bind=(shop, "LOJA", "Voltar")),
+            button("Proximo", RIGHT, (-30, 0), (84, 120), ">", font=56, bind=(shop, "LOJA", "Proximo")),
+            # abrirPortaMala listens to this button's clicks itself.
             obj("Botao", [rect(BOTTOM_LEFT, (24, 24), (240, 64)), comp("Image", color=BUTTON), comp("Button")],
                 [label("PORTA-MALAS", 22)]),
             obj("_BTN_COMPRAR", [rect(BOTTOM, (0, 24), (300, 80))], [
-                button("comprar", BOTTOM, (0, 0), (300, 80), "COMPRAR", color=ACCENT, font=32),
+                button("comprar", BOTTOM, (0, 0), (300, 80), "COMPRAR", color=ACCENT, font=32,
+                       bind=(shop, "Loja_Botao", "comprar")),
             ]),
             obj("btn_usar", [rect(BOTTOM_RIGHT, (-24, 24), (240, 80))], [
-                button("Usar", BOTTOM, (0, 0), (240, 80), "USAR", font=32),
+                button("Usar", BOTTOM, (0, 0), (240, 80), "USAR", font=32, bind=(shop, "Loja_Botao", "Usar")),
             ], active=False),
         ]),
     ]}

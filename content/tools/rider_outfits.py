@@ -95,3 +95,26 @@ def trouser_variants(kind, position, scale, lower):
 def outfit_children():
     """Outfit objects by the bone that carries them."""
     return {"Head": [helmet_variants()], "Spine2": backpack_variants()}
+
+
+def outfit_wearers(rider, rider_path):
+    """The object that dresses a rider made with outfit_children() as its owner
+    chose in the menu: the backpack, helmet and trouser wearers, with the paths
+    of the variants they switch (rider_path is the rider's path in its file)."""
+    paths = {}
+
+    def walk(o, path):
+        paths.setdefault(o["name"], []).append(path)
+        for child in o.get("children", []):
+            walk(child, path + "/" + child["name"])
+
+    walk(rider, rider_path)
+    first = lambda name: paths[name][0]
+    legs = [p.rsplit("/", 1)[0] for p in paths["Trousers0"]]
+    assert len(legs) == len(TROUSER_BONES), legs
+    return {"name": "Outfit", "components": [
+        {"type": "CarrMochila", "fields": {"Mochilas": [first("Backpack%d" % i) for i in range(len(BACKPACKS))],
+                                           "mocshilaentrega": first("DeliveryBackpack")}},
+        {"type": "MeusCapacetes", "fields": {"Capacetes": [first("Helmet%d" % i) for i in range(len(HELMETS))]}},
+        {"type": "TrousersWearer", "fields": {"legBones": legs}},
+    ]}

@@ -1,13 +1,14 @@
 """What every riding map carries besides its streets (make_city_scenes.py):
 the sun and the three sky looks, the chase and minimap cameras, the local
-bike with its touch controls, the rider's screen, the networking object, the
-loading overlay, the police cars, the delivery jobs and the minimap.
+bike with its touch controls, the rider's screen, the workshop's logic and
+screen, the networking object, the loading overlay, the police cars, the delivery jobs and the minimap.
 
 Screen elements are named after the field or the operation that will use
 them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
 that acts on an element does not exist yet, the element is present and does
 nothing; its "comment" says what it is for.
 """
+import garage_bikes
 import minimap_picture
 from city_parts import group, marker, paint, renderer, vec
 
@@ -193,6 +194,8 @@ def rider_screen(minimap_view, networked=False):
                 font=28),
         _button("Throttle2", "GAS", low_r, (-110, 280), (140, 140), (0.55, 1, 0.55, 0.4), extra=_hold(1), font=28),
         _button("Wheelie", "WHEELIE", low_r, (-280, 280), (140, 140), yellow, extra=_hold(1, "Space"), font=28),
+        # Held, the engine bounces off its limiter and the exhaust heats (AudioSystem.corteBtn).
+        _button("RevCut", "CORTE", low_r, (-450, 280), (110, 110), (1, 0.7, 0.4, 0.5), extra=_hold(1, "C"), font=22),
         # The rider's buttons along the top.
         _button("DestroyThis", "SAIR", top_l, (70, -40), small, red,
                 comment="RelayConnector.DestroyThis: leave the room",
@@ -211,10 +214,9 @@ def rider_screen(minimap_view, networked=False):
         _button("ActivateSetaDireita", ">>", (0.5, 0), (130, 50), (90, 56), yellow,
                 on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
-        _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), green, active=False,
-                comment="CanvasSwitch.respawnBtn; its Respawn.RespawnPlayer respawns the rider"),
-        _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
-                comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
+        respawn_button(green, yellow),
+        _with_argument(_button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
+                               on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), True),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
                 on_click=[("DeliverySystem", "DeliverySystem", "RandomizeDeliverPackagePoint")]),
         _button("deliverPackageBtn", "ENTREGAR", (0.5, 0.5), (120, -130), (180, 60), green, active=False,
@@ -275,7 +277,10 @@ def rider_screen(minimap_view, networked=False):
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5}},
-        _fill(), {"type": "ChangeTrick"}], "children": children}
+        _fill(), {"type": "ChangeTrick"},
+        # The reset of the options puts the local bike back on the first spawn point.
+        {"type": "CanvasSwitch", "fields": {"respawnBtn": CANVAS + "/respawnBtn", "Spawn": "SpawnPoints/Spawner0"}}],
+        "children": children}
 
 
 # The trick choice: (bound trick index, caption); -1 is no trick. The indices
@@ -290,6 +295,81 @@ def trick_buttons(canvas):
             for k, (index, caption) in enumerate(TRICK_CHOICES)]
 
 
+WORKSHOP = "OficinaSystem"
+WORKSHOP_CANVAS = "OficinaCanvas"
+
+
+def _with_argument(button, argument):
+    """Gives the button's bindings the fixed argument their operation takes."""
+    for c in button["components"]:
+        if c["type"] == "Button":
+            for binding in c["fields"]["onClick"]:
+                binding["arg"] = argument
+    return button
+
+
+def workshop_system(hidden):
+    """The workshop spot's logic: the enter button near the spot, and what
+    hides while the rider is inside (`hidden`, paths of the map's objects)."""
+    return {"name": WORKSHOP, "components": [{"type": "OficinaSystem", "fields": {
+        "enterOficinaBtn": CANVAS + "/enterOficinaBtn", "oficinaPlace": "Workshop/oficinaPlace",
+        "ControllerCanvas": CANVAS, "oficinaCanvas": WORKSHOP_CANVAS, "objsToDeactivate": list(hidden)}}]}
+
+
+def workshop_screen():
+    """The workshop's canvas: the list of categories or pieces on the left
+    (entries copied from the two hidden templates and named after what they
+    do, "GetPieces:<category>" and "SetPiece:<index>"), the colour panel on
+    the right (picker and slot dropdown, shown once a paintable piece is
+    picked), and the back button, which steps back to the categories or leaves."""
+    menu = WORKSHOP_CANVAS + "/Menu"
+    grey, blue = (1, 1, 1, 0.55), (0.55, 0.75, 1, 0.7)
+    entry = ((0.5, 1), (0, -30), (260, 52))
+
+    def template(name, holder, op, children):
+        return {"name": name, "active": False, "components": [
+            _rect(*entry), {"type": "Image", "fields": {"color": list(blue)}},
+            {"type": "Button", "fields": {"onClick": [{"target": menu + "/" + name, "component": holder, "op": op}]}},
+            {"type": holder}], "children": children}
+
+    icon = {"name": "Icon", "components": [_rect((0, 0.5), (26, 0), (40, 40)), {"type": "Image", "fields": {
+        "color": [1, 1, 1, 1], "pressable": False}}]}
+    # The canvas and its colour panel are shown in the file, so that their
+    # components are created with the scene (the slot and colour controllers
+    # take their class-wide places then); the workshop's logic hides the canvas
+    # as it is created, after them, and the menu hides the panel when it starts.
+    # A drag across the middle third turns the orbit camera round the bike.
+    return {"name": WORKSHOP_CANVAS, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5, "sortOrder": 1}}, _fill(), {"type": "DragCamera"}],
+            "children": [
+                _with_argument(_button("EnterOficina:false", "VOLTAR", (0, 1), (90, -40), (150, 56), grey,
+                                       on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), False),
+                {"name": "Menu", "components": [
+                    _rect((0, 0.5), (170, -30), (300, 560)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.3]}},
+                    {"type": "OficinaMenu", "fields": {
+                        "categoriaTemplate": menu + "/CategoryTemplate", "PieceTemplate": menu + "/PieceTemplate",
+                        "ContentsPanel": menu + "/Contents", "ColorSelector": WORKSHOP_CANVAS + "/ColorSelector"}}],
+                 "children": [
+                     {"name": "Contents", "components": [_fill()]},
+                     template("CategoryTemplate", "CategoryHolder", "GetPieces", [_label("", 22)]),
+                     template("PieceTemplate", "PieceHolder", "SetPiece", [_label("", 20), icon])]},
+                {"name": "ColorSelector", "components": [
+                    _rect((1, 0.5), (-170, 0), (300, 360))], "children": [
+                    {"name": "Picker", "components": [
+                        _rect((0.5, 0), (0, 150), (280, 260)),
+                        {"type": "ColorPicker", "fields": {"onColorChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Picker",
+                            "component": "OficinaColorPickerController", "op": "ChangeColorFalse"}]}},
+                        {"type": "OficinaColorPickerController"}]},
+                    {"name": "Slot", "components": [
+                        _rect((0.5, 1), (0, -30), (280, 50)),
+                        {"type": "Dropdown", "fields": {"onValueChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Slot",
+                            "component": "OficinaDropdownController", "op": "SelectMaterial"}]}},
+                        {"type": "OficinaDropdownController"}]}]}]}
+
+
 def loading_screen():
     """The overlay shown while a room connects; the relay connector shows and hides it."""
     return {"name": "LoadingScreen", "tag": "LoadingScreen", "active": False, "components": [
@@ -300,6 +380,36 @@ def loading_screen():
                     _fill(), {"type": "Image", "fields": {"color": [0.05, 0.06, 0.08, 1]}}]},
                 {"name": "Text", "components": [_rect((0.5, 0.5), (0, 0), (600, 80)), {"type": "Text", "fields": {
                     "text": "Carregando...", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}
+
+
+# The interstitial and rewarded placements of a riding map, each on an object
+# of its own: the respawn counter shows them, and leaving a room shows the
+# interstitial (the relay connector names its object).
+INTERSTITIAL = "Adverts/Interstial"
+
+
+def adverts():
+    return {"name": "Adverts", "children": [{"name": "Interstial", "components": [{"type": "Interstial"}]},
+                                             {"name": "Rewarded", "components": [{"type": "Rewarded"}]}]}
+
+
+def respawn_button(rgba, warning):
+    """Shown by CanvasSwitch while the rider is off the bike; its Respawn puts the
+    rider back and counts: the counter text under it, the warning icon above
+    it before the respawn that brings an advert."""
+    path = CANVAS + "/respawnBtn"
+    button = _button("respawnBtn", "RESPAWN", (0.5, 0.5), (0, 60), (220, 70), rgba, active=False,
+                     comment="CanvasSwitch.respawnBtn", on_click=[(path, "Respawn", "RespawnPlayer")],
+                     extra=[{"type": "Respawn", "fields": {"icon": path + "/icon",
+                                                           "respawnCountText": path + "/respawnCountText"}}])
+    button["children"] += [
+        {"name": "respawnCountText", "components": [_rect((0.5, 0), (0, -18), (260, 30)), {"type": "Text", "fields": {
+            "text": "Respawn Count: 0", "fontSize": 20, "color": [1, 1, 1, 1]}}]},
+        {"name": "icon", "active": False, "components": [_rect((0.5, 1), (0, 26), (40, 40)),
+                                                         {"type": "Image", "fields": {"color": list(warning)}}],
+         "children": [_label("!", 28)]},
+    ]
+    return button
 
 
 def multiplayer_object(networked=False):
@@ -314,7 +424,8 @@ def multiplayer_object(networked=False):
     return {"name": "Multiplayer", "tag": "MultiplayerObj", "components": [
         {"type": "NetManager", "fields": {"tickRate": 30, "playerTemplate": "player"}},
         {"type": "EnetTransport", "fields": {"maxClients": 8, "timeoutSeconds": 4}},
-        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS}},
+        {"type": "RelayConnector", "fields": {"loadingScreen": "LoadingScreen", "controlsScreen": CANVAS,
+                                              "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
             "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita",
@@ -322,46 +433,28 @@ def multiplayer_object(networked=False):
 
 
 def player_template():
-    """content/templates/player.json: the per-player object of a room. Of the
-    garage's four bikes (street, trail, sport, custom), the street bike has a
-    template of its own; the others ride the sport bike's (moto) until they do."""
+    """content/templates/player.json: the per-player object of a room, which
+    spawns the garage's bike ("IdBike") from the garage's list of templates."""
     return {"comment": "Written by content/tools/make_city_scenes.py; edit the tool, not this file.",
             "objects": [{"name": "Player", "components": [
                 {"type": "NetObject", "fields": {"templateName": "player"}},
-                {"type": "PlayerSpawner", "fields": {"bikeTemplates": ["street", "moto", "moto", "moto"], "spawnLift": 0.34}}]}]}
+                {"type": "PlayerSpawner", "fields": {"bikeTemplates": garage_bikes.templates(), "spawnLift": 0.34}}]}]}
 
 
 def police_car(position, yaw, prefix, name="PoliceCar"):
     """A police car at its start: a kinematic body (solid for the bikes, left
-    out of the navigation bake) that its nav-mesh agent drives after the bike.
+    out of the navigation bake) that its nav-mesh agent drives after the bike,
+    wearing the police car model (its axles are the wheels the chase spins).
     The agent is tuned to keep up with a bike on the city's streets and to
     take the corners of a street grid without running wide into the kerbs."""
-    body = paint(prefix + "PoliceBody", (0.92, 0.93, 0.95))
-    dark = paint(prefix + "PoliceDark", (0.08, 0.09, 0.12))
-    red = paint(prefix + "PoliceRed", (0.8, 0.05, 0.05), emission=(1.6, 0.1, 0.1))
-    blue = paint(prefix + "PoliceBlue", (0.05, 0.1, 0.8), emission=(0.1, 0.25, 1.8))
-
-    def wheels(name, z):
-        return {"name": name, "position": vec(0, 0.38, z), "children": [
-            {"name": "Tyre" + side, "position": vec(x, 0, 0), "euler": vec(0, 0, 90), "scale": vec(0.76, 0.14, 0.76),
-             "components": [renderer("cylinder", dark)]} for side, x in (("L", -0.85), ("R", 0.85))]}
-
-    def shape(name, pos, size, mat):
-        return {"name": name, "position": vec(*pos), "scale": vec(*size), "components": [renderer("box", mat)]}
-
+    model = name + "/Model"
     return {"name": name, "position": vec(*position), "euler": vec(0, yaw, 0), "components": [
                 {"type": "RigidBody", "fields": {"mass": 1400, "kinematic": True}},
-                {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.9, 1.5, 4.4]}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.75, 0], "size": [1.8, 1.4, 4.6]}},
                 {"type": "NavMeshAgent", "fields": {"speed": 16, "acceleration": 9, "angularSpeed": 240,
                                                     "stoppingDistance": 3}},
-                {"type": "Policia", "fields": {"RodaD": name + "/RodaD", "RodaT": name + "/RodaT"}}],
-            "children": [
-                shape("Body", (0, 0.75, 0), (1.9, 0.7, 4.4), body),
-                shape("Cabin", (0, 1.35, -0.2), (1.7, 0.55, 2.2), dark),
-                shape("BarRed", (-0.35, 1.72, -0.2), (0.6, 0.16, 0.3), red),
-                shape("BarBlue", (0.35, 1.72, -0.2), (0.6, 0.16, 0.3), blue),
-                wheels("RodaD", 1.4), wheels("RodaT", -1.4)]}
-
+                {"type": "Policia", "fields": {"RodaD": model + "/FrontWheels", "RodaT": model + "/RearWheels"}}],
+            "children": [{"name": "Model", "template": "police_car"}]}
 
 def delivery_markers():
     """The two marker templates, kept hidden: a ring on the ground with a
@@ -373,8 +466,12 @@ def delivery_markers():
 
     def label(name, path, mat):
         return {"name": name, "components": [{"type": "DeliveryDistance", "fields": {"distanceText": path + "/Text"}}],
-                "children": [{"name": "Text", "components": [{"type": "Text", "fields": {
-                                  "text": "", "fontSize": 24, "color": [1, 1, 1, 1]}}]},
+                # The distance, drawn in the world above the beacon; the label's growth keeps its size on screen.
+                "children": [{"name": "Text", "position": vec(0, 9, 0), "components": [
+                                 {"type": "Canvas", "fields": {"worldSpace": True, "referenceResolution": [160, 40],
+                                                               "unitsPerMetre": 20}},
+                                 {"type": "Text", "fields": {"text": "", "fontSize": 28, "color": [1, 1, 1, 1],
+                                                             "pressable": False}}]},
                              {"name": "Beacon", "position": vec(0, 6, 0), "scale": vec(2.5, 2.5, 2.5),
                               "components": [renderer("sphere", mat, shadows=False)]}]}
 
@@ -409,8 +506,9 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("Workshop", workshop), group("SpawnPoints", spawns),
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
-        *police, delivery_markers(), delivery_system(gets, delivers), multiplayer_object(networked),
-        rider_screen(view, networked), options_logic(), loading_screen()]
+        *police, delivery_markers(), delivery_system(gets, delivers), adverts(), multiplayer_object(networked),
+        rider_screen(view, networked), workshop_screen(), workshop_system(p["name"] for p in police),
+        options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])
     objects += cameras(None if networked else "Moto", far_clip, background)

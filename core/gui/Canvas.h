@@ -19,6 +19,13 @@ class Canvas : public Component {
   float heightWeight = 0.5f;
   /// Canvases with a larger order draw on top and take presses first.
   int sortOrder = 0;
+  /// Drawn in the world: centred where the main camera sees the canvas's
+  /// object, `referenceResolution` canvas units spanning
+  /// `referenceResolution / unitsPerMetre` metres times the object's scale,
+  /// so it shrinks with the distance like the world around it (a label over
+  /// a marker, a name over a bike). Hidden behind the camera.
+  bool worldSpace = false;
+  float unitsPerMetre = 100;
 
   template <class F>
   void describe(F& f) {
@@ -26,6 +33,8 @@ class Canvas : public Component {
     f("scaleWithScreen", scaleWithScreen);
     f("heightWeight", heightWeight);
     f("sortOrder", sortOrder);
+    f("worldSpace", worldSpace);
+    f("unitsPerMetre", unitsPerMetre);
   }
 
   /// Pixels per canvas unit on a screen of this size.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/gui/Canvas.h"
+#include "core/render/Camera.h"
 #include "core/gui/RectLayout.h"
 #include "core/input/Key.h"
 #include "core/scene/Engine.h"
@@ -43,8 +44,19 @@ void GuiSystem::layout() {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   Vec2 screen = screenSize();
+  const render::Camera* camera = nullptr;
   for (Canvas* c : canvases) {
-    walk(c->object(), Rect{0, 0, screen.x, screen.y}, kNoClip, c->scaleFactor(screen));
+    if (!c->worldSpace) {
+      walk(c->object(), Rect{0, 0, screen.x, screen.y}, kNoClip, c->scaleFactor(screen));
+      continue;
+    }
+    if (!camera && !(camera = render::Camera::main())) continue;
+    const auto at = camera->project(c->transform().position(), screen);
+    if (!at || c->unitsPerMetre <= 0) continue;
+    // Pixels per canvas unit: the metres a unit spans, as the camera sees them there.
+    const float scale = at->pixelsPerMetre * c->transform().worldScale().x / c->unitsPerMetre;
+    const Vec2 size{c->referenceResolution.x * scale, c->referenceResolution.y * scale};
+    walk(c->object(), Rect{at->position.x - size.x / 2, at->position.y - size.y / 2, size.x, size.y}, kNoClip, scale);
   }
 }
 

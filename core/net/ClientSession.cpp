@@ -111,6 +111,13 @@ void ClientSession::receive(const ValuesMessage& m) {
   if (!applied) close(hostConnection_, applied.error().message);
 }
 
+void ClientSession::receive(const ValueBatchMessage& m) {
+  for (const ValuesMessage& object : m.objects) {
+    if (ended()) return;  // closed over an earlier object's values
+    receive(object);
+  }
+}
+
 void ClientSession::receive(const RequestMessage&) { close(hostConnection_, "the host sent a server request"); }
 
 void ClientSession::receive(const OwnershipMessage& m) {
@@ -119,8 +126,13 @@ void ClientSession::receive(const OwnershipMessage& m) {
 
 // ---- Sending ------------------------------------------------------------------------
 
-void ClientSession::sendValues(const ValuesMessage& message, Channel channel) {
-  send(hostConnection_, message, channel);
+void ClientSession::deliverBatches() {
+  Transport* t = transport();
+  if (!t) return;
+  for (Channel channel : {Channel::Reliable, Channel::Unreliable}) {
+    const std::vector<std::uint8_t>& batch = batcher_.batchFor(channel, ValueBatcher::kAnyReader);
+    if (!batch.empty()) t->send(hostConnection_, channel, batch.data(), batch.size());
+  }
 }
 
 bool ClientSession::sendServerRequest(NetComponent& component, const ServerRequest& request,

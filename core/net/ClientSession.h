@@ -43,7 +43,7 @@ class ClientSession : public NetSession {
   void received(ConnectionId from, Channel channel, const NetMessage& message) override;
   void close(ConnectionId connection, const std::string& reason) override;
   bool readyToSend() const override { return welcomed_; }
-  void sendValues(const ValuesMessage& message, Channel channel) override;
+  void deliverBatches() override;
 
   void receive(const WelcomeMessage& m);
   void receive(const SpawnMessage& m);
@@ -51,6 +51,7 @@ class ClientSession : public NetSession {
   void receive(const ValuesMessage& m);
   void receive(const RequestMessage& m);
   void receive(const OwnershipMessage& m);
+  void receive(const ValueBatchMessage& m);
   /// The session ends: the transport closes and the copies go.
   void hostLost(const std::string& reason);
 

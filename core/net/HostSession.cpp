@@ -14,11 +14,6 @@
 
 namespace openride::net {
 
-namespace {
-/// `except` for values every client gets.
-constexpr std::uint64_t kNobody = ~std::uint64_t{0};
-}  // namespace
-
 // ---- Starting and stopping --------------------------------------------------
 
 Result<Done> HostSession::open(Transport& transport) {
@@ -178,6 +173,12 @@ void HostSession::received(ConnectionId from, Channel channel, const NetMessage&
   if (sender == clientOf_.end()) return;
   if (auto* values = std::get_if<ValuesMessage>(&message)) {
     relayValues(from, sender->second, channel, *values);
+  } else if (auto* batch = std::get_if<ValueBatchMessage>(&message)) {
+    const std::uint64_t client = sender->second;
+    for (const ValuesMessage& object : batch->objects) {
+      if (clientOf_.count(from) == 0) return;  // closed over an earlier object's values
+      relayValues(from, client, channel, object);
+    }
   } else if (auto* request = std::get_if<RequestMessage>(&message)) {
     answerRequest(from, sender->second, *request);
   } else {
@@ -195,8 +196,7 @@ void HostSession::relayValues(ConnectionId from, std::uint64_t sender, Channel c
     close(from, applied.error().message);
     return;
   }
-  if (applied.value().empty()) return;
-  sendValuesToClients(ValuesMessage{m.objectId, std::move(applied.value())}, channel, sender);
+  if (!applied.value().empty()) batcher_.addRelayed(*object, channel, applied.value(), sender);
 }
 
 bool HostSession::admitRequest(std::uint64_t sender) {
@@ -253,8 +253,16 @@ void HostSession::answerRequest(ConnectionId from, std::uint64_t sender, const R
 
 // ---- Sending ------------------------------------------------------------------------
 
-void HostSession::sendValues(const ValuesMessage& message, Channel channel) {
-  sendValuesToClients(message, channel, kNobody);
+void HostSession::deliverBatches() {
+  Transport* t = transport();
+  if (!t) return;
+  for (Channel channel : {Channel::Reliable, Channel::Unreliable}) {
+    if (batcher_.empty(channel)) continue;
+    for (auto& [client, connection] : connectionOf_) {
+      const std::vector<std::uint8_t>& batch = batcher_.batchFor(channel, client);
+      if (!batch.empty()) t->send(connection, channel, batch.data(), batch.size());
+    }
+  }
 }
 
 void HostSession::sendToClients(const NetMessage& message) {
@@ -262,23 +270,6 @@ void HostSession::sendToClients(const NetMessage& message) {
   Transport* t = transport();
   if (!t) return;
   for (auto& [client, connection] : connectionOf_) t->send(connection, Channel::Reliable, bytes.data(), bytes.size());
-}
-
-void HostSession::sendValuesToClients(const ValuesMessage& m, Channel channel, std::uint64_t except) {
-  NetObject* object = m.values.empty() ? nullptr : objects_.find(m.objectId);
-  const bool sameForAll = !object || !ObjectReplication::anyOwnerOnly(*object, m.values);
-  // The common case encodes once for every client.
-  const auto shared = sameForAll ? MessageCodec::encode(m) : std::vector<std::uint8_t>{};
-  Transport* t = transport();
-  for (auto& [client, connection] : connectionOf_) {
-    if (client == except || !t) continue;
-    if (sameForAll) {
-      t->send(connection, channel, shared.data(), shared.size());
-      continue;
-    }
-    ValuesMessage visible{m.objectId, ObjectReplication::visibleTo(*object, m.values, client)};
-    if (!visible.values.empty()) send(connection, visible, channel);
-  }
 }
 
 }  // namespace openride::net

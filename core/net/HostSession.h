@@ -49,7 +49,7 @@ class HostSession : public NetSession {
   void disconnected(ConnectionId connection, const std::string& reason) override;
   void received(ConnectionId from, Channel channel, const NetMessage& message) override;
   void close(ConnectionId connection, const std::string& reason) override;
-  void sendValues(const ValuesMessage& message, Channel channel) override;
+  void deliverBatches() override;
 
   void clientLeft(std::uint64_t clientId);
   bool isConnected(std::uint64_t clientId) const;
@@ -61,8 +61,6 @@ class HostSession : public NetSession {
   bool admitRequest(std::uint64_t sender);
   /// To every client, all seeing the same message.
   void sendToClients(const NetMessage& message);
-  /// To every client but `except`, each seeing only what it may read.
-  void sendValuesToClients(const ValuesMessage& message, Channel channel, std::uint64_t except);
 
   bool localPlayer_;
   std::map<ConnectionId, std::uint64_t> clientOf_;

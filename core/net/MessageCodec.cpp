@@ -14,6 +14,7 @@ const char* kindName(MessageKind kind) {
     case MessageKind::Values: return "values";
     case MessageKind::Request: return "request";
     case MessageKind::Ownership: return "ownership";
+    case MessageKind::ValueBatch: return "value batch";
   }
   return "unknown";
 }
@@ -50,6 +51,11 @@ void write(ByteWriter& out, const DespawnMessage& m) { out.writeVarUInt(m.object
 void write(ByteWriter& out, const ValuesMessage& m) {
   out.writeVarUInt(m.objectId);
   writeValues(out, m.values);
+}
+
+void write(ByteWriter& out, const ValueBatchMessage& m) {
+  out.writeVarUInt(m.objects.size());
+  for (const ValuesMessage& o : m.objects) write(out, o);
 }
 
 void write(ByteWriter& out, const RequestMessage& m) {
@@ -125,6 +131,24 @@ Result<NetMessage> readValuesMessage(ByteReader& in) {
   return NetMessage{std::move(m)};
 }
 
+Result<NetMessage> readValueBatch(ByteReader& in) {
+  const std::uint64_t count = in.readVarUInt();
+  if (!in.ok()) return NetMessage{ValueBatchMessage{}};
+  // An object takes at least two bytes: its id and its entry count.
+  if (count > MessageLimits::kMaxValueEntries || count * 2 > in.remaining()) {
+    return refusal("too many objects in a value batch (" + std::to_string(count) + ")");
+  }
+  ValueBatchMessage m;
+  m.objects.resize(static_cast<std::size_t>(count));
+  for (ValuesMessage& o : m.objects) {
+    o.objectId = in.readVarUInt();
+    if (!in.ok()) break;
+    if (auto values = readValues(in, o.values); !values) return values.error();
+    if (!in.ok()) break;
+  }
+  return NetMessage{std::move(m)};
+}
+
 Result<NetMessage> readRequest(ByteReader& in) {
   RequestMessage m;
   m.objectId = in.readVarUInt();
@@ -169,6 +193,7 @@ Result<NetMessage> MessageCodec::decode(const std::uint8_t* data, std::size_t si
     case MessageKind::Values: read = readValuesMessage(in); break;
     case MessageKind::Request: read = readRequest(in); break;
     case MessageKind::Ownership: read = readOwnership(in); break;
+    case MessageKind::ValueBatch: read = readValueBatch(in); break;
     default: return read;
   }
   if (!read) return read;

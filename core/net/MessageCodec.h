@@ -12,6 +12,7 @@
 //   4 Values     object id, values
 //   5 Request    object id, component, request id u32, sized parameters
 //   6 Ownership  object id, owner
+//   7 ValueBatch count, then per object: object id, values (a Values body)
 //   values: count, then per entry component, variable, sized bytes
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct MessageLimits {
   static constexpr std::size_t kMaxMessageBytes = 256 * 1024;
   /// Longest template name (bytes).
   static constexpr std::size_t kMaxTemplateName = 128;
-  /// Most value entries in one message.
+  /// Most value entries in one message, and most objects in one batch.
   static constexpr std::size_t kMaxValueEntries = 4096;
   /// Largest single value (bytes): the 512-byte chat text plus its length.
   static constexpr std::size_t kMaxValueBytes = 1024;

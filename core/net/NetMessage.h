@@ -13,7 +13,8 @@
 
 namespace openride::net {
 
-constexpr std::uint8_t kProtocolVersion = 1;
+/// 2: a tick's changed values travel as one ValueBatch per receiver and channel.
+constexpr std::uint8_t kProtocolVersion = 2;
 
 /// The kind byte on the wire.
 enum class MessageKind : std::uint8_t {
@@ -23,6 +24,7 @@ enum class MessageKind : std::uint8_t {
   Values = 4,
   Request = 5,
   Ownership = 6,
+  ValueBatch = 7,
 };
 
 /// One replicated variable's value, as its type's serialiser wrote it.
@@ -87,8 +89,16 @@ struct OwnershipMessage {
   bool operator==(const OwnershipMessage&) const = default;
 };
 
-using NetMessage =
-    std::variant<WelcomeMessage, SpawnMessage, DespawnMessage, ValuesMessage, RequestMessage, OwnershipMessage>;
+/// Both ways: a network tick's changed variables of many objects, in one
+/// message, so a receiver gets one per channel and tick however many objects changed.
+struct ValueBatchMessage {
+  static constexpr MessageKind kKind = MessageKind::ValueBatch;
+  std::vector<ValuesMessage> objects;
+  bool operator==(const ValueBatchMessage&) const = default;
+};
+
+using NetMessage = std::variant<WelcomeMessage, SpawnMessage, DespawnMessage, ValuesMessage, RequestMessage,
+                                OwnershipMessage, ValueBatchMessage>;
 
 inline MessageKind kindOf(const NetMessage& message) {
   return std::visit([](const auto& m) { return m.kKind; }, message);

@@ -53,14 +53,9 @@ void NetSession::handle(const TransportEvent& e) {
 
 void NetSession::sendChangedValues() {
   if (!readyToSend()) return;
-  for (NetObject* object : objects_.all()) {
-    std::vector<ValueEntry> byChannel[2];
-    ObjectReplication::takeChanged(*object, byChannel);
-    for (int channel = 0; channel < 2; ++channel) {
-      if (byChannel[channel].empty()) continue;
-      sendValues(ValuesMessage{object->objectId(), std::move(byChannel[channel])}, static_cast<Channel>(channel));
-    }
-  }
+  for (NetObject* object : objects_.all()) batcher_.addChanged(*object);
+  deliverBatches();
+  batcher_.clear();
 }
 
 void NetSession::send(ConnectionId connection, const NetMessage& message, Channel channel) {

@@ -16,6 +16,7 @@
 #include "core/net/ServerRequest.h"
 #include "core/net/SpawnedObjects.h"
 #include "core/net/Transport.h"
+#include "core/net/ValueBatcher.h"
 #include "core/time/Result.h"
 
 namespace openride {
@@ -62,7 +63,7 @@ class NetSession {
 
   /// One transport event; a message that does not decode closes its connection.
   void handle(const TransportEvent& event);
-  /// Sends the values changed since the last tick.
+  /// Sends the values changed since the last tick: one batch per receiver and channel.
   void sendChangedValues();
 
   // What a peer that is not the host (a client, or no session at all) answers.
@@ -81,7 +82,8 @@ class NetSession {
   virtual void close(ConnectionId connection, const std::string& reason) = 0;
   /// False while changed values must wait (a client not yet welcomed).
   virtual bool readyToSend() const { return true; }
-  virtual void sendValues(const ValuesMessage& message, Channel channel) = 0;
+  /// Sends each receiver its batch of `batcher_`'s blocks.
+  virtual void deliverBatches() = 0;
 
   /// Null when the transport is gone (removed before the manager).
   Transport* transport() const;
@@ -95,6 +97,8 @@ class NetSession {
   NetManager& manager_;
   Engine& engine_;
   SpawnedObjects objects_;
+  /// The tick's changed values (and, on the host, the values to relay).
+  ValueBatcher batcher_;
 
  private:
   bool ended_ = false;

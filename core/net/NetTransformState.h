@@ -1,7 +1,8 @@
 #pragma once
 // The pose a client-authoritative NetTransform sends: position, rotation and
-// scale. It serialises itself and compares with tolerances, so that jitter
-// below what anyone could see sends nothing.
+// scale. It serialises itself (position 12 bytes, rotation 16, then 0 for a
+// unit scale or 1 and the scale's 12) and compares with tolerances, so that
+// jitter below what anyone could see sends nothing.
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 

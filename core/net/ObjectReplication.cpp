@@ -29,47 +29,6 @@ std::vector<ValueEntry> ObjectReplication::currentValues(NetObject& object, std:
   return out;
 }
 
-void ObjectReplication::takeChanged(NetObject& object, std::vector<ValueEntry> (&byChannel)[2]) {
-  const auto& components = object.netComponents();
-  for (std::uint32_t ci = 0; ci < components.size(); ++ci) {
-    NetComponent* c = components[ci].get();
-    if (!c) continue;
-    for (ReplicatedBase* v : c->variables()) {
-      if (!v->dirty()) continue;
-      v->clearDirty();
-      byChannel[static_cast<int>(v->channel())].push_back(entryOf(ci, *v));
-    }
-  }
-}
-
-bool ObjectReplication::anyOwnerOnly(NetObject& object, const std::vector<ValueEntry>& values) {
-  const auto& components = object.netComponents();
-  for (const ValueEntry& e : values) {
-    NetComponent* c = e.component < components.size() ? components[e.component].get() : nullptr;
-    if (c && e.variable < c->variables().size() &&
-        c->variables()[e.variable]->readPermission() == NetPermission::Owner) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::vector<ValueEntry> ObjectReplication::visibleTo(NetObject& object, const std::vector<ValueEntry>& values,
-                                                     std::uint64_t reader) {
-  if (reader == object.ownerClientId()) return values;
-  std::vector<ValueEntry> out;
-  const auto& components = object.netComponents();
-  for (const ValueEntry& e : values) {
-    NetComponent* c = e.component < components.size() ? components[e.component].get() : nullptr;
-    if (c && e.variable < c->variables().size() &&
-        c->variables()[e.variable]->readPermission() == NetPermission::Owner) {
-      continue;
-    }
-    out.push_back(e);
-  }
-  return out;
-}
-
 Result<std::vector<ValueEntry>> ObjectReplication::apply(NetObject& object, const std::vector<ValueEntry>& values,
                                                          std::uint64_t sender, bool checkWriter, bool notify) {
   std::vector<ValueEntry> accepted;

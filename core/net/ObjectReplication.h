@@ -1,7 +1,7 @@
 #pragma once
 // Turning a spawned object's replicated variables into value entries and
-// back: what a spawn carries, what changed since the last tick, and applying
-// what a peer sent with its bounds and write permissions checked.
+// back: what a spawn carries, and applying what a peer sent with its bounds
+// and write permissions checked (a tick's changes are ValueBatcher's).
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +16,6 @@ class ObjectReplication {
  public:
   /// Every variable `reader` may read, for a spawn.
   static std::vector<ValueEntry> currentValues(NetObject& object, std::uint64_t reader);
-  /// The variables changed since the last call, by channel (index 0 reliable,
-  /// 1 unreliable); clears their change marks.
-  static void takeChanged(NetObject& object, std::vector<ValueEntry> (&byChannel)[2]);
-  /// The entries `reader` may see (owner-only variables go to the owner alone).
-  static std::vector<ValueEntry> visibleTo(NetObject& object, const std::vector<ValueEntry>& values,
-                                           std::uint64_t reader);
-  static bool anyOwnerOnly(NetObject& object, const std::vector<ValueEntry>& values);
 
   /// Applies entries from `sender`. With `checkWriter`, writes the sender may
   /// not make are refused and logged; with `notify`, change handlers run.

@@ -47,6 +47,10 @@ struct TransportStats {
   std::uint64_t datagramsReceived = 0;
   /// Datagrams dropped unread: failing authentication, replayed, or not of the protocol.
   std::uint64_t datagramsRefused = 0;
+  /// Messages handed to send() and their bytes, by channel (0 reliable, 1
+  /// unreliable): the payload, before the transport frames, seals and acknowledges it.
+  std::uint64_t messagesSent[2] = {0, 0};
+  std::uint64_t messageBytesSent[2] = {0, 0};
 };
 
 class Transport : public Component {

@@ -49,6 +49,8 @@ class PhysicsWorld {
   virtual void setSleeping(RigidBody& body, bool sleeping) = 0;
   /// The body's settings changed; apply them before anything else reads the body.
   virtual void bodySettingsChanged(RigidBody& body) = 0;
+  /// The body's held lean was taken, moved or let go (RigidBody::holdLean).
+  virtual void leanHoldChanged(RigidBody& body) = 0;
 
   // Joint state (the joint is registered).
   /// Applies the joint's edited fields now.

@@ -20,6 +20,7 @@ void RigidBody::onEnable() {
   if (link_.world || !Engine::hasCurrent()) return;
   if (auto* world = Engine::current().service<PhysicsWorld>()) {
     world->addBody(*this);
+    if (leanHeld_) world->leanHoldChanged(*this);
     if (detachedVelocity_ != Vec3{}) world->setVelocity(*this, detachedVelocity_);
     if (detachedAngularVelocity_ != Vec3{}) world->setAngularVelocity(*this, detachedAngularVelocity_);
   }
@@ -150,6 +151,18 @@ void RigidBody::addTorque(const Vec3& torque, ForceKind mode) {
 void RigidBody::addLocalTorque(const Vec3& torque, ForceKind mode) { addTorque(rotation() * torque, mode); }
 void RigidBody::addForceAt(const Vec3& force, const Vec3& worldPoint, ForceKind mode) {
   if (link_.world) link_.world->addForceAt(*this, force, worldPoint, mode);
+}
+
+void RigidBody::holdLean(float degrees) {
+  if (leanHeld_ && degrees == heldLean_) return;
+  leanHeld_ = true;
+  heldLean_ = degrees;
+  if (link_.world) link_.world->leanHoldChanged(*this);
+}
+void RigidBody::releaseLean() {
+  if (!leanHeld_) return;
+  leanHeld_ = false;
+  if (link_.world) link_.world->leanHoldChanged(*this);
 }
 
 }  // namespace openride::physics

@@ -109,6 +109,17 @@ class RigidBody : public Component {
   /// A force at a world point: pushes and turns the body.
   void addForceAt(const Vec3& force, const Vec3& worldPoint, ForceKind mode = ForceKind::Force);
 
+  // Held lean.
+  /// Holds the body's lean (the roll of its Euler angles, degrees) at `degrees` inside
+  /// every step from now on, solved with its contacts and joints; pitch and yaw stay
+  /// free. Straight up or down there is no heading to lean about, and nothing is held.
+  void holdLean(float degrees);
+  /// Lets the body roll freely again.
+  void releaseLean();
+  bool leanHeld() const { return leanHeld_; }
+  /// Degrees; meaningful while held.
+  float heldLean() const { return heldLean_; }
+
   /// Counts edits of the settings, so the backend applies only what changed.
   std::uint64_t settingsVersion() const { return settingsVersion_; }
   PhysicsLink& physicsLink() { return link_; }
@@ -129,6 +140,8 @@ class RigidBody : public Component {
   float maxAngularVelocity_ = 7;
   int solverIterations_ = 6;
   float sleepThreshold_ = 0.1f;
+  bool leanHeld_ = false;
+  float heldLean_ = 0;
 
   std::uint64_t settingsVersion_ = 1;
   // Kept while no world holds the body, so reads and writes still round-trip.

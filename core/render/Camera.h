@@ -1,9 +1,20 @@
 #pragma once
 // A view of the scene from its object, looking along +z.
+#include <optional>
+
 #include "core/math/Color.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
 #include "core/scene/Component.h"
 
 namespace openride::render {
+
+/// A world point as a camera shows it: pixels from the screen's bottom-left
+/// corner, and how many pixels a metre spans at that distance.
+struct ScreenPoint {
+  Vec2 position;
+  float pixelsPerMetre = 0;
+};
 
 class Camera : public Component {
  public:
@@ -35,6 +46,9 @@ class Camera : public Component {
   /// the active camera of the greatest depth; null when no camera is active.
   static Camera* main();
   void setFarClip(float metres) { farClip = metres; }
+  /// Where `world` falls on a screen of `screen` pixels; nullopt when it is
+  /// behind the camera or nearer than the near clip.
+  std::optional<ScreenPoint> project(const Vec3& world, Vec2 screen) const;
 };
 
 }  // namespace openride::render

@@ -13,10 +13,6 @@ const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
 bool Component::hasTag(std::string_view t) const { return object_->hasTag(t); }
 
-bool Component::isLive() const {
-  return enabled_ && created_ && !destroyed_ && object_->isActiveInTree();
-}
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

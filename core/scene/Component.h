@@ -142,6 +142,10 @@ class Component : public Handled {
 
 namespace openride {
 
+inline bool Component::isLive() const {
+  return enabled_ && created_ && !destroyed_ && object_->isActiveInTree();
+}
+
 template <class T> T* Component::component() const { return object_->component<T>(); }
 template <class T> std::vector<T*> Component::componentsOf() const { return object_->componentsOf<T>(); }
 template <class T> T* Component::componentInSubtree(bool includeInactive) const {

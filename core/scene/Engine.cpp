@@ -82,24 +82,27 @@ void Engine::physicsSteps() {
   }
 }
 
-void Engine::forEachRunning(const std::function<void(Component&)>& fn) {
+template <class Call> void Engine::forEachRunning(Call call) {
   // Components added during the pass wait for the next one.
   std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isLive()) fn(*c);
+    if (c->started_ && c->isLive()) call(*c);
   }
 }
 
 void Engine::runPendingStarts() {
-  std::size_t n = components_.size();
+  // Components added during the pass (by an onStart) wait for the next one.
+  const std::size_t n = unstarted_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (!c->started_ && c->isLive()) {
       c->started_ = true;
       c->onStart();
     }
   }
+  // Disabled and hidden ones stay for a later frame; started and destroyed ones leave.
+  std::erase_if(unstarted_, [](Component* c) { return c->started_ || c->destroyed_; });
 }
 
 void Engine::runHooks(Stage stage, float delta) {
@@ -129,7 +132,8 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
-  ++componentsRegistered_;
+  unstarted_.push_back(&c);
+  index_.add(c);
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
     deferred_.push_back(&c);
@@ -183,15 +187,28 @@ void Engine::finishComponent(Component& c, bool callDisable) {
   routines_.cancelInvoke(c, nullptr);
 }
 
+void Engine::forget(std::vector<Component*> leaving) {
+  std::sort(leaving.begin(), leaving.end());
+  index_.remove(leaving);
+  std::erase_if(unstarted_, [&](Component* c) { return std::binary_search(leaving.begin(), leaving.end(), c); });
+}
+
 void Engine::destroyNow(SceneObject& object) {
   const std::vector<SceneObject*> subtree = Scene::subtree(object);
   for (SceneObject* o : subtree) o->markDestroyed();
   for (SceneObject* o : subtree) {
     for (std::size_t i = 0; i < o->components().size(); ++i) finishComponent(*o->components()[i], true);
   }
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c->destroyed_ && c->object().destroyRequested(); }),
-                    components_.end());
+  std::vector<Component*> leaving;
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components()) leaving.push_back(c.get());
+  }
+  forget(std::move(leaving));
+  auto gone = [](Component* c) { return c->destroyed_ && c->object().destroyRequested(); };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+  // A copy that failed half-built is taken down inside its construction batch: its components
+  // must not wait there for a creation call after their objects are freed.
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), gone), deferred_.end());
   object.scene().eraseSubtree(object);
 }
 
@@ -206,6 +223,7 @@ void Engine::destroyPending() {
       destroyNow(*o);
     } else if (Component* c = p.component.get()) {
       finishComponent(*c, true);
+      forget({c});
       components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
       c->object().removeComponent(c);
     }

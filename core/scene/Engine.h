@@ -2,7 +2,6 @@
 // Runs frames in the fixed frame order and owns the scenes, the clocks, the
 // routines and the registered platform stages. Tests drive it with an exact
 // frame delta; the app drives it with the wall clock.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/scene/ComponentIndex.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Scenes.h"
 #include "core/time/MainThreadQueue.h"
@@ -114,9 +114,6 @@ class Engine {
   /// what an object's destruction would start then has somewhere else to go already.
   bool unloadingScene() const { return unloading_; }
   const std::vector<Component*>& allComponents() const { return components_; }
-  /// Components registered since the engine began: a cache of "all components
-  /// of a kind" holds while it is unchanged (destroyed ones test as absent).
-  std::uint64_t componentsRegistered() const { return componentsRegistered_; }
   std::unique_ptr<Scene> replaceActiveScene(std::string name, int buildIndex);
 
  private:
@@ -125,8 +122,10 @@ class Engine {
   void runPendingStarts();
   void physicsSteps();
   void destroyPending();
-  void forEachRunning(const std::function<void(Component&)>& fn);
+  template <class Call> void forEachRunning(Call call);
   void finishComponent(Component& c, bool callDisable);
+  /// Takes components about to be deleted out of the per-type lists and the start queue.
+  void forget(std::vector<Component*> leaving);
 
   TimeState time_;
   std::unique_ptr<Scene> active_;
@@ -135,8 +134,9 @@ class Engine {
   RoutineScheduler routines_;
   std::shared_ptr<MainThreadQueue> completions_;
   std::vector<Component*> components_;  // creation order: the order of every per-frame call
-  std::uint64_t componentsRegistered_ = 0;
+  mutable ComponentIndex index_{components_};  // the same components by the types searched for; lists made when first asked
   std::vector<Component*> deferred_;    // waiting for the open batch to close
+  std::vector<Component*> unstarted_;   // not started yet, in creation order: what onStart passes look at
   int batchDepth_ = 0;
   bool unloading_ = false;
   double physicsAccumulator_ = 0;
@@ -161,19 +161,30 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
+namespace detail {
+/// From the base to a type the index vouched for: a static cast where the
+/// language allows one, else (a virtual base, an interface beside Component) a dynamic one.
+template <class T> T* asFound(Component* c) {
+  if constexpr (requires { static_cast<T*>(c); }) return static_cast<T*>(c);
+  else return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T> T* Engine::findFirst(bool includeInactive) const {
-  for (Component* c : components_) {
+  for (Component* c : index_.of<T>()) {
     if (c->destroyed_ || (!includeInactive && !c->object().isActiveInTree())) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    return detail::asFound<T>(c);
   }
   return nullptr;
 }
 
 template <class T> std::vector<T*> Engine::findAll(bool includeInactive) const {
+  const std::vector<Component*>& candidates = index_.of<T>();
   std::vector<T*> out;
-  for (Component* c : components_) {
+  out.reserve(candidates.size());
+  for (Component* c : candidates) {
     if (c->destroyed_ || (!includeInactive && !c->object().isActiveInTree())) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.push_back(detail::asFound<T>(c));
   }
   return out;
 }

@@ -51,13 +51,23 @@ void Scene::transferSubtree(SceneObject& root, Scene& target) {
 }
 
 void Scene::eraseSubtree(SceneObject& root) {
-  std::vector<SceneObject*> objects = subtree(root);
+  const std::vector<SceneObject*> doomed = subtree(root);
+  std::vector<SceneObject*> sorted = doomed;
+  std::sort(sorted.begin(), sorted.end());
+  auto isDoomed = [&sorted](const SceneObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
+  // One pass over the scene takes ownership of the subtree (a search per
+  // object made unloading a scene quadratic in its size).
+  std::vector<SceneObject*> owned;
+  auto kept = objects_.begin();
+  for (auto& o : objects_) {
+    if (isDoomed(o.get())) owned.push_back(o.release());
+    else *kept++ = std::move(o);
+  }
+  objects_.erase(kept, objects_.end());
+  std::sort(owned.begin(), owned.end());
   // Deepest first: each transform leaves its (still alive) parent cleanly.
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    SceneObject* o = *it;
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
-    if (found != objects_.end()) objects_.erase(found);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    if (std::binary_search(owned.begin(), owned.end(), *it)) delete *it;
   }
 }
 

@@ -15,13 +15,6 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-bool SceneObject::isActiveInTree() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->object().activeOwn_) return false;
-  }
-  return true;
-}
-
 void SceneObject::setActive(bool active) {
   if (activeOwn_ == active) return;
   activeOwn_ = active;
@@ -29,9 +22,23 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::refreshActivation() {
-  bool now = isActiveInTree();
-  if (now != wasActiveInTree_) applyActivation(now);
-  for (Transform* child : transform_.children()) child->object().refreshActivation();
+  // The whole subtree's flags first, so a callback below sees every object's
+  // true state, then the callbacks, parents before children.
+  updateActiveInTree();
+  notifyActivation();
+}
+
+void SceneObject::updateActiveInTree() {
+  const Transform* parent = transform_.parent();
+  activeInTree_ = activeOwn_ && (!parent || parent->object().activeInTree_);
+  for (Transform* child : transform_.children()) child->object().updateActiveInTree();
+}
+
+void SceneObject::notifyActivation() {
+  if (activeInTree_ != wasActiveInTree_) applyActivation(activeInTree_);
+  // Index loop: a callback may add or re-parent children.
+  const auto& children = transform_.children();
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->object().notifyActivation();
 }
 
 void SceneObject::applyActivation(bool nowActive) {

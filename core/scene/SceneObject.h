@@ -33,7 +33,8 @@ class SceneObject : public Handled {
   Scene& scene() const { return *scene_; }
 
   bool isActiveOwn() const { return activeOwn_; }
-  bool isActiveInTree() const;
+  /// Active itself and every ancestor active; kept up to date on activation and re-parenting.
+  bool isActiveInTree() const { return activeInTree_; }
   /// Shows or hides the object and its children: components get onEnable/onDisable.
   void setActive(bool active);
 
@@ -72,6 +73,8 @@ class SceneObject : public Handled {
 
  private:
   template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  void updateActiveInTree();
+  void notifyActivation();
   void applyActivation(bool nowActive);
 
   Scene* scene_;
@@ -79,7 +82,8 @@ class SceneObject : public Handled {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeOwn_ = true;
-  bool wasActiveInTree_ = true;
+  bool activeInTree_ = true;    // own flag and every ancestor's, cached for the per-frame tests
+  bool wasActiveInTree_ = true;  // what the components were last told (onEnable/onDisable)
   bool destroyed_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

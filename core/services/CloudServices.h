@@ -1,7 +1,8 @@
 #pragma once
-// The game's entry to the cloud services: sign-in, lobbies and relay over one
+// The game's entry to the cloud services: sign-in, lobbies, relay and house adverts over one
 // backend. The app creates it and registers it with the engine
 // (engine.setService<CloudServices>(&services)); components reach it there.
+#include "core/services/AdvertClient.h"
 #include "core/services/LobbyClient.h"
 #include "core/services/RelayClient.h"
 #include "core/services/ServicesBackend.h"
@@ -13,7 +14,7 @@ namespace openride::services {
 class CloudServices {
  public:
   explicit CloudServices(ServicesBackend& backend)
-      : signIn(backend), lobbies(backend, signIn), relay(backend, signIn), backend_(backend) {}
+      : signIn(backend), lobbies(backend, signIn), relay(backend, signIn), adverts(backend, signIn), backend_(backend) {}
   CloudServices(const CloudServices&) = delete;
   CloudServices& operator=(const CloudServices&) = delete;
 
@@ -25,6 +26,7 @@ class CloudServices {
   SignInClient signIn;
   LobbyClient lobbies;
   RelayClient relay;
+  AdvertClient adverts;
 
  private:
   ServicesBackend& backend_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/services/AdvertRecords.h"
 #include "core/services/LobbyQueryOptions.h"
 #include "core/services/LobbyRecords.h"
 #include "core/services/RelayAllocation.h"
@@ -54,6 +55,14 @@ class ServicesBackend {
                         BackendReply<std::string> reply) = 0;
   virtual void joinAllocation(const std::string& token, const std::string& joinCode,
                               BackendReply<RelayAllocation> reply) = 0;
+
+  /// House adverts. `token` is empty for a player who declined personalised adverts.
+  virtual void requestAdvert(const std::string& token, const AdvertRequest& request,
+                             BackendReply<AdvertFill> reply) = 0;
+  virtual void reportAdvert(const std::string& unit, const std::string& creativeId, AdvertEventKind kind,
+                            BackendReply<Done> reply) = 0;
+  /// The bytes of an advert's picture at `path` (as a creative names it).
+  virtual void advertPicture(const std::string& path, BackendReply<std::string> reply) = 0;
 };
 
 }  // namespace openride::services

@@ -1,6 +1,7 @@
 #include "game/ads/Loading.h"
 
 #include "core/input/Application.h"
+#include "core/log/Log.h"
 #include "core/prefs/Preferences.h"
 #include "core/reflect/Settings.h"
 #include "core/scene/Engine.h"
@@ -47,7 +48,8 @@ void Loading::OnUserClickCancel() {
 }
 
 void Loading::OnUserClickPrivacyPolicy() {
-  input::Application::openInBrowser(Settings::get(kPrivacyPolicySetting));
+  Result<Done> opened = input::Application::openInBrowser(Settings::get(kPrivacyPolicySetting));
+  if (!opened) log::info("privacy policy (setting ", kPrivacyPolicySetting, "): ", opened.message());
 }
 
 }  // namespace openride::ads

@@ -78,8 +78,10 @@ void SuspensaodaBIKES::onUpdate() {
     if (frontSuspensionMesh && Controladordamoto->motoGeometry.handles)
       frontSuspensionMesh->transform().setRotation(Controladordamoto->motoGeometry.handles->transform().rotation());
     if (spring) {
-      const float angle = rSuspension->transform().localEuler().x;
-      // Within the swingarm's working range the spring shortens by up to its whole rest length at 20°.
+      // The swingarm's angle as the world sees it, so a bike pitched nose down
+      // squashes the drawn spring as a swingarm swung up does.
+      const float angle = rSuspension->transform().toEuler().x;
+      // Within the working range the spring shortens by up to its whole rest length at 20°.
       if (angle > 0 && angle < 20) {
         spring->transform().setLocalScale(
             {initialSpringScale.x, initialSpringScale.y - math::clamp01(angle / 20), initialSpringScale.z});

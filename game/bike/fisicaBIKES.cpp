@@ -179,6 +179,11 @@ void fisicaBIKES::fillNamePlate() {
   if (!playerName.value().empty()) isNameSet = true;
 }
 
+void fisicaBIKES::onDisable() {
+  // A rider down or a bike put away: its lean is no longer the step's to hold.
+  if (rb) rb->releaseLean();
+}
+
 void fisicaBIKES::onDestroy() {
   if (NamePlate) object().scene().engine().destroy(*NamePlate);
 }

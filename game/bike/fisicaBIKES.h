@@ -137,6 +137,7 @@ class fisicaBIKES : public net::NetComponent {
   void onStart() override;
   void onPhysicsStep() override;
   void onUpdate() override;
+  void onDisable() override;
   void onDestroy() override;
 
   // --- operations ----------------------------------------------------------
@@ -209,7 +210,6 @@ class fisicaBIKES : public net::NetComponent {
   void updateRiderLean();
   void fillNamePlate();
   void keepRearWheelOnItsAxle();
-  void stopRollingOver();
   /// Leaves a wheel only the spin about its axle on top of its carrier's turning.
   static void keepSpinOnAxle(physics::RigidBody& wheel, physics::RigidBody& carrier, const Vec3& axle);
 

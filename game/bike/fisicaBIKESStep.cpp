@@ -194,26 +194,23 @@ void fisicaBIKES::orient() {
   const Vec3 e = transform().toEuler();
   const float roll = turnLeanAmount + GroundConformity(groundConformity);
   const float dt = Time::delta();
+  Quat target;
   if (!airTimeSettings.freestyle) {
-    transform().setRotation(Quat::euler(e.x, e.y, roll));
+    target = Quat::euler(e.x, e.y, roll);
   } else if (!stuntMode && isAirborne) {
-    transform().setRotation(Quat::lerp(transform().rotation(), Quat::euler(0, e.y, roll), dt * airTimeSettings.groundSnapSensitivity));
+    target = Quat::lerp(transform().rotation(), Quat::euler(0, e.y, roll), dt * airTimeSettings.groundSnapSensitivity);
   } else if (!stuntMode) {
-    transform().setRotation(
-        Quat::lerp(transform().rotation(), Quat::euler(e.x, e.y, roll), dt * 10 * airTimeSettings.groundSnapSensitivity));
+    target = Quat::lerp(transform().rotation(), Quat::euler(e.x, e.y, roll), dt * 10 * airTimeSettings.groundSnapSensitivity);
   } else {
+    rb->releaseLean();  // stunt mode: the physics has the whole orientation
     return;
   }
-  stopRollingOver();
-}
-
-void fisicaBIKES::stopRollingOver() {
-  // Setting the rotation leaves the body's spin alone, so the roll rate a
-  // turn gives the bike would build up step after step and tip it over
-  // inside every step. The roll is imposed; its rate goes with it.
-  const Vec3 forward = transform().forward();
-  const Vec3 spin = rb->angularVelocity();
-  rb->setAngularVelocity(spin - forward * Vec3::dot(spin, forward));
+  transform().setRotation(target);
+  // Setting the rotation alone acts between steps: inside the next one the
+  // side forces at the tyres would roll the bike about them instead of
+  // pushing it sideways, and the grip a turn needs would go into tipping.
+  // The solver holds the same lean through the step, with the contacts.
+  rb->holdLean(target.toEuler().z);
 }
 
 void fisicaBIKES::applyWheelie() {

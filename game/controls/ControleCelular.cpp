@@ -19,12 +19,9 @@ MobileButtonHandler* handlerTagged(std::string_view tag) {
   return o ? o->component<MobileButtonHandler>() : nullptr;
 }
 
-// A bike placed from a template cannot point at the scene's canvas, so the
-// buttons it was not given are the ones the scene names for them.
 void findByNameIfUnset(Ref<MobileButtonHandler>& button, std::string_view name) {
   if (button) return;
-  SceneObject* o = Engine::current().findObject(name);
-  if (MobileButtonHandler* h = o ? o->component<MobileButtonHandler>() : nullptr) button = h;
+  if (MobileButtonHandler* h = buttonNamed(name)) button = h;
 }
 
 void show(SceneObject* o, bool visible) {

@@ -1,6 +1,8 @@
 #include "game/controls/MobileButtonHandler.h"
 
 #include "core/input/Input.h"
+#include "core/scene/Engine.h"
+#include "core/scene/SceneObject.h"
 
 namespace openride::controls {
 
@@ -27,6 +29,11 @@ void MobileButtonHandler::OnPointerDown() {
 void MobileButtonHandler::OnPointerUp() {
   buttonPressed = 0;
   stop = false;
+}
+
+MobileButtonHandler* buttonNamed(std::string_view name) {
+  SceneObject* o = Engine::current().findObject(name);
+  return o ? o->component<MobileButtonHandler>() : nullptr;
 }
 
 }  // namespace openride::controls

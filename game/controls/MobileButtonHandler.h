@@ -1,6 +1,8 @@
 #pragma once
 // One on-screen drive button. While a pointer holds it, it reads `direction`
 // and its keyboard keys are ignored; otherwise either key holds it.
+#include <string_view>
+
 #include "core/scene/Component.h"
 #include "game/controls/KeyBinding.h"
 #include "game/controls/PointerListeners.h"
@@ -42,5 +44,10 @@ class MobileButtonHandler : public Component {
  private:
   PointerListeners pointer_;
 };
+
+/// The button on the scene object named `name`, or null. A bike placed from a
+/// template cannot point at the scene's canvas, so its components take the
+/// buttons the scene names for them.
+MobileButtonHandler* buttonNamed(std::string_view name);
 
 }  // namespace openride::controls

@@ -1,7 +1,8 @@
 #include "game/economy/CarregarMoto.h"
 
-#include "core/prefs/Preferences.h"
+#include "core/prefs/CheckedRead.h"
 #include "core/scene/Engine.h"
+#include "game/economy/ShowOneItem.h"
 #include "game/economy/SelectMoto.h"
 
 namespace openride::economy {
@@ -16,19 +17,12 @@ void CarregarMoto::onCreate() {
 }
 
 void CarregarMoto::onStart() {
-  selectedBikeIndex = prefs::Preferences::getInt(SelectMoto::kRiddenBikeKey, 0);
-  // A stored bike beyond the list (the list shrank) rides the first bike.
-  if (selectedBikeIndex < 0 || selectedBikeIndex >= static_cast<int>(bike.size())) selectedBikeIndex = 0;
+  // A stored bike the list does not have (it shrank, or the store is damaged) shows the first.
+  selectedBikeIndex = prefs::readIndex(SelectMoto::kRiddenBikeKey, static_cast<int>(bike.size()));
   SelectCharacter(selectedBikeIndex);
 }
 
-void CarregarMoto::SelectCharacter(int index) {
-  for (const Ref<SceneObject>& model : bike) {
-    if (SceneObject* o = model.get()) o->setActive(false);
-  }
-  if (index < 0 || index >= static_cast<int>(bike.size())) return;
-  if (SceneObject* o = bike[index].get()) o->setActive(true);
-}
+void CarregarMoto::SelectCharacter(int index) { showOnlyItem(bike, index); }
 
 void CarregarMoto::MENU() { Engine::current().scenes().load(kMenuSceneIndex); }
 

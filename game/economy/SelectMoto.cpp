@@ -3,6 +3,7 @@
 #include "core/gui/Button.h"
 #include "core/input/Application.h"
 #include "core/log/Log.h"
+#include "core/prefs/CheckedRead.h"
 #include "core/prefs/Preferences.h"
 #include "core/scene/Engine.h"
 
@@ -24,11 +25,10 @@ void SelectMoto::onCreate() {
 void SelectMoto::onStart() {
   for (int i = 0; i < static_cast<int>(bikes.size()); ++i) {
     // Only 1 counts as unlocked; any other stored value leaves the bike locked.
-    bikes[i].isUnlocked = Preferences::getInt(Preferences::indexedKey(kUnlockKey, i), 0) == 1;
+    bikes[i].isUnlocked = prefs::readIntInRange(Preferences::indexedKey(kUnlockKey, i), 0, 0, 1) == 1;
   }
-  SelectedIndexBike = Preferences::getInt(kCarouselKey, 0);
-  // A stored position beyond the list (the list shrank) starts on the first bike.
-  if (SelectedIndexBike < 0 || SelectedIndexBike >= static_cast<int>(bikes.size())) SelectedIndexBike = 0;
+  // A stored position the list does not have (it shrank, or the store is damaged) starts on the first bike.
+  SelectedIndexBike = prefs::readIndex(kCarouselKey, static_cast<int>(bikes.size()));
   MoveIndex(0);
   input::Application::setTargetFrameRate(kTargetFrameRate);
 }
@@ -69,7 +69,15 @@ void SelectMoto::liberamoto() {
   MoveIndex(0);
 }
 
-void SelectMoto::MotoSelect() { Preferences::setInt(kRiddenBikeKey, SelectedIndexBike); }
+void SelectMoto::MotoSelect() {
+  // The select button is off for a locked bike; a call from anywhere else is refused the same way.
+  if (SelectedIndexBike < 0 || SelectedIndexBike >= static_cast<int>(bikes.size())) return;
+  if (bikes[SelectedIndexBike].locked()) {
+    log::debug("bike ", SelectedIndexBike, " is locked; the ridden bike stays as it was");
+    return;
+  }
+  Preferences::setInt(kRiddenBikeKey, SelectedIndexBike);
+}
 
 void SelectMoto::PlayGame() {
   Preferences::setInt(kModeKey, kLocalGame);

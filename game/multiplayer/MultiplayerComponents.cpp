@@ -1,6 +1,7 @@
 #include "game/multiplayer/MultiplayerComponents.h"
 
 #include "core/reflect/ComponentRegistry.h"
+#include "game/multiplayer/CanvasSwitch.h"
 #include "game/multiplayer/Console.h"
 #include "game/multiplayer/DeletarComponentes.h"
 #include "game/multiplayer/Initialize.h"
@@ -8,6 +9,7 @@
 #include "game/multiplayer/MultiplayerManager.h"
 #include "game/multiplayer/PlayerSpawner.h"
 #include "game/multiplayer/RelayConnector.h"
+#include "game/multiplayer/SceneRestartManager.h"
 #include "game/multiplayer/ServerPanelManager.h"
 #include "game/multiplayer/ShowNames.h"
 
@@ -24,6 +26,8 @@ void registerMultiplayerComponents() {
   registerComponent<MultiplayerManager>();
   registerComponent<LocalBikeForward>();
   registerComponent<ServerPanelManager>();
+  registerComponent<SceneRestartManager>();
+  registerComponent<CanvasSwitch>();
 }
 
 }  // namespace openride::multiplayer

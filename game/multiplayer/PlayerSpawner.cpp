@@ -6,7 +6,7 @@
 #include "core/net/ByteReader.h"
 #include "core/net/ByteWriter.h"
 #include "core/net/NetObject.h"
-#include "core/prefs/Preferences.h"
+#include "core/prefs/CheckedRead.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Template.h"
 
@@ -39,7 +39,9 @@ void PlayerSpawner::onCreate() {
 }
 
 void PlayerSpawner::onStart() {
-  idbike = prefs::Preferences::getInt("IdBike", 0);
+  // A stored bike the list does not have (a damaged or older store) rides the first one
+  // rather than asking the host for a bike it refuses to make.
+  idbike = prefs::readIndex("IdBike", static_cast<int>(bikeTemplates.size()));
   spawners.clear();
   for (SceneObject* o : object().scene().engine().findAllWithTag("Spawner")) spawners.emplace_back(o);
   const int count = static_cast<int>(spawners.size());
@@ -48,7 +50,7 @@ void PlayerSpawner::onStart() {
   if (!isOwner()) return;
   net::ByteWriter parameters;
   parameters.writeVarUInt(ownerClientId());
-  parameters.writeVarInt(prefs::Preferences::getInt("IdBike", 0));
+  parameters.writeVarInt(idbike);
   parameters.writeVarInt(drawSpawnIndex(count));
   sendServerRequest(kSpawnPlayerServerRpc, parameters);
 }

@@ -19,6 +19,17 @@ void OptionsMenu::onCreate() {
   defineOperation("Confgfechar", &OptionsMenu::Confgfechar);
   defineOperation("RESETT", &OptionsMenu::RESETT);
   defineOperation("Respawn", &OptionsMenu::Respawn);
+  defineOperation("HideBanner", &OptionsMenu::HideBanner);
+  defineOperation("ShowBanner", &OptionsMenu::ShowBanner);
+  defineOperation("ShowInterstitial", &OptionsMenu::ShowInterstitial);
+  defineOperation("Rewardeds", &OptionsMenu::Rewardeds);
+}
+
+void OptionsMenu::onStart() {
+  Engine& engine = Engine::current();
+  Banner = engine.findFirst<ads::Banner>();
+  Rewarded = engine.findFirst<ads::Rewarded>();
+  Interstial = engine.findFirst<ads::Interstial>();
 }
 
 void OptionsMenu::SetVolume(float volume) {
@@ -41,17 +52,37 @@ void OptionsMenu::SetMode(bool isJoystick) {
   }
 }
 
-// The banner placement is hidden while the panel shows, once the game has one.
 void OptionsMenu::Configabrir() {
   if (configuracao) configuracao->setActive(true);
+  HideBanner();
 }
 
 void OptionsMenu::Confgfechar() {
   if (configuracao) configuracao->setActive(false);
+  ShowBanner();
 }
 
-// The interstitial and the respawn-button switch join in once they exist.
-void OptionsMenu::RESETT() { Confgfechar(); }
+// The respawn-button switch's reset joins in once it exists.
+void OptionsMenu::RESETT() {
+  Confgfechar();
+  ShowInterstitial();
+}
+
+void OptionsMenu::HideBanner() {
+  if (Banner) Banner->HideBanner();
+}
+
+void OptionsMenu::ShowBanner() {
+  if (Banner) Banner->ShowBanner();
+}
+
+void OptionsMenu::ShowInterstitial() {
+  if (Interstial) Interstial->ShowInterstitialAd();
+}
+
+void OptionsMenu::Rewardeds() {
+  if (Rewarded) Rewarded->ShowRewardedAdVoid();
+}
 
 void OptionsMenu::Respawn(int at) {
   std::vector<SceneObject*> spawners = Engine::current().findAllWithTag("Spawner");

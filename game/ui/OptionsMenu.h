@@ -1,9 +1,13 @@
 #pragma once
 // The options panel: graphics quality, shadows, the mixer's volume, the
-// control mode, opening and closing the panel, and a respawn at a spawn point.
+// control mode, opening and closing the panel (the banner advert makes way
+// while it shows), the advert buttons, and a respawn at a spawn point.
 #include "core/audio/AudioMixer.h"
 #include "core/render/Light.h"
 #include "core/scene/Component.h"
+#include "game/ads/Banner.h"
+#include "game/ads/Interstial.h"
+#include "game/ads/Rewarded.h"
 
 namespace openride::ui {
 
@@ -14,6 +18,10 @@ class OptionsMenu : public Component {
   Ref<audio::AudioMixer> mixer;
   Ref<render::Light> light;
   Ref<SceneObject> configuracao;
+  /// The scene's advert placements, found at start.
+  Ref<ads::Banner> Banner;
+  Ref<ads::Rewarded> Rewarded;
+  Ref<ads::Interstial> Interstial;
 
   template <class F>
   void describe(F& f) {
@@ -23,6 +31,7 @@ class OptionsMenu : public Component {
   }
 
   void onCreate() override;
+  void onStart() override;
 
   /// Sets the mixer's exposed "Volume" to `volume` as it is (the slider's range is the parameter's unit, dB).
   void SetVolume(float volume);
@@ -35,6 +44,11 @@ class OptionsMenu : public Component {
   void Configabrir();
   void Confgfechar();
   void RESETT();
+  void HideBanner();
+  void ShowBanner();
+  void ShowInterstitial();
+  /// Shows the rewarded advert; this way of showing it grants nothing by itself.
+  void Rewardeds();
   void Respawn(int at);
 };
 

@@ -17,8 +17,8 @@ void ScreensRandomizer::onStart() {
   if (Telas[static_cast<std::size_t>(shown_)]) Telas[static_cast<std::size_t>(shown_)]->setActive(true);
 }
 
-// The banner placements are not part of the game yet; until they are there is
-// no banner to hide.
-void ScreensRandomizer::hid() {}
+void ScreensRandomizer::hid() {
+  if (banner) banner->HideBanner();
+}
 
 }  // namespace openride::ui

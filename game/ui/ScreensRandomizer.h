@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/scene/Component.h"
+#include "game/ads/Banner.h"
 
 namespace openride::ui {
 
@@ -11,10 +12,13 @@ class ScreensRandomizer : public Component {
   OPENRIDE_COMPONENT(ScreensRandomizer)
 
   std::vector<Ref<SceneObject>> Telas;
+  /// The banner advert kept hidden while the screen shows.
+  Ref<ads::Banner> banner;
 
   template <class F>
   void describe(F& f) {
     f("Telas", Telas);
+    f("banner", banner);
   }
 
   void onCreate() override { defineOperation("hid", &ScreensRandomizer::hid); }

@@ -9,8 +9,12 @@ void TrocarCena::onCreate() {
   defineOperation("sena", &TrocarCena::sena);
 }
 
-// The banner is hidden here once the banner placement exists.
-void TrocarCena::SwitchScene() { invoke("sena", 1); }
+void TrocarCena::onStart() { Banner = Engine::current().findFirst<ads::Banner>(); }
+
+void TrocarCena::SwitchScene() {
+  invoke("sena", 1);
+  if (Banner) Banner->HideBanner();
+}
 
 void TrocarCena::sena() { Engine::current().scenes().load("CenaPlay"); }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A button that changes to the "CenaPlay" scene a second after it is pressed.
+// A button that changes to the "CenaPlay" scene a second after it is pressed,
+// taking the banner advert off at once.
 #include "core/scene/Component.h"
+#include "game/ads/Banner.h"
 
 namespace openride::ui {
 
@@ -11,7 +13,11 @@ class TrocarCena : public Component {
   template <class F>
   void describe(F&) {}
 
+  /// The scene's banner placement, found at start.
+  Ref<ads::Banner> Banner;
+
   void onCreate() override;
+  void onStart() override;
   void SwitchScene();
   void sena();
 };

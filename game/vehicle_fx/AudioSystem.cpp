@@ -1,5 +1,7 @@
 #include "game/vehicle_fx/AudioSystem.h"
 
+#include <utility>
+
 namespace openride::vehicle_fx {
 namespace {
 
@@ -13,6 +15,15 @@ void stop(const Ref<audio::AudioSource>& s) {
 int pressed(const Ref<controls::MobileButtonHandler>& b) { return b ? b->buttonPressed : 0; }
 
 }  // namespace
+
+void AudioSystem::onStart() {
+  mt = Ref<rider::CairdaBAKES>(componentInParents<rider::CairdaBAKES>());
+  if (!isOwner()) return;
+  // A bike spawned from a template takes the rider's screen buttons the scene names.
+  for (auto [button, name] : {std::pair{&forwardBtn, kThrottleButton}, std::pair{&corteBtn, kCutButton},
+                              std::pair{&wheelieBtn, kWheelieButton}})
+    if (!*button) *button = Ref<controls::MobileButtonHandler>(controls::buttonNamed(name));
+}
 
 void AudioSystem::onUpdate() {
   if (isOwner()) readButtons();
@@ -66,10 +77,6 @@ void AudioSystem::followIdle() {
   else if (!temp && playing(parado)) stop(parado);
 }
 
-bool AudioSystem::riderThrownOff() const {
-  // HOOK(crash): as for the signals, the crash component is not built yet;
-  // once it is, this reads its replicated `dislodged` (found on the object or an ancestor).
-  return false;
-}
+bool AudioSystem::riderThrownOff() const { return mt && mt->dislodged; }
 
 }  // namespace openride::vehicle_fx

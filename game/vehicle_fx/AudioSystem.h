@@ -9,6 +9,7 @@
 #include "core/net/Replicated.h"
 #include "core/scene/Handle.h"
 #include "game/controls/MobileButtonHandler.h"
+#include "game/rider/CairdaBAKES.h"
 
 namespace openride::vehicle_fx {
 
@@ -33,6 +34,14 @@ class AudioSystem : public net::NetComponent {
   /// On the owner's copy none of the accelerating, slowing-down and cut sounds plays: idle wanted.
   net::Replicated<bool> temp{this, false};
 
+  /// Crash component on the object or its nearest ancestor (set-up); silent while the rider is off.
+  Ref<rider::CairdaBAKES> mt;
+
+  /// Names of the rider's screen buttons taken when `forwardBtn`, `corteBtn` or `wheelieBtn` is not set.
+  static constexpr const char* kThrottleButton = "Throttle";
+  static constexpr const char* kCutButton = "RevCut";
+  static constexpr const char* kWheelieButton = "Wheelie";
+
   // Declared by the first authors and used by no operation.
   Ref<SceneObject> escapamentoScript;
   float countTime = 0;
@@ -51,6 +60,7 @@ class AudioSystem : public net::NetComponent {
     f("temp", temp);
   }
 
+  void onStart() override;
   void onUpdate() override;
 
  private:

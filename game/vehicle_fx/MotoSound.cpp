@@ -10,7 +10,9 @@ namespace openride::vehicle_fx {
 
 void MotoSound::onStart() {
   audioSource = Ref<audio::AudioSource>(object().component<audio::AudioSource>());
-  Controladordamoto = Ref<bike::fisicaBIKES>(Engine::current().findFirst<bike::fisicaBIKES>());
+  // The bike this sound rides on; a sound placed apart from any bike follows the scene's first one.
+  bike::fisicaBIKES* own = componentInParents<bike::fisicaBIKES>();
+  Controladordamoto = Ref<bike::fisicaBIKES>(own ? own : Engine::current().findFirst<bike::fisicaBIKES>());
   requireFields({{"audioSource", audioSource}, {"Controladordamoto", Controladordamoto}});
 }
 

@@ -20,7 +20,8 @@ class MotoSound : public Component {
   Ref<audio::AudioSource> audioSource;
   /// Not read.
   Ref<audio::AudioMixer> mixer;
-  /// The first bike controller of the scene (set-up): the component serves a scene with one bike.
+  /// The bike controller this sound sits on or under, else the first of the scene (set-up): in a room
+  /// every bike's note follows its own bike.
   Ref<bike::fisicaBIKES> Controladordamoto;
   /// Pitch contribution against the gear position (gear ratio + gear x 0.1).
   Curve engineRPM;

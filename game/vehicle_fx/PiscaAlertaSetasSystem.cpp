@@ -16,6 +16,7 @@ void PiscaAlertaSetasSystem::onCreate() {
 void PiscaAlertaSetasSystem::onStart() {
   // The touch controls sit on the bike root or on a child of it, as the riding maps place them.
   if (isOwner()) mb = Ref<controls::ControleCelular>(object().componentInSubtree<controls::ControleCelular>());
+  mt = Ref<rider::CairdaBAKES>(object().component<rider::CairdaBAKES>());
   // Lamps may start after this component; they must have their materials before the first Reset.
   for (const Ref<SetasConfig>& lamp : setasConfig)
     if (lamp) lamp->prepare();
@@ -107,11 +108,7 @@ void PiscaAlertaSetasSystem::EnableDisableEmission(bool enable, int index) {
   TraseiraMesh->materials()[static_cast<std::size_t>(index)]->setKeyword("_EMISSION", enable);
 }
 
-bool PiscaAlertaSetasSystem::riderThrownOff() const {
-  // HOOK(crash): the crash component is not built yet; once it is, this reads
-  // its replicated `dislodged`. Until then no rider is ever thrown off.
-  return false;
-}
+bool PiscaAlertaSetasSystem::riderThrownOff() const { return mt && mt->dislodged; }
 
 void PiscaAlertaSetasSystem::setIcon(gui::Image* icon, const Color& c) const {
   // The icons are on the rider's screen, which only the owner's copy keeps.

@@ -11,6 +11,7 @@
 #include "core/render/MeshRenderer.h"
 #include "core/scene/Handle.h"
 #include "game/controls/ControleCelular.h"
+#include "game/rider/CairdaBAKES.h"
 #include "game/vehicle_fx/SetasConfig.h"
 
 namespace openride::vehicle_fx {
@@ -34,6 +35,8 @@ class PiscaAlertaSetasSystem : public net::NetComponent {
 
   /// Touch controls of the same bike (set-up, owner only): the brake button drives the brake light.
   Ref<controls::ControleCelular> mb;
+  /// Crash component of the same bike (set-up): the signal buttons rest while the rider is thrown off.
+  Ref<rider::CairdaBAKES> mt;
 
   net::Replicated<bool> piscaAlerta{this, false};
   net::Replicated<bool> left{this, false};

@@ -9,6 +9,7 @@
 #include <LinearMath/btDefaultMotionState.h>
 
 #include "core/physics/RigidBody.h"
+#include "platform/bullet/LeanHoldConstraint.h"
 
 namespace openride::bullet {
 
@@ -25,6 +26,9 @@ struct BodyRecord {
   std::vector<ColliderRecord*> children;
   /// Joints that name this body on either side.
   std::vector<JointRecord*> joints;
+  /// The held lean (RigidBody::holdLean), made when first held; in the world while held.
+  std::unique_ptr<LeanHoldConstraint> leanHold;
+  bool leanHoldInWorld = false;
 
   /// Centre-of-mass frame in the object's frame: origin at the centre of mass,
   /// axes along the principal axes of inertia. Bullet's body frame is this frame.

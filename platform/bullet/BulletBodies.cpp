@@ -377,6 +377,13 @@ void BulletWorld::setSleeping(physics::RigidBody& body, bool sleeping) {
   }
 }
 
+void BulletWorld::leanHoldChanged(physics::RigidBody& body) {
+  if (BodyRecord* b = record(body)) {
+    syncLeanHold(*b);
+    if (body.leanHeld()) b->rb->activate(true);
+  }
+}
+
 void BulletWorld::bodySettingsChanged(physics::RigidBody& body) {
   BodyRecord* b = record(body);
   if (!b || b->shapeDirty || structureDirty_) return;  // the next structure refresh applies them

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log/Log.h"
+#include "core/math/MathUtil.h"
 #include "core/physics/ConfigurableJoint.h"
 #include "core/scene/SceneObject.h"
 #include "platform/bullet/BulletConvert.h"
@@ -261,8 +262,9 @@ void BulletWorld::removeStaticObject(ColliderRecord& c) {
 
 void BulletWorld::removeFromWorld(BodyRecord& b) {
   if (!b.inWorld) return;
-  world_->removeRigidBody(b.rb.get());
   b.inWorld = false;
+  syncLeanHold(b);
+  world_->removeRigidBody(b.rb.get());
 }
 
 void BulletWorld::addToWorld(BodyRecord& b) {
@@ -270,6 +272,21 @@ void BulletWorld::addToWorld(BodyRecord& b) {
   world_->addRigidBody(b.rb.get());
   b.inWorld = true;
   if (!b.body->affectedByGravity()) b.rb->setGravity(btVector3(0, 0, 0));
+  syncLeanHold(b);
+}
+
+void BulletWorld::syncLeanHold(BodyRecord& b) {
+  const physics::RigidBody& body = *b.body;
+  const bool wanted = b.inWorld && body.leanHeld() && !body.kinematic();
+  if (wanted && !b.leanHold) b.leanHold = std::make_unique<LeanHoldConstraint>(*b.rb, b.comFrame);
+  if (b.leanHold) {
+    b.leanHold->setTarget(body.heldLean() * math::kDeg2Rad);
+    b.leanHold->setOverrideNumSolverIterations(body.solverIterations());
+  }
+  if (wanted == b.leanHoldInWorld) return;
+  if (wanted) world_->addConstraint(b.leanHold.get(), true);
+  else world_->removeConstraint(b.leanHold.get());
+  b.leanHoldInWorld = wanted;
 }
 
 void BulletWorld::connectJoints() {

@@ -54,6 +54,7 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   bool isSleeping(const physics::RigidBody& body) const override;
   void setSleeping(physics::RigidBody& body, bool sleeping) override;
   void bodySettingsChanged(physics::RigidBody& body) override;
+  void leanHoldChanged(physics::RigidBody& body) override;
 
   void applyJointSettings(physics::ConfigurableJoint& joint) override;
   Vec3 jointPosition(const physics::ConfigurableJoint& joint) const override;
@@ -72,6 +73,10 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void detachAll();
   btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
   std::size_t bodyCount() const { return bodies_.size(); }
+  // What the world holds, for a copy of it on Bullet alone (RawBulletCopy).
+  const std::vector<std::unique_ptr<BodyRecord>>& bodies() const { return bodies_; }
+  const std::vector<std::unique_ptr<ColliderRecord>>& colliders() const { return colliders_; }
+  const BulletJointSystem& joints() const { return *joints_; }
 
  private:
   // ContactFilter: runs inside Bullet's step, between finding and solving contacts.
@@ -85,6 +90,8 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void removeStaticObject(ColliderRecord& c);
   void removeFromWorld(BodyRecord& b);
   void addToWorld(BodyRecord& b);
+  /// Puts the body's held lean in the world, moves its target, or takes it out.
+  void syncLeanHold(BodyRecord& b);
   void connectJoints();
 
   // Bodies (BulletBodies.cpp).

@@ -89,9 +89,9 @@ void DatagramBridge::pump() {
     fromOutside(from, buffer_.data(), static_cast<std::size_t>(n));
   }
   const auto now = std::chrono::steady_clock::now();
-  std::vector<std::uint64_t> keys;
-  for (auto& [key, route] : routes_) keys.push_back(key);
-  for (std::uint64_t key : keys) {
+  keys_.clear();
+  for (auto& [key, route] : routes_) keys_.push_back(key);
+  for (std::uint64_t key : keys_) {
     auto it = routes_.find(key);
     if (it == routes_.end()) continue;
     Route& route = *it->second;
@@ -101,12 +101,28 @@ void DatagramBridge::pump() {
       closeRoute(key);
       continue;
     }
-    fromEnet(route);
     if (route.session && !hostSide_ && !route.session->established() && now - route.lastHello >= kHelloInterval) {
       const auto hello = route.session->hello();
       link_->send(route.key, hello.data(), hello.size());
       route.lastHello = now;
     }
+  }
+  drainRoutes();
+  link_->flushSends();
+}
+
+void DatagramBridge::drainRoutes() {
+  // Asking each route in turn costs a system call per peer per pump, most of
+  // them finding nothing; one poll over all of them costs one.
+  readiness_.clear();
+  polled_.clear();
+  for (auto& [key, route] : routes_) {
+    readiness_.push_back(pollfd{route->socket, POLLIN, 0});
+    polled_.push_back(route.get());
+  }
+  if (readiness_.empty() || ::poll(readiness_.data(), readiness_.size(), 0) <= 0) return;
+  for (std::size_t i = 0; i < readiness_.size(); ++i) {
+    if (readiness_[i].revents & POLLIN) fromEnet(*polled_[i]);
   }
 }
 
@@ -188,16 +204,27 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
 }
 
 void DatagramBridge::fromEnet(Route& route) {
-  for (int i = 0; i < kMaxPerPump; ++i) {
-    ENetAddress from;
-    ENetBuffer buffer;
-    buffer.data = buffer_.data();
-    buffer.dataLength = buffer_.size();
-    const int n = enet_socket_receive(route.socket, &from, &buffer, 1);
-    if (n == 0) return;
-    if (n < 0) continue;
-    if (from.port != enetAddress_.port) continue;  // only ENet itself talks to a route
-    toOutside(route, buffer_.data(), static_cast<std::size_t>(n));
+  for (std::size_t moved = 0; moved < static_cast<std::size_t>(kMaxPerPump);) {
+    for (std::size_t i = 0; i < kRouteBatch; ++i) {
+      routeVectors_[i] = iovec{routeSlots_.data() + i * kRouteSlot, kRouteSlot};
+      mmsghdr& h = routeHeaders_[i];
+      h = mmsghdr{};
+      h.msg_hdr.msg_name = &routeFrom_[i];
+      h.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+      h.msg_hdr.msg_iov = &routeVectors_[i];
+      h.msg_hdr.msg_iovlen = 1;
+    }
+    const int n = ::recvmmsg(route.socket, routeHeaders_.data(), kRouteBatch, MSG_DONTWAIT, nullptr);
+    if (n <= 0) return;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+      const mmsghdr& h = routeHeaders_[i];
+      if (h.msg_hdr.msg_flags & MSG_TRUNC) continue;
+      if (ntohs(routeFrom_[i].sin_port) != enetAddress_.port) continue;  // only ENet itself talks to a route
+      toOutside(route, routeSlots_.data() + i * kRouteSlot, h.msg_len);
+    }
+    moved += static_cast<std::size_t>(n);
+    // A short read emptied the socket: no need to ask again and hear that it is empty.
+    if (static_cast<std::size_t>(n) < kRouteBatch) return;
   }
 }
 

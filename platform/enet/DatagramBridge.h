@@ -24,6 +24,12 @@
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+
 #include <enet/enet.h>
 
 #include "core/net/CipherSuite.h"
@@ -83,6 +89,8 @@ class DatagramBridge {
   /// Host: room for one more pending route, closing the oldest when full.
   void makeRoomForPending();
   void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size);
+  /// Moves what ENet sent to every route that has some: one readiness check for all.
+  void drainRoutes();
   void fromEnet(Route& route);
   void toEnet(Route& route, const std::uint8_t* data, std::size_t size);
   void toOutside(Route& route, const std::uint8_t* data, std::size_t size);
@@ -98,6 +106,17 @@ class DatagramBridge {
   std::map<std::uint64_t, std::unique_ptr<Route>> routes_;
   std::map<std::uint16_t, std::uint64_t> keyOfPort_;
   std::vector<std::uint8_t> buffer_;
+  // Kept from pump to pump, so a pump allocates nothing.
+  std::vector<std::uint64_t> keys_;
+  std::vector<pollfd> readiness_;
+  std::vector<Route*> polled_;
+  /// ENet's datagrams to one route, read many to a system call.
+  static constexpr std::size_t kRouteBatch = 16;
+  static constexpr std::size_t kRouteSlot = 4096;
+  std::vector<std::uint8_t> routeSlots_ = std::vector<std::uint8_t>(kRouteBatch * kRouteSlot);
+  std::array<mmsghdr, kRouteBatch> routeHeaders_{};
+  std::array<iovec, kRouteBatch> routeVectors_{};
+  std::array<sockaddr_in, kRouteBatch> routeFrom_{};
 };
 
 }  // namespace openride::enet

@@ -155,6 +155,8 @@ Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel chan
     return Result<Done>::failure("net", "network: ENet refused a message to connection " +
                                             std::to_string(connection));
   }
+  ++messagesSent_[reliable ? 0 : 1];
+  messageBytesSent_[reliable ? 0 : 1] += size;
   return Result<Done>::success();
 }
 
@@ -211,6 +213,10 @@ net::TransportStats EnetTransport::stats() const {
     s.datagramsReceived += link_->stats().datagramsReceived;
   }
   if (bridge_) s.datagramsRefused += bridge_->refusedDatagrams();
+  for (int c = 0; c < 2; ++c) {
+    s.messagesSent[c] = messagesSent_[c];
+    s.messageBytesSent[c] = messageBytesSent_[c];
+  }
   return s;
 }
 

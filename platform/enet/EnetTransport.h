@@ -89,6 +89,9 @@ class EnetTransport : public net::Transport {
   std::map<net::ConnectionId, ENetPeer*> peers_;
   net::ConnectionId nextConnection_ = 1;
   net::TransportStats finalStats_;
+  /// Messages and their bytes by channel, for stats().
+  std::uint64_t messagesSent_[2] = {0, 0};
+  std::uint64_t messageBytesSent_[2] = {0, 0};
 };
 
 }  // namespace openride::enet

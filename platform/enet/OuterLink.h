@@ -17,6 +17,8 @@ class OuterLink {
   virtual int receive(std::uint64_t& peer, std::uint8_t* buffer, std::size_t capacity) = 0;
   /// Keeps the link alive while idle (the relay frees silent bindings); called every poll.
   virtual void service() {}
+  /// Puts on the wire what send() queued, for a link that sends in batches.
+  virtual void flushSends() {}
   const net::TransportStats& stats() const { return stats_; }
 
  protected:

@@ -1,6 +1,14 @@
 #pragma once
-// A non-blocking UDP socket as the DatagramBridge's outer link.
+// A non-blocking UDP socket as the DatagramBridge's outer link. It reads and
+// writes in batches (one system call for many datagrams): receive() hands
+// out what one read brought in, and send() queues until flushSends(), which
+// the bridge calls at the end of every pump.
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
 #include <string>
+#include <vector>
 
 #include <enet/enet.h>
 
@@ -26,10 +34,33 @@ class UdpLink : public OuterLink {
 
   bool send(std::uint64_t peer, const std::uint8_t* data, std::size_t size) override;
   int receive(std::uint64_t& peer, std::uint8_t* buffer, std::size_t capacity) override;
+  void flushSends() override;
 
  private:
+  /// Datagrams one system call reads or writes at most.
+  static constexpr std::size_t kBatch = 32;
+  /// Largest datagram read (bytes); a longer one is dropped as the bridge would drop it.
+  static constexpr std::size_t kSlot = 4096;
+
+  void readBatch();
+
   ENetSocket socket_ = ENET_SOCKET_NULL;
   std::uint16_t boundPort_ = 0;
+
+  // Reading: what the last read brought, handed out one at a time.
+  std::vector<std::uint8_t> inSlots_ = std::vector<std::uint8_t>(kBatch * kSlot);
+  std::array<mmsghdr, kBatch> inHeaders_{};
+  std::array<iovec, kBatch> inVectors_{};
+  std::array<sockaddr_in, kBatch> inFrom_{};
+  std::size_t inCount_ = 0;
+  std::size_t inNext_ = 0;
+
+  // Writing: queued datagrams, their bytes one after the other.
+  std::vector<std::uint8_t> outBytes_;
+  std::vector<std::size_t> outSizes_;
+  std::vector<sockaddr_in> outTo_;
+  std::array<mmsghdr, kBatch> outHeaders_{};
+  std::array<iovec, kBatch> outVectors_{};
 };
 
 }  // namespace openride::enet

@@ -100,8 +100,13 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   }
   // Switched off, the batches are kept as they were but not drawn, so switching back costs nothing.
   static const std::vector<GlStaticBatches::Batch> kNoBatches;
-  std::vector<render::MeshRenderer*> moving = batching_ ? batches_.update(renderers) : renderers;
-  const std::vector<GlStaticBatches::Batch>& still = batching_ ? batches_.batches() : kNoBatches;
+  DrawList list{&kNoBatches, &kNoBatches, {}};
+  if (batching_) {
+    list.moving = &moving_.update(batches_.update(renderers));
+    list.still = &batches_.batches();
+  } else {
+    list.single = std::move(renderers);
+  }
   render::Light* sun = nullptr;
   std::vector<render::Light*> lamps;
   for (render::Light* l : engine.findAll<render::Light>()) {
@@ -142,7 +147,7 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.data());
-    drawShadowCasters(still, moving, stats);
+    drawShadowCasters(list, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
@@ -183,20 +188,21 @@ SceneStats GlSceneRenderer::draw(Engine& engine, render::Camera& camera, int wid
   glUniform1f(lit_.uniform("uFogEnd"), std::max(1.f, camera.farClip));
   const render::MaterialPtr& skyMat = settings.skybox();
   setColor3(lit_.uniform("uFogColor"), skyMat->colorProperty("_HorizonColor"));
-  drawLit(still, moving, stats);
+  drawLit(list, stats);
   glBindVertexArray(0);
   drawParticles(engine, viewProjection, ct.rotation(), stats);
   return stats;
 }
 
-void GlSceneRenderer::drawShadowCasters(const std::vector<GlStaticBatches::Batch>& still,
-                                        const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
-  for (const GlStaticBatches::Batch& b : still) {
-    if (!b.castShadows) continue;
-    drawBatch(b);
-    ++stats.drawCalls;
+void GlSceneRenderer::drawShadowCasters(const DrawList& list, SceneStats& stats) {
+  for (const auto* batches : {list.still, list.moving}) {
+    for (const GlStaticBatches::Batch& b : *batches) {
+      if (!b.castShadows) continue;
+      drawBatch(b);
+      ++stats.drawCalls;
+    }
   }
-  for (render::MeshRenderer* r : moving) {
+  for (render::MeshRenderer* r : list.single) {
     if (!r->castShadows) continue;
     GlMeshes::setSingleInstance({modelMatrix(*r), Color::white(), Color{}});
     const GlMeshBuffers& g = meshes_.get(*r->meshData());
@@ -206,20 +212,21 @@ void GlSceneRenderer::drawShadowCasters(const std::vector<GlStaticBatches::Batch
   }
 }
 
-void GlSceneRenderer::drawLit(const std::vector<GlStaticBatches::Batch>& still,
-                              const std::vector<render::MeshRenderer*>& moving, SceneStats& stats) {
+void GlSceneRenderer::drawLit(const DrawList& list, SceneStats& stats) {
   auto setSurface = [&](const std::string& texture, bool receiveShadows) {
     glUniform1i(lit_.uniform("uReceiveShadows"), receiveShadows ? 1 : 0);
     glUniform1i(lit_.uniform("uHasTexture"), texture.empty() ? 0 : 1);
     glBindTexture(GL_TEXTURE_2D, texture.empty() ? textures_.white() : textures_.file(texture));
   };
-  for (const GlStaticBatches::Batch& b : still) {
-    setSurface(b.texture, b.receiveShadows);
-    drawBatch(b);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(b.part.indexCount / 3) * b.instances;
+  for (const auto* batches : {list.still, list.moving}) {
+    for (const GlStaticBatches::Batch& b : *batches) {
+      setSurface(b.texture, b.receiveShadows);
+      drawBatch(b);
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(b.part.indexCount / 3) * b.instances;
+    }
   }
-  for (render::MeshRenderer* r : moving) {
+  for (render::MeshRenderer* r : list.single) {
     const Mat4 model = modelMatrix(*r);
     const render::Mesh& mesh = *r->meshData();
     glBindVertexArray(meshes_.get(mesh).vao);

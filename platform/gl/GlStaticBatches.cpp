@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <tuple>
 
 #include "core/render/MeshRenderer.h"
 #include "core/scene/Transform.h"
@@ -43,18 +41,6 @@ void addLook(Stamp& s, const render::MeshRenderer& r) {
 
 }  // namespace
 
-PartLook lookOfPart(const render::MeshRenderer& renderer, std::size_t part) {
-  const std::vector<render::MaterialPtr>& materials = renderer.materials();
-  render::MaterialPtr m = materials.empty() ? nullptr : materials[std::min(part, materials.size() - 1)];
-  if (!m) return {};
-  return {m->color(), m->emission(), m->texture()};
-}
-
-Mat4 modelMatrix(const render::MeshRenderer& renderer) {
-  const Transform& t = renderer.transform();
-  return Mat4::trs(t.position(), t.rotation(), t.worldScale());
-}
-
 GlStaticBatches::~GlStaticBatches() { releaseBatches(); }
 
 std::vector<render::MeshRenderer*> GlStaticBatches::update(const std::vector<render::MeshRenderer*>& renderers) {
@@ -88,29 +74,17 @@ std::vector<render::MeshRenderer*> GlStaticBatches::update(const std::vector<ren
 void GlStaticBatches::rebuild(const std::vector<render::MeshRenderer*>& still) {
   releaseBatches();
   ++rebuilds_;
-  using Key = std::tuple<const render::Mesh*, std::uint32_t, std::uint32_t, std::string, bool, bool>;
-  std::map<Key, std::vector<InstanceData>> groups;
-  for (render::MeshRenderer* r : still) {
-    const render::Mesh& mesh = *r->meshData();
-    const Mat4 model = modelMatrix(*r);
-    std::vector<render::SubMesh> parts = mesh.parts();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      PartLook look = lookOfPart(*r, i);
-      Key key{&mesh, parts[i].firstIndex, parts[i].indexCount, look.texture, r->castShadows, r->receiveShadows};
-      groups[key].push_back({model, look.color, look.emission});
-    }
-  }
-  for (auto& [key, instances] : groups) {
+  for (InstanceGroup& group : groupInstances(still)) {
     Batch b;
-    std::tie(b.mesh, b.part.firstIndex, b.part.indexCount, b.texture, b.castShadows, b.receiveShadows) = key;
-    b.instances = static_cast<GLsizei>(instances.size());
+    static_cast<InstanceLook&>(b) = std::move(static_cast<InstanceLook&>(group));
+    b.instances = static_cast<GLsizei>(group.instances.size());
     const GlMeshBuffers& g = meshes_.get(*b.mesh);
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.instanceBuffer);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(group.instances.size() * sizeof(InstanceData)),
+                 group.instances.data(), GL_STATIC_DRAW);
     GlMeshes::bindInstanceBuffer(b.instanceBuffer);
     GlMeshes::bindMeshAttributes(g);
     glBindVertexArray(0);

@@ -5,7 +5,7 @@
 // once, and rebuilt only when that set of objects or one of their materials
 // changes. Nothing has to be marked: an object whose transform, or a parent's,
 // changes after its first drawn frame leaves the batches for good and is drawn
-// on its own, as every moving thing is.
+// with the moving things (GlMovingBatches).
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/render/Mesh.h"
+#include "platform/gl/GlInstanceGroups.h"
 #include "platform/gl/GlMeshes.h"
 
 namespace openride::render {
@@ -22,26 +23,10 @@ class MeshRenderer;
 
 namespace openride::gl {
 
-/// How one part of a renderer's mesh looks: its material's colour, emission and picture.
-struct PartLook {
-  Color color = Color::white();
-  Color emission{0, 0, 0, 0};
-  std::string texture;  // empty for none
-};
-/// Part i takes material i; parts beyond the list take the last material, none is plain white.
-PartLook lookOfPart(const render::MeshRenderer& renderer, std::size_t part);
-/// The renderer's world matrix.
-Mat4 modelMatrix(const render::MeshRenderer& renderer);
-
 class GlStaticBatches {
  public:
   /// One instanced draw: every still copy of one mesh part with the same picture and shadow flags.
-  struct Batch {
-    const render::Mesh* mesh = nullptr;
-    render::SubMesh part;
-    std::string texture;
-    bool castShadows = true;
-    bool receiveShadows = true;
+  struct Batch : InstanceLook {
     GLuint vao = 0, instanceBuffer = 0;
     GLsizei instances = 0;
   };
@@ -52,7 +37,7 @@ class GlStaticBatches {
   GlStaticBatches& operator=(const GlStaticBatches&) = delete;
 
   /// Takes this frame's renderers (live, with a mesh), brings the batches up to date and
-  /// returns those left to draw one by one: the ones that have moved since they first showed.
+  /// returns the rest: the ones that have moved since they first showed, drawn as moving things.
   std::vector<render::MeshRenderer*> update(const std::vector<render::MeshRenderer*>& renderers);
   const std::vector<Batch>& batches() const { return batches_; }
   /// How many times the instance buffers were built, to see that a still scene builds them once.

@@ -234,4 +234,34 @@ void HttpServicesBackend::joinAllocation(const std::string& token, const std::st
                         Json{{"joinCode", joinCode}}.dump(), std::move(reply), allocationFromJson);
 }
 
+void HttpServicesBackend::requestAdvert(const std::string& token, const AdvertRequest& request,
+                                        BackendReply<AdvertFill> reply) {
+  const Json body = {{"unit", request.unit}, {"npa", request.nonPersonalised ? 1 : 0}};
+  call<AdvertFill>("adverts", "POST", "/v1/ads/request", request.nonPersonalised ? "" : token, body.dump(),
+                   std::move(reply), advertFillFromJson);
+}
+
+void HttpServicesBackend::reportAdvert(const std::string& unit, const std::string& creativeId,
+                                       AdvertEventKind kind, BackendReply<Done> reply) {
+  const Json body = {{"unit", unit}, {"creative", creativeId}, {"event", advertEventName(kind)}};
+  call<Done>("adverts", "POST", "/v1/ads/events", "", body.dump(), std::move(reply),
+             [](const Json&) { return Done{}; });
+}
+
+void HttpServicesBackend::advertPicture(const std::string& path, BackendReply<std::string> reply) {
+  // Only the services' own picture folder: a creative naming anything else is refused here.
+  static constexpr std::string_view kPictures = "/v1/ads/pictures/";
+  const std::string name = path.rfind(kPictures, 0) == 0 ? path.substr(kPictures.size()) : std::string();
+  if (name.empty() || name.find('/') != std::string::npos) {
+    reply(Result<std::string>::failure("adverts", "advert picture outside the services' pictures: " + path));
+    return;
+  }
+  enqueue([this, path = std::string(kPictures) + segment(name), reply = std::move(reply)](httplib::Client* client) {
+    Exchange e = exchange(client, "GET", path, "", "");
+    if (!e.failure.empty()) return reply(Result<std::string>(Error{"adverts", e.failure, 0}));
+    if (e.status != 200) return reply(Result<std::string>(errorFrom("adverts", e.status, e.body)));
+    reply(Result<std::string>(std::move(e.body)));
+  });
+}
+
 }  // namespace openride::services

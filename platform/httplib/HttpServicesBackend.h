@@ -61,6 +61,11 @@ class HttpServicesBackend final : public ServicesBackend {
                 BackendReply<std::string> reply) override;
   void joinAllocation(const std::string& token, const std::string& joinCode,
                       BackendReply<RelayAllocation> reply) override;
+  void requestAdvert(const std::string& token, const AdvertRequest& request,
+                     BackendReply<AdvertFill> reply) override;
+  void reportAdvert(const std::string& unit, const std::string& creativeId, AdvertEventKind kind,
+                    BackendReply<Done> reply) override;
+  void advertPicture(const std::string& path, BackendReply<std::string> reply) override;
 
  private:
   /// One HTTP exchange: the raw status and body, or a transport failure (status 0).

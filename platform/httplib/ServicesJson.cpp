@@ -196,4 +196,24 @@ Result<RelayAllocation> allocationFromJson(const Json& json) {
   return read.finish(std::move(allocation));
 }
 
+Result<AdvertFill> advertFillFromJson(const Json& j) {
+  ReplyReader read;
+  AdvertFill fill;
+  fill.filled = read.flag(j, "fill");
+  if (fill.filled && read.ok()) {
+    const Json& c = read.member(j, "creative");
+    if (read.ok()) {
+      AdvertCreative& out = fill.creative;
+      out.id = read.text(c, "id", "creative.");
+      out.kind = read.text(c, "kind", "creative.");
+      out.title = read.text(c, "title", "creative.");
+      out.picturePath = read.text(c, "picture", "creative.");
+      out.target = read.text(c, "target", "creative.");
+      out.seconds = static_cast<int>(read.whole(c, "seconds", 0, 600, "creative."));
+      out.valueMicros = read.whole(c, "valueMicros", 0, std::int64_t{1} << 50, "creative.");
+    }
+  }
+  return read.finish(std::move(fill));
+}
+
 }  // namespace openride::services

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/services/AdvertRecords.h"
 #include "core/services/LobbyQueryOptions.h"
 #include "core/services/LobbyRecords.h"
 #include "core/services/RelayAllocation.h"
@@ -49,6 +50,7 @@ class ReplyReader {
 
 /// A reply of the wrong shape is an error naming its first bad field.
 Result<Lobby> lobbyFromJson(const nlohmann::json& json);
+Result<AdvertFill> advertFillFromJson(const nlohmann::json& json);
 Result<LobbyQueryPage> pageFromJson(const nlohmann::json& json);
 Result<RelayAllocation> allocationFromJson(const nlohmann::json& json);
 

@@ -122,7 +122,7 @@ TEST_P(RidingMapTest, LoadsWithEveryFieldAndReferenceResolvedAndHoldsWhatTheCity
                               "DestroyThis", "Configabrir", "SwitchCamera", "StartStopSiren", "ActivateSetaEsquerda",
                               "ActivateSetaDireita", "ActivatePiscaAlerta", "Console/MessageSend", "Minimap/player"})
     object(std::string("ControllerCanvas/") + element);
-  for (const char* part : {"PoliceCar/RodaD", "PoliceCar/RodaT", "MinimapCamera", "SkyCycle/SkyManha",
+  for (const char* part : {"PoliceCar/Model/FrontWheels", "PoliceCar/Model/RearWheels", "MinimapCamera", "SkyCycle/SkyManha",
                            "SkyCycle/SkyTarde", "SkyCycle/SkyNoite"})
     object(part);
 

@@ -16,11 +16,8 @@
 extern char** environ;
 
 namespace openride::services::testing {
-namespace {
 
-pid_t spawn(const std::vector<std::string>& args, int stdoutFd, int stderrFd) {
-  std::vector<std::string> all{OPENRIDE_SERVICES_BIN};
-  all.insert(all.end(), args.begin(), args.end());
+pid_t spawnProgram(std::vector<std::string> all, int stdoutFd, int stderrFd) {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -32,6 +29,24 @@ pid_t spawn(const std::vector<std::string>& args, int stdoutFd, int stderrFd) {
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, int stdoutFd, int stderrFd) {
+  std::vector<std::string> all{OPENRIDE_SERVICES_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  return spawnProgram(std::move(all), stdoutFd, stderrFd);
+}
+
+/// The port after "NAME=HOST:" in the listening line; 0 when that half is off.
+std::uint16_t listedPort(const std::string& line, const std::string& name) {
+  const auto at = line.find(" " + name + "=");
+  if (at == std::string::npos) return 0;
+  const auto end = line.find_first_of(" \n", at + 1);
+  const std::string address = line.substr(at + name.size() + 2, end - at - name.size() - 2);
+  const auto colon = address.rfind(':');
+  return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1));
 }
 
 // Generous: a loaded two-core CI machine may take seconds to start a process.
@@ -51,11 +66,12 @@ int waitExit(pid_t pid, std::chrono::seconds timeout) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs, Addresses addresses) {
   const int logFd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int out[2];
   if (logFd < 0 || pipe(out) != 0) return;
-  std::vector<std::string> args{"--http", "127.0.0.1:0", "--relay", "127.0.0.1:0"};
+  std::vector<std::string> args;
+  if (addresses == Addresses::BothOnFreePorts) args = {"--http", "127.0.0.1:0", "--relay", "127.0.0.1:0"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   pid_ = spawn(args, out[1], logFd);
   close(out[1]);
@@ -72,11 +88,10 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
     text.append(buffer, static_cast<std::size_t>(n));
   }
   close(out[0]);
-  unsigned http = 0, relay = 0;
-  if (std::sscanf(text.c_str(), "openride-services listening http=127.0.0.1:%u relay=127.0.0.1:%u",
-                  &http, &relay) == 2) {
-    httpPort_ = static_cast<std::uint16_t>(http);
-    relayPort_ = static_cast<std::uint16_t>(relay);
+  if (text.rfind("openride-services listening ", 0) == 0) {
+    httpPort_ = listedPort(text, "http");
+    relayPort_ = listedPort(text, "relay");
+    started_ = httpPort_ != 0 || relayPort_ != 0;
   }
 }
 

@@ -64,7 +64,7 @@ TEST_F(MenuLayoutTest, EveryElementTheScriptsPressIsNamedInTheMenu) {
   open("1Menu", kScreens[0]);
   const char* paths[] = {
       "Canvas/Garage/MoveIndex:-1", "Canvas/Garage/MoveIndex:1", "Canvas/Garage/SelectBtn", "Canvas/Garage/PlayGame",
-      "Canvas/Garage/SubscribePanel0/UnlockMoto", "Canvas/Garage/SubscribePanel1/UnlockMoto",
+      "Canvas/Garage/SubscribePanel0/UnlockMoto", "Canvas/Garage/SubscribePanel0/LoadAD",
       "Canvas/NameSelect/name", "Canvas/NameSelect/SaveName", "Canvas/NameSelect/warning",
       "Canvas/Wallet/moneyChip/money", "Canvas/Wallet/diamantesChip/diamantes", "Canvas/errorBox/errorText",
       "Canvas/MultiplayerPanel/HostColumn/Host", "Canvas/MultiplayerPanel/HostColumn/Refresh",

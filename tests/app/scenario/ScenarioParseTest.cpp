@@ -15,7 +15,7 @@ namespace {
 ScenarioNames names() {
   ScenarioNames n;
   n.isKey = [](const std::string& k) { return k == "W" || k == "Space" || k == "R"; };
-  n.isComponent = [](const std::string& c) { return c == "fisicaBIKES" || c == "MotoCamera"; };
+  n.isComponent = [](const std::string& c) { return c == "fisicaBIKES" || c == "MotoCamera" || c == "AudioSource"; };
   return n;
 }
 
@@ -32,7 +32,7 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
   "seconds": 2, "frameDelta": 0.02, "every": 5,
   "prefs": {"jm": 0, "RenderDistance": 250.5, "playername": "Zé"},
   "watch": ["fisicaBIKES.engineSettings.currentGear", "MotoCamera.usedDistance",
-            "Object:Canvas/Shop.active"],
+            "Object:Canvas/Shop.active", "AudioSource:Moto/Siren.playing"],
   "watchPrefs": ["playername", "money"],
   "input": [
     {"at": 1.0, "release": "Throttle"},
@@ -58,11 +58,18 @@ TEST(ScenarioParse, ReadsEveryPartOfAGoodFile) {
   EXPECT_FLOAT_EQ(prefs["RenderDistance"].floatValue, 250.5f);
   EXPECT_EQ(prefs["playername"].type, ScenarioPref::Type::String);
   EXPECT_EQ(prefs["playername"].stringValue, "Zé");
-  ASSERT_EQ(s->watch.size(), 3u);
+  ASSERT_EQ(s->watch.size(), 4u);
   EXPECT_EQ(s->watch[2].name, "Object:Canvas/Shop.active");
   EXPECT_EQ(s->watch[2].line, 5);
   EXPECT_EQ(watchedObjectName(s->watch[2].name), "Canvas/Shop");
   EXPECT_EQ(watchedObjectName(s->watch[0].name), std::nullopt);
+  auto onObject = watchedComponentOnObject(s->watch[3].name);
+  ASSERT_TRUE(onObject.has_value());
+  EXPECT_EQ(onObject->type, "AudioSource");
+  EXPECT_EQ(onObject->object, "Moto/Siren");
+  EXPECT_EQ(onObject->field, "playing");
+  EXPECT_EQ(watchedComponentOnObject(s->watch[2].name), std::nullopt);
+  EXPECT_EQ(watchedComponentOnObject(s->watch[0].name), std::nullopt);
   EXPECT_EQ(s->watchPrefs, (std::vector<std::string>{"playername", "money"}));
   // Sorted by time, file order kept for equal times.
   ASSERT_EQ(s->input.size(), 5u);
@@ -163,7 +170,9 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
       {"{\"seconds\": 1,\n\"speed\": 3}", "ride.json:2: /speed: unknown key \"speed\""},
       {"{\"seconds\": 1,\n\"prefs\": {\n\"jm\": true}}", "ride.json:3: /prefs/jm: a preference is an int, a float or a text"},
       {"{\"seconds\": 1,\n\"prefs\": {\"big\":\n 9999999999}}", "ride.json:3: /prefs/big: an int preference must fit 32 bits"},
-      {"{\"seconds\": 1,\n\"watch\": [\n\"fisicaBIKES\"]}", "ride.json:3: /watch/0: expects \"Class.field\" or \"Object:NAME.active\", got \"fisicaBIKES\""},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"fisicaBIKES\"]}", "ride.json:3: /watch/0: expects \"Class.field\", \"Class:NAME.field\" or \"Object:NAME.active\", got \"fisicaBIKES\""},
+      {"{\"seconds\": 1,\n\"watch\": [\n\"AudioSource:Siren\"]}",
+       "ride.json:3: /watch/0: a component on an object is watched as \"Class:NAME.field\", got \"AudioSource:Siren\""},
       {"{\"seconds\": 1,\n\"watch\": [\n\"Object:Shop.shown\"]}",
        "ride.json:3: /watch/0: an object is watched as \"Object:NAME.active\", got \"Object:Shop.shown\""},
       {"{\"seconds\": 1,\n\"watchPrefs\": \"money\"}", "ride.json:2: /watchPrefs: expects a list of preference keys"},

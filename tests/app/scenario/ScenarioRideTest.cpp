@@ -79,6 +79,31 @@ TEST_F(ScenarioRideTest, ThrottleOnTheTrackRidesForwardAndReportsEveryNFrames) {
             held["watch"]["fisicaBIKES.customAccelerationAxis"].get<double>());
 }
 
+// The engine heard through the watches of sources by their objects' names: idle at rest, the accelerating
+// note climbing in pitch on the throttle, the limiter while the cut is held.
+TEST_F(ScenarioRideTest, TheEnginesSoundsAreWatchedByTheirObjects) {
+  std::vector<Json> lines;
+  std::string errors;
+  int rc = run(R"({"seconds": 4, "every": 60, "prefs": {"jm": 0},
+    "watch": ["AudioSource:Parado.playing", "AudioSource:Acelerando.playing", "AudioSource:Acelerando.pitch",
+              "AudioSource:Corte.playing"],
+    "input": [{"at": 1.2, "press": "Throttle"}, {"at": 3.1, "press": "RevCut"}]})",
+               lines, errors);
+  ASSERT_EQ(rc, 0) << errors;
+  EXPECT_EQ(errors, "");
+  ASSERT_EQ(lines.size(), 4u);
+  const Json& rest = lines[0]["watch"];     // t = 1 s
+  const Json& riding = lines[2]["watch"];   // t = 3 s
+  const Json& cutting = lines[3]["watch"];  // t = 4 s
+  EXPECT_EQ(rest["AudioSource:Parado.playing"], true);
+  EXPECT_EQ(rest["AudioSource:Acelerando.playing"], false);
+  EXPECT_EQ(riding["AudioSource:Acelerando.playing"], true);
+  EXPECT_EQ(riding["AudioSource:Parado.playing"], false);
+  EXPECT_GT(riding["AudioSource:Acelerando.pitch"].get<double>(), rest["AudioSource:Acelerando.pitch"].get<double>());
+  EXPECT_EQ(cutting["AudioSource:Corte.playing"], true);
+  EXPECT_EQ(cutting["AudioSource:Acelerando.playing"], false);
+}
+
 TEST_F(ScenarioRideTest, KeysAndTheJoystickReachTheBikeInJoystickMode) {
   std::vector<Json> lines;
   std::string errors;

@@ -9,6 +9,8 @@
 #include "core/gui/Image.h"
 #include "core/gui/Slider.h"
 #include "core/gui/Text.h"
+#include "core/gui/GuiSystem.h"
+#include "core/render/Camera.h"
 #include "core/reflect/ComponentRegistry.h"
 #include "core/reflect/SceneJson.h"
 #include "tests/core/gui/GuiScene.h"
@@ -146,6 +148,52 @@ TEST_F(DrawList, SceneFileBuildsACanvasWithAWiredButton) {
   EXPECT_EQ(logic->clicks, 1);
   tap({400, 300});  // the slider's middle
   EXPECT_NEAR(logic->volume, -40, 1e-3);
+}
+
+}  // namespace
+}  // namespace openride::testing
+
+namespace openride::testing {
+namespace {
+
+// A canvas in the world sits where the camera sees its object, shrinks with
+// the distance, and is left out behind the camera.
+class WorldCanvasTest : public GuiScene {};
+
+TEST_F(WorldCanvasTest, FollowsTheCamerasViewOfItsObject) {
+  SceneObject& eye = engine->createObject("Eye");
+  eye.setTag("MainCamera");
+  auto& camera = eye.addComponent<render::Camera>();
+  camera.fieldOfView = 90;  // tan(45°) = 1: at 10 m the screen's height spans 20 m
+  SceneObject& label = engine->createObject("Label");
+  auto& world = label.addComponent<gui::Canvas>();
+  world.worldSpace = true;
+  world.referenceResolution = {200, 50};
+  world.unitsPerMetre = 100;  // 2 m by 0.5 m
+  auto& text = label.addComponent<gui::Text>();
+
+  struct Case {
+    Vec3 at;
+    bool shown;
+    gui::Rect expected;  // pixels of the 800 x 600 screen, from its bottom-left corner
+  };
+  const Case cases[] = {
+      {{0, 0, 10}, true, {400 - 30, 300 - 7.5f, 60, 15}},       // 600 px / 20 m = 30 px per metre
+      {{0, 0, 20}, true, {400 - 15, 300 - 3.75f, 30, 7.5f}},    // twice as far, half the size
+      {{5, 2.5f, 10}, true, {550 - 30, 375 - 7.5f, 60, 15}},    // right of and above the middle
+      {{0, 0, -10}, false, {}},                                 // behind the camera
+  };
+  text.setText("12 m");
+  auto& gui = *gui::GuiSystem::find();
+  for (const Case& c : cases) {
+    label.transform().setPosition(c.at);
+    EXPECT_EQ(gui.draw().commands().empty(), !c.shown) << c.at;
+    if (!c.shown) continue;
+    EXPECT_NEAR(text.rect().x, c.expected.x, 0.01f) << c.at;
+    EXPECT_NEAR(text.rect().y, c.expected.y, 0.01f) << c.at;
+    EXPECT_NEAR(text.rect().width, c.expected.width, 0.01f) << c.at;
+    EXPECT_NEAR(text.rect().height, c.expected.height, 0.01f) << c.at;
+  }
 }
 
 }  // namespace

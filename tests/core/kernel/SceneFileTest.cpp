@@ -308,6 +308,26 @@ TEST_F(SceneFileTest, NestingPastTheLimitIsRefusedAtTheObjectThatGoesTooDeep) {
   }
 }
 
+// A copy refused for a bad reference is taken down inside its construction
+// batch; nothing of it may be created afterwards, or stay in the scene.
+TEST_F(SceneFileTest, ATemplateWithABrokenReferenceIsRefusedAndLeavesNothing) {
+  write("templates/broken.json", R"({"objects": [{"name": "Broken", "components": [
+      {"type": "Wheel"}, {"type": "Chassis", "fields": {"frontWheel": "Broken/Nowhere"}}],
+      "children": [{"name": "Part", "components": [{"type": "Wheel"}]}]}]})");
+  log::Capture logs;
+  const std::size_t before = engine.allComponents().size();
+  {
+    Engine::ConstructionBatch outer(engine);
+    auto made = instantiate("broken", {}, Quat::identity());
+    ASSERT_FALSE(made);
+    EXPECT_NE(made.error().message.find("\"Broken/Nowhere\" resolves to no object"), std::string::npos)
+        << made.error().message;
+  }
+  engine.runFrame(0.02f);
+  EXPECT_EQ(engine.allComponents().size(), before);
+  EXPECT_EQ(engine.findObject("Broken"), nullptr);
+}
+
 TEST_F(SceneFileTest, TemplateNamesStayInsideTheContentFolder) {
   auto made = instantiate("../scenes/list", {}, Quat::identity());
   ASSERT_FALSE(made);

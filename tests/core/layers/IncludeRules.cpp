@@ -50,6 +50,9 @@ const std::vector<Library> kLibraries = {
     // The services server signs its tokens with it.
     {"libsodium", {"sodium.h", "sodium/"}, {"platform/sodium/", "services/"}},
     {"SQLite", {"sqlite3.h"}, {"platform/sqlite/", "services/"}},
+    // A fleet's shared store and shared state, each in its own folder of the server.
+    {"libpq", {"libpq-fe.h", "libpq/", "postgresql/"}, {"services/postgres/"}},
+    {"hiredis", {"hiredis/", "hiredis.h"}, {"services/redis/"}},
     {"SDL", {"SDL2/", "SDL.h"}, {"platform/sdl/"}},
     {"OpenGL", {"epoxy/", "GL/"}, {"platform/gl/"}},
     {"stb", {"stb/", "stb_"}, {"platform/gl/"}},
@@ -77,6 +80,10 @@ struct PrivateHeader {
 const std::vector<PrivateHeader> kPrivateHeaders = {
     {"core/reflect/SceneJson.h", {"core/reflect/*.cpp", "app/", "tests/", "bench/"},
      "scene files are JSON inside core/reflect only"},
+    // The placements know adverts only as the advertising interface, so the
+    // house adverts can be swapped without touching a line of game code.
+    {"core/services/AdvertClient.h", {"core/services/", "platform/houseads/", "app/", "tests/", "bench/"},
+     "the game reaches adverts only through core/ads"},
 };
 
 const std::set<std::string, std::less<>> kStandardHeaders = {

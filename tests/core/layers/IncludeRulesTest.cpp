@@ -37,6 +37,15 @@ TEST(IncludeRulesTest, ForbiddenDirectionsAreNamedWithTheirRule) {
        "game/ may not include <nlohmann/json.hpp> (nlohmann-json is included only in core/reflect/*.cpp"},
       {"game/controls/KeyBinding.h", "#include \"core/reflect/SceneJson.h\"",
        "game/ may not include core/reflect/SceneJson.h (scene files are JSON inside core/reflect only"},
+      // Adverts: the placements see the advertising interface, the house adverts the services client.
+      {"game/ads/Banner.cpp", "#include \"core/ads/AdvertLayer.h\"", ""},
+      {"game/ads/Banner.cpp", "#include \"platform/houseads/HouseAdsLayer.h\"",
+       "game/ may not include platform/houseads/HouseAdsLayer.h"},
+      {"game/ads/Rewarded.cpp", "#include \"core/services/AdvertClient.h\"",
+       "(the game reaches adverts only through core/ads: only core/services/"},
+      {"platform/houseads/HouseAdsLink.h", "#include \"core/services/AdvertClient.h\"", ""},
+      {"platform/houseads/HouseAdsLink.cpp", "#include <httplib.h>",
+       "(cpp-httplib is included only in platform/httplib/)"},
       // core/ sees core/ and the standard library; JSON only in reflect's sources.
       {"core/net/NetManager.cpp", "#include <vector>", ""},
       {"core/net/NetManager.cpp", "#include \"game/bike/fisicaBIKES.h\"",

@@ -25,22 +25,26 @@ TEST(MessageCodec, EveryKindRoundTripsAsTheSameBytesPeersSend) {
   SpawnMessage level = spawn();
   level.rotation = Quat{0, 0, 0, 1};
   // The bytes of each kind as every released peer writes them: a change here
-  // breaks joining across versions unless kProtocolVersion changes too.
+  // breaks joining across versions unless kProtocolVersion changes too (it
+  // went to 2 when a tick's values began to travel in one batch).
   struct Case {
     NetMessage message;
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {WelcomeMessage{7}, {1, 1, 7}},
+      {WelcomeMessage{7}, {2, 1, 7}},
       {level,
-       {1, 2, 42, 4, 'B', 'i', 'k', 'e', 3, 1,              // object, template, owner, flags (player object)
+       {2, 2, 42, 4, 'B', 'i', 'k', 'e', 3, 1,              // object, template, owner, flags (player object)
         0, 0, 128, 63, 0, 0, 0, 64, 0, 0, 64, 64,           // position 1, 2, 3
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63,  // rotation x, y, z, w
         2, 0, 0, 1, 1, 1, 4, 6, 5, 'G', 'u', 'e', 's', 't'}},
-      {DespawnMessage{9}, {1, 3, 9}},
-      {ValuesMessage{300, {{2, 1, {0, 0, 128, 63}}}}, {1, 4, 172, 2, 1, 2, 1, 4, 0, 0, 128, 63}},
-      {RequestMessage{5, 1, 3411413528u, {2, 10, 2}}, {1, 5, 5, 1, 24, 10, 86, 203, 3, 2, 10, 2}},
-      {OwnershipMessage{5, 4}, {1, 6, 5, 4}},
+      {DespawnMessage{9}, {2, 3, 9}},
+      {ValuesMessage{300, {{2, 1, {0, 0, 128, 63}}}}, {2, 4, 172, 2, 1, 2, 1, 4, 0, 0, 128, 63}},
+      // Two objects' values, each as a Values body; an object with no entries still names itself.
+      {ValueBatchMessage{{{300, {{2, 1, {0, 0, 128, 63}}}}, {5, {}}}},
+       {2, 7, 2, 172, 2, 1, 2, 1, 4, 0, 0, 128, 63, 5, 0}},
+      {RequestMessage{5, 1, 3411413528u, {2, 10, 2}}, {2, 5, 5, 1, 24, 10, 86, 203, 3, 2, 10, 2}},
+      {OwnershipMessage{5, 4}, {2, 6, 5, 4}},
   };
   for (const Case& c : cases) {
     const char* kind = kindName(kindOf(c.message));
@@ -58,7 +62,7 @@ TEST(MessageCodec, EveryKindRoundTripsAsTheSameBytesPeersSend) {
 TEST(MessageCodec, RefusesMalformedInputWithAReason) {
   const auto good = MessageCodec::encode(spawn());
   auto withVersion = good;
-  withVersion[0] = 2;
+  withVersion[0] = 1;
   auto unknownKind = good;
   unknownKind[1] = 99;
   auto trailing = good;
@@ -69,6 +73,17 @@ TEST(MessageCodec, RefusesMalformedInputWithAReason) {
   hugeCount.writeU8(static_cast<std::uint8_t>(MessageKind::Values));
   hugeCount.writeVarUInt(1);
   hugeCount.writeVarUInt(1'000'000'000);
+  ByteWriter hugeBatch;
+  hugeBatch.writeU8(kProtocolVersion);
+  hugeBatch.writeU8(static_cast<std::uint8_t>(MessageKind::ValueBatch));
+  hugeBatch.writeVarUInt(100);
+  hugeBatch.writeVarUInt(1);
+  ByteWriter batchOfBadValues;
+  batchOfBadValues.writeU8(kProtocolVersion);
+  batchOfBadValues.writeU8(static_cast<std::uint8_t>(MessageKind::ValueBatch));
+  batchOfBadValues.writeVarUInt(1);
+  batchOfBadValues.writeVarUInt(7);
+  batchOfBadValues.writeVarUInt(1'000'000'000);
   ByteWriter longName;
   longName.writeU8(kProtocolVersion);
   longName.writeU8(static_cast<std::uint8_t>(MessageKind::Spawn));
@@ -87,11 +102,13 @@ TEST(MessageCodec, RefusesMalformedInputWithAReason) {
   };
   const Case cases[] = {
       {"empty", {}, "too short"},
-      {"other protocol version", withVersion, "protocol version 2"},
+      {"other protocol version", withVersion, "protocol version 1"},
       {"unknown kind", unknownKind, "unknown message kind 99"},
       {"trailing bytes", trailing, "trail"},
       {"truncated", truncated, "truncated"},
       {"a count that cannot fit", hugeCount.take(), "too many value entries"},
+      {"a batch of more objects than it has bytes", hugeBatch.take(), "too many objects in a value batch"},
+      {"a batched object's count that cannot fit", batchOfBadValues.take(), "too many value entries"},
       {"a template name over the limit", longName.take(), "truncated or has a bad field"},
       {"over the size limit", oversized, "too long"},
       {"a pose at infinity", MessageCodec::encode(nanSpawn), "not finite"},

@@ -65,6 +65,13 @@ TEST(NetValueTypes, EveryRegisteredTypeRoundTrips) {
   s.rotation = Quat::euler(10, 20, 30);
   s.scale = {2, 2, 2};
   EXPECT_TRUE(roundTrip(s).sameAs(s));
+  // A bike at unit scale: the scale is one byte on the wire and comes back exactly 1.
+  s.scale = {1, 1, 1};
+  ByteWriter unit;
+  s.serialize(unit);
+  EXPECT_EQ(unit.size(), 12u + 16u + 1u);
+  const NetTransformState back = roundTrip(s);
+  EXPECT_EQ(back.scale, (Vec3{1, 1, 1}));
 }
 
 TEST(NetValueTypes, FixedTextsCutAfterTheLastWholeCharacter) {
@@ -134,7 +141,7 @@ TEST(NetValueTypes, EqualityRules) {
   EXPECT_FALSE(NetValueTraits<NetTransformState>::equal(a, b));
 }
 
-TEST(NetValueTypes, ABoolOtherThanZeroOrOneAndNonFinitePosesAreRefused) {
+TEST(NetValueTypes, ABoolOtherThanZeroOrOneNonFinitePosesAndUnknownScaleFlagsAreRefused) {
   const std::vector<std::uint8_t> two{2};
   ByteReader r(two);
   bool b = false;
@@ -147,6 +154,14 @@ TEST(NetValueTypes, ABoolOtherThanZeroOrOneAndNonFinitePosesAreRefused) {
   ByteReader r2(w.bytes());
   NetTransformState out;
   EXPECT_FALSE(out.deserialize(r2));
+
+  // A scale flag other than 0 or 1.
+  ByteWriter w3;
+  NetTransformState{}.serialize(w3);
+  std::vector<std::uint8_t> badFlag = w3.bytes();
+  badFlag.back() = 2;
+  ByteReader r3(badFlag);
+  EXPECT_FALSE(out.deserialize(r3));
 }
 
 }  // namespace

@@ -85,24 +85,29 @@ TEST_F(Suspension, TravelEitherWayIsReplicatedWithoutASign) {
 TEST_F(Suspension, TheDrawnSpringShortensOnlyInsideTheSwingarmsWorkingRange) {
   SuspensaodaBIKES& s = bikeWithSuspension(true);
   ASSERT_TRUE(s.spring);
+  Transform& bike = s.Controladordamoto->transform();
   Transform& arm = s.rSuspension->transform();
   Transform& spring = s.spring->transform();
   const Vec3 rest = s.initialSpringScale;
+  // The angle is the swingarm's in the world: the bike's pitch counts as the arm's own swing does.
   struct Case {
-    float pitch;
+    float armPitch, bikePitch;
     bool touched;
     float expectedY;
-  } cases[] = {{10, true, rest.y - 0.5f}, {5, true, rest.y - 0.25f}, {0, false, 0}, {20, false, 0}, {25, false, 0}, {-5, false, 0}};
+  } cases[] = {{10, 0, true, rest.y - 0.5f}, {5, 0, true, rest.y - 0.25f}, {0, 10, true, rest.y - 0.5f},
+               {4, 4, true, rest.y - 0.4f},  {0, 0, false, 0},            {20, 0, false, 0},
+               {25, 0, false, 0},            {-5, 0, false, 0},           {10, -15, false, 0}};
   for (const Case& c : cases) {
     const Vec3 marker{7, 7, 7};
     spring.setLocalScale(marker);
-    arm.setLocalRotation(Quat::euler(c.pitch, 0, 0));
+    bike.setRotation(Quat::euler(c.bikePitch, 0, 0));
+    arm.setLocalRotation(Quat::euler(c.armPitch, 0, 0));
     s.onUpdate();
     if (c.touched) {
-      EXPECT_NEAR(spring.localScale().y, c.expectedY, 1e-3f) << c.pitch;
+      EXPECT_NEAR(spring.localScale().y, c.expectedY, 1e-3f) << c.armPitch << " on a bike at " << c.bikePitch;
       EXPECT_FLOAT_EQ(spring.localScale().x, rest.x);
     } else {
-      EXPECT_EQ(spring.localScale(), marker) << c.pitch;
+      EXPECT_EQ(spring.localScale(), marker) << c.armPitch << " on a bike at " << c.bikePitch;
     }
   }
 }

@@ -1,6 +1,7 @@
 // The garage carousel on a small scene of its own: four bikes (bikes 2 and 3
 // locked behind panels 0 and 1), the select button and the scene list that
-// play loads from, on the headless platform that records opened pages.
+// play loads from, on the headless platform that records opened pages, with
+// the real preferences in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,8 @@
 #include "game/economy/Link.h"
 #include "game/economy/SelectMoto.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::economy {
 namespace {
@@ -26,12 +29,13 @@ constexpr float kFrame = 1.0f / 60;
 class SelectMotoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Preferences::install(nullptr);
+    previousStore = Preferences::install(SqlitePreferenceStore::open(folder.path()));
     platform = installHeadless(engine);
     engine.scenes().add("Garage", [](Scene&) { return true; });
     engine.scenes().add("CytyPlay", [](Scene&) { return true; });
     ASSERT_TRUE(engine.scenes().loadNow("Garage"));
   }
+  void TearDown() override { Preferences::install(std::move(previousStore)); }
 
   /// The carousel with `locked` giving each bike's needToUnlock, started (one frame run).
   SelectMoto& carousel(std::vector<bool> locked = {false, false, true, true}) {
@@ -69,6 +73,8 @@ class SelectMotoTest : public ::testing::Test {
     return s;
   }
 
+  test::TempFolder folder{"garage"};
+  std::unique_ptr<prefs::PreferenceStore> previousStore;
   Engine engine;
   std::unique_ptr<HeadlessPlatform> platform;
   std::vector<SceneObject*> models;
@@ -106,7 +112,7 @@ TEST_F(SelectMotoTest, MovesNeverWrapAndEveryMoveStoresThePosition) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Preferences::install(nullptr);
+    Preferences::deleteAll();
     Preferences::setInt("Selected", k.start);
     models.clear();
     panels.clear();
@@ -136,6 +142,23 @@ TEST_F(SelectMotoTest, ALockedBikeShowsItsPanelAndCannotBeSelected) {
   c.MoveIndex(-2);
   EXPECT_EQ(shownPanels(), "00");
   EXPECT_TRUE(selectButton->enabled());
+}
+
+TEST_F(SelectMotoTest, ALockedBikeIsNeverTheRiddenOneAndADamagedUnlockFlagUnlocksNothing) {
+  Preferences::setString("bikeUnlocked3", "1");  // a damaged store: text where the flag goes
+  SelectMoto& c = carousel();
+  c.MoveIndex(1);
+  c.MotoSelect();
+  c.MoveIndex(2);
+  c.MotoSelect();  // a locked bike, reached by a call rather than the disabled button
+  EXPECT_EQ(Preferences::getInt("IdBike", -1), 1);
+  EXPECT_FALSE(c.bikes[3].isUnlocked);
+  EXPECT_EQ(shownPanels(), "01");
+  EXPECT_FALSE(selectButton->enabled());
+  // Only after it is unlocked does it become the ridden bike.
+  c.liberamoto();
+  c.MotoSelect();
+  EXPECT_EQ(Preferences::getInt("IdBike", -1), 3);
 }
 
 TEST_F(SelectMotoTest, UnlockingThroughAPanelStoresTheFlagEnablesSelectAndOpensThePage) {
@@ -200,7 +223,7 @@ TEST_F(SelectMotoTest, TheRidingSceneShowsTheStoredBikeOrTheFirst) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Preferences::install(nullptr);
+    Preferences::deleteAll();
     if (k.stored >= 0) Preferences::setInt("IdBike", k.stored);
     SceneObject& root = engine.createObject("Riding");
     auto& display = root.addComponent<CarregarMoto>();

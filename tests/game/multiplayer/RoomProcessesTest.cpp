@@ -27,6 +27,9 @@ const std::string kHostClosed = "O Host fechou o servidor.";
 const std::string kJoinFailure =
     "Não foi possivel se conectar, Talvez o Host tenha fechado o servidor ou o servidor está cheio. \nError message: ";
 
+/// What the menu's wallet watches: the failure it showed the player.
+const char* const kShownError = "DinheiroCarteira.shownError";
+
 std::string address(const ServerProcess& server) { return "127.0.0.1:" + std::to_string(server.httpPort()); }
 
 /// The identifier of the lobby named `name`, once the services list it (empty after `seconds`).
@@ -46,7 +49,7 @@ Json hostScript(double seconds, const std::string& lobbyName) {
   return {{"seconds", seconds}, {"every", 30}, {"realtime", true},
           {"prefs", {{"Mode", 0}, {"LobbyName", lobbyName}, {"LobbyMaxPlayers", 4}, {"playername", "Hosty"},
                      {"jm", 0}}},
-          {"watchPrefs", {"error"}},
+          {"watchPrefs", {"error"}}, {"watch", {kShownError}},
           {"input", {{{"at", 4.0}, {"press", "Throttle"}}, {{"at", 8.0}, {"release", "Throttle"}},
                      {{"at", 7.0}, {"type", "ola do host"}, {"into", "Message"}},
                      {{"at", 7.5}, {"click", "MessageSend"}}}}};
@@ -55,7 +58,7 @@ Json hostScript(double seconds, const std::string& lobbyName) {
 Json clientScript(double seconds, const std::string& lobbyId) {
   return {{"seconds", seconds}, {"every", 30}, {"realtime", true},
           {"prefs", {{"Mode", 1}, {"ID", lobbyId}, {"playername", "Clienta"}, {"jm", 0}}},
-          {"watchPrefs", {"error"}},
+          {"watchPrefs", {"error"}}, {"watch", {kShownError}},
           {"input", {{{"at", 4.0}, {"press", "Throttle"}}, {{"at", 8.0}, {"release", "Throttle"}},
                      {{"at", 8.5}, {"type", "oi do cliente"}, {"into", "Message"}},
                      {{"at", 9.0}, {"click", "MessageSend"}}}}};
@@ -86,9 +89,19 @@ bool consoleHas(const std::vector<Json>& lines, const std::string& text) {
   return false;
 }
 
+/// The failure text of a line: still stored under "error", or, once back in the
+/// menu whose wallet shows it and clears the key, the text the wallet showed.
+std::string errorOf(const Json& line) {
+  if (line.contains("prefs") && line["prefs"]["error"].is_string() &&
+      !line["prefs"]["error"].get<std::string>().empty())
+    return line["prefs"]["error"];
+  if (line.contains("watch") && line["watch"][kShownError].is_string()) return line["watch"][kShownError];
+  return {};
+}
+
 std::optional<double> firstErrorTime(const std::vector<Json>& lines, const std::string& text) {
   for (const Json& l : lines)
-    if (l.contains("prefs") && l["prefs"]["error"] == text) return l["t"].get<double>();
+    if (errorOf(l) == text) return l["t"].get<double>();
   return std::nullopt;
 }
 
@@ -172,7 +185,7 @@ TEST(Room, AJoinToALobbyThatIsNotThereStoresTheJoinFailure) {
   EXPECT_EQ(client.wait(30), 0) << client.log();
   const std::vector<Json> lines = client.lines();
   ASSERT_FALSE(lines.empty());
-  const std::string error = lines.back()["prefs"]["error"].is_string() ? lines.back()["prefs"]["error"] : "";
+  const std::string error = errorOf(lines.back());
   EXPECT_EQ(error.rfind(kJoinFailure, 0), 0u) << error;
   EXPECT_GT(error.size(), kJoinFailure.size()) << "the service's own message follows";
   EXPECT_TRUE(trackOf(lines, "Clienta", true).empty()) << "no room, no bike";

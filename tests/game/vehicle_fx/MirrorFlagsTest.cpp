@@ -8,7 +8,10 @@
 #include "core/net/NetManager.h"
 #include "core/net/NetObject.h"
 #include "core/prefs/Preferences.h"
+#include "game/controls/MobileButtonHandler.h"
+#include "game/vehicle_fx/AudioSystem.h"
 #include "game/vehicle_fx/SirenSystem.h"
+#include "game/vehicle_fx/corteEscapamento.h"
 #include "tests/game/bike/LoopbackPeers.h"
 #include "tests/game/vehicle_fx/LampProbe.h"
 
@@ -88,6 +91,35 @@ TEST(MirrorFlags, AClientsCopyFlashesTheSignalsAndBrakeLightTheHostSets) {
   ASSERT_TRUE(runUntil(host, client, [&] { return !copySiren.sirenActive.value(); }));
   EXPECT_EQ(copySounding(), 0);
   EXPECT_FALSE(copySirenLit());
+}
+
+// The engine's voice: the rider's cut held on the host is heard on the client's copy, whose exhaust heats
+// from the same replicated flag.
+TEST(MirrorFlags, AClientsCopyHearsTheCutAndItsExhaustHeats) {
+  prefs::Preferences::install(nullptr);
+  Peer host;
+  Peer client;
+  ASSERT_TRUE(connect(host, client));
+  host.world.engine.makeCurrent();
+  auto& cut = host.world.engine.createObject(AudioSystem::kCutButton).addComponent<controls::MobileButtonHandler>();
+  cut.direction = 1;
+  ASSERT_TRUE(spawnMoto(host, client));
+  auto soundsOf = [](Peer& p) { return p.world.engine.findFirst<AudioSystem>(); };
+  ASSERT_TRUE(runUntil(host, client, [&] { return soundsOf(client) && soundsOf(client)->started(); }));
+  AudioSystem& copy = *soundsOf(client);
+  ASSERT_FALSE(copy.isOwner());
+  EXPECT_EQ(copy.corteBtn.get(), nullptr) << "a copy takes no screen buttons";
+
+  host.world.engine.makeCurrent();
+  cut.OnPointerDown();
+  ASSERT_TRUE(runUntil(host, client, [&] { return copy.corte->isPlaying(); })) << "the copy never heard the cut";
+  auto* exhaust = copy.object().componentInSubtree<corteEscapamento>();
+  ASSERT_NE(exhaust, nullptr);
+  EXPECT_TRUE(runUntil(host, client, [&] { return exhaust->particle->isActiveOwn(); }, 7.0))
+      << "the copy's exhaust never smoked";
+  host.world.engine.makeCurrent();
+  cut.OnPointerUp();
+  EXPECT_TRUE(runUntil(host, client, [&] { return !copy.corte->isPlaying() && !exhaust->particle->isActiveOwn(); }));
 }
 
 }  // namespace

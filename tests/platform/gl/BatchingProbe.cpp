@@ -1,5 +1,6 @@
-// Draws a yard of 500 still boxes in two shared materials with the still-object
-// batches on and then off, after each change a game makes to such a scene, and
+// Draws a yard of 500 boxes in two shared materials with the batches on and
+// then off, after each change a game makes to such a scene (the last one sets
+// every box moving), and
 // prints one line per step: what each path drew and how far the two pictures
 // are apart. The batching test runs it under a virtual display.
 //   batching_probe
@@ -136,7 +137,16 @@ int main() {
   compare("recoloured", *window, last);
 
   engine.destroy(*yard.boxes[12]);
+  yard.boxes.erase(yard.boxes.begin() + 12);
   engine.runFrame(o.fixedDelta);
   compare("destroyed", *window, last);
+
+  // Every box drifts a little each frame, as a crowd of bikes does: none is still any more.
+  for (int frame = 0; frame < 2; ++frame) {
+    for (SceneObject* box : yard.boxes) box->transform().setPosition(box->transform().position() + Vec3{0.05f, 0, 0.03f});
+    engine.runFrame(o.fixedDelta);
+    window->renderer().renderFrame(window->drawableWidth(), window->drawableHeight());
+  }
+  compare("all_moving", *window, last);
   return 0;
 }

@@ -1,7 +1,7 @@
-// Still boxes sharing a mesh and two materials draw in a handful of instanced
+// Boxes sharing a mesh and two materials draw in a handful of instanced
 // calls, and the picture is the one every box drawn on its own gives: for a
-// still yard, after a box moves, after a shared material changes colour and
-// after a box is destroyed.
+// still yard, after a box moves, after a shared material changes colour,
+// after a box is destroyed, and with every box moving.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -38,10 +38,11 @@ TEST(StaticBatching, DrawsTheYardInAFewCallsWithTheSamePixelsAsOneCallPerBox) {
   constexpr int kPixels = 640 * 360;
   struct Case {
     const char* step;
-    int maxBatchedCalls;  // shadow and lit pass: the ground, the boxes (colour is per instance), a moved box alone
+    int maxBatchedCalls;  // shadow and lit pass: the ground, the still boxes (colour is per instance), the moving ones
     int minChanged;       // pixels that must differ from the step before: the change shows
   };
-  const Case cases[] = {{"still", 4, 0}, {"moved", 6, 200}, {"recoloured", 6, 10000}, {"destroyed", 6, 50}};
+  const Case cases[] = {
+      {"still", 4, 0}, {"moved", 6, 200}, {"recoloured", 6, 10000}, {"destroyed", 6, 50}, {"all_moving", 4, 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     auto it = steps.find(c.step);
