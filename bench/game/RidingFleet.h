@@ -1,7 +1,7 @@
 #pragma once
 // Motos from their template on flat ground, in rows 4 m apart, riding side by
 // side in gentle curves, one physics step (0.02 s) per frame: the world the
-// game's riding benchmarks time.
+// rider's benchmark times.
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -36,7 +36,10 @@ struct RidingFleet {
     ground.addComponent<physics::BoxCollider>().size = {4000, 1, 4000};
     for (int i = 0; i < count; ++i) {
       const Vec3 at{static_cast<float>(i % perRow) * 4.0f, 0.33f, static_cast<float>(i / perRow) * 6.0f};
-      bikes.push_back(instantiate("moto", at, Quat::identity()).value()->component<bike::fisicaBIKES>());
+      SceneObject* o = instantiate("moto", at, Quat::identity()).value();
+      // The benchmark holds the axes itself; the touch controls would write them back to rest.
+      if (Transform* controls = o->transform().find("Controls")) engine.destroy(controls->object());
+      bikes.push_back(o->component<bike::fisicaBIKES>());
     }
     engine.runFrames(25, kStep);  // set-up and settling
     for (bike::fisicaBIKES* b : bikes) {

@@ -154,7 +154,6 @@ void Engine::registerComponent(Component& c) {
   unstarted_.push_back(&c);
   for (auto& list : passes_) list.push_back(&c);
   index_.add(c);
-  ++componentsRegistered_;
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
     deferred_.push_back(&c);

@@ -16,7 +16,11 @@ void TrocarCamera::onCreate() {
 
 void TrocarCamera::onStart() {
   camera1 = Ref<render::Camera>(render::Camera::main());
-  if (camera1) camera1->object().setActive(true);
+  // Another rider's bike joining the room must not turn the local rider's
+  // view back to the chase camera: only the rider's own bike shows it.
+  bike::fisicaBIKES* own = nullptr;
+  if (Transform* parent = transform().parent()) own = parent->object().component<bike::fisicaBIKES>();
+  if (camera1 && (!own || own->isOwner())) camera1->object().setActive(true);
   if (camera2) camera2->object().setActive(false);
   mt = bike::fisicaBIKES::Owner;
 }
