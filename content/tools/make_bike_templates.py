@@ -27,8 +27,8 @@ sys.path.insert(0, HERE)
 
 import bike_models  # noqa: E402
 import engine_voice  # noqa: E402
-import rider_on_bike  # noqa: E402
 import rider_outfits  # noqa: E402
+import rider_on_bike  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
 import workshop_kit  # noqa: E402

@@ -283,18 +283,6 @@ def rider_screen(minimap_view, networked=False):
         "children": children}
 
 
-# The trick choice: (bound trick index, caption); -1 is no trick. The indices
-# are those of the bikes' trick lists (content/tools/rider_on_bike.py).
-TRICK_CHOICES = [(-1, "SEM"), (0, "UMA MAO"), (1, "PE")]
-
-
-def trick_buttons(canvas):
-    """One button per trick, named SelectTrick:<index>, in a row below the top buttons and clear of the minimap."""
-    return [_button("SelectTrick:%d" % index, caption, (1, 1), (-290 - 110 * k, -100), (100, 50), (1, 1, 1, 0.45),
-                    font=18, on_click=[(canvas, "ChangeTrick", "SelectTrick", index)])
-            for k, (index, caption) in enumerate(TRICK_CHOICES)]
-
-
 WORKSHOP = "OficinaSystem"
 WORKSHOP_CANVAS = "OficinaCanvas"
 
@@ -368,6 +356,18 @@ def workshop_screen():
                             "target": WORKSHOP_CANVAS + "/ColorSelector/Slot",
                             "component": "OficinaDropdownController", "op": "SelectMaterial"}]}},
                         {"type": "OficinaDropdownController"}]}]}]}
+
+
+# The trick choice: (bound trick index, caption); -1 is no trick. The indices
+# are those of the bikes' trick lists (content/tools/rider_on_bike.py).
+TRICK_CHOICES = [(-1, "SEM"), (0, "UMA MAO"), (1, "PE")]
+
+
+def trick_buttons(canvas):
+    """One button per trick, named SelectTrick:<index>, in a row below the top buttons and clear of the minimap."""
+    return [_button("SelectTrick:%d" % index, caption, (1, 1), (-290 - 110 * k, -100), (100, 50), (1, 1, 1, 0.45),
+                    font=18, on_click=[(canvas, "ChangeTrick", "SelectTrick", index)])
+            for k, (index, caption) in enumerate(TRICK_CHOICES)]
 
 
 def loading_screen():

@@ -134,6 +134,7 @@ void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
   unstarted_.push_back(&c);
   index_.add(c);
+  ++componentsRegistered_;
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
     deferred_.push_back(&c);

@@ -2,6 +2,7 @@
 // Runs frames in the fixed frame order and owns the scenes, the clocks, the
 // routines and the registered platform stages. Tests drive it with an exact
 // frame delta; the app drives it with the wall clock.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,9 @@ class Engine {
   /// what an object's destruction would start then has somewhere else to go already.
   bool unloadingScene() const { return unloading_; }
   const std::vector<Component*>& allComponents() const { return components_; }
+  /// Components registered since the engine began: a cache of "all components
+  /// of a kind" holds while it is unchanged (destroyed ones test as absent).
+  std::uint64_t componentsRegistered() const { return componentsRegistered_; }
   std::unique_ptr<Scene> replaceActiveScene(std::string name, int buildIndex);
 
  private:
@@ -135,6 +139,7 @@ class Engine {
   std::shared_ptr<MainThreadQueue> completions_;
   std::vector<Component*> components_;  // creation order: the order of every per-frame call
   mutable ComponentIndex index_{components_};  // the same components by the types searched for; lists made when first asked
+  std::uint64_t componentsRegistered_ = 0;
   std::vector<Component*> deferred_;    // waiting for the open batch to close
   std::vector<Component*> unstarted_;   // not started yet, in creation order: what onStart passes look at
   int batchDepth_ = 0;
