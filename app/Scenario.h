@@ -28,6 +28,7 @@ struct ScenarioInput {
   float scroll = 0;     // vertical position, 0 at the content's bottom to 1 at its top (scroll)
   Vec3 position;        // where the local bike is put (place), metres
   float yaw = 0;        // its heading there (place), degrees about the vertical
+  float pitch = 0;      // its nose-down tilt there (place), degrees about its side axis
   int line = 0;         // where the file gives it, for messages
 };
 

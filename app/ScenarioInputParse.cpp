@@ -86,14 +86,15 @@ bool readAction(const Json& e, const std::string& p, const Action& action, Scena
       return true;
     }
     case ScenarioInput::Kind::Place: {
-      bool ok = v.is_array() && v.size() == 4;
-      for (std::size_t i = 0; ok && i < 4; ++i) ok = v[i].is_number() && std::isfinite(v[i].get<double>());
+      bool ok = v.is_array() && (v.size() == 4 || v.size() == 5);
+      for (std::size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number() && std::isfinite(v[i].get<double>());
       if (!ok) {
-        check.fail(vp, "expects [x, y, z, yaw in degrees], got " + shortText(v));
+        check.fail(vp, "expects [x, y, z, yaw in degrees] or [x, y, z, yaw, pitch in degrees], got " + shortText(v));
         return false;
       }
       in.position = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
       in.yaw = v[3].get<float>();
+      if (v.size() == 5) in.pitch = v[4].get<float>();
       return true;
     }
     case ScenarioInput::Kind::KeyDown:

@@ -134,7 +134,7 @@ void ScenarioInputPlayer::place(const ScenarioInput& in, std::vector<std::string
     errors.push_back(where(in) + "no local bike to place in scene \"" + engine_.scenes().activeName() + "\"");
     return;
   }
-  const Quat heading = Quat::euler({0, in.yaw, 0});
+  const Quat heading = Quat::euler({in.pitch, in.yaw, 0});
   bike->transform().setPositionAndRotation(in.position, heading);
   for (const RestPose& rest : restPoses_) {
     physics::RigidBody* body = rest.body.get();

@@ -20,6 +20,7 @@
 #include "game/ui/UiComponents.h"
 #include "game/vehicle_fx/VehicleFxComponents.h"
 #include "game/world/WorldComponents.h"
+#include "game/workshop/WorkshopComponents.h"
 
 namespace openride {
 
@@ -69,6 +70,7 @@ void registerGameComponents() {
   ui::registerUiComponents();
   registerVehicleFxComponents();
   registerWorldComponents();
+  workshop::registerWorkshopComponents();
   render::registerRenderComponents();
   audio::registerAudioComponents();
   gui::registerGuiComponents();

@@ -42,7 +42,7 @@ struct Parameters {
   std::vector<FieldValue>& values;
   std::string operator()(FieldValue value) {
     values.push_back(std::move(value));
-    return dialect.numberedParameters ? "$" + std::to_string(values.size()) : "?";
+    return dialect.numberedParameters ? std::to_string(values.size()).insert(0, 1, '$') : "?";
   }
 };
 

@@ -32,6 +32,8 @@ class RateLimiter {
   bool take(const std::string& key);
 
  private:
+  /// Runs `step` on the shared counts; false when there are none or they failed.
+  bool shared(const std::string& key, RateStep step, bool& result);
   void prune(std::deque<Clock::time_point>& events, Clock::time_point now) const;
   bool allowsLocked(const std::string& key);
   void recordLocked(const std::string& key);

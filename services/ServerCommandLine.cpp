@@ -45,6 +45,7 @@ constexpr double kLongestTokenLifetime = 10 * 365 * 86400.0;
 
 }  // namespace
 
+// The file's text without its trailing line break or spaces.
 bool readOperatorKeyFile(const std::string& path, std::string& key) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -72,7 +73,7 @@ std::string serverUsage() {
          "  --relay HOST:PORT       relay UDP address, IPv4 (default 127.0.0.1:7351; port 0 picks one)\n"
          "  --relay-public HOST     relay host given to players (default: the --relay host)\n"
          "  --db FILE               SQLite database file (default: in memory, lost on exit)\n"
-         "Given --http alone, or --relay alone, the instance serves only that half.\n"
+         "  Given --http alone, or --relay alone, the instance serves only that half.\n"
          "\n"
          "A fleet of instances shares one store and one cache:\n"
          "  --store sqlite:FILE | postgresql://USER@HOST:PORT/DATABASE\n"
@@ -326,6 +327,8 @@ CommandLineResult parseServerCommandLine(const std::vector<std::string>& args,
     if (const char* value = std::getenv(variable)) options.*option = value;
   settings.insert(settings.end(), fromArgs.begin(), fromArgs.end());
 
+  // A server of its own uses every core for the relay unless told otherwise.
+  options.relayThreads = 0;
   bool httpGiven = false;
   bool relayGiven = false;
   for (const Setting& setting : settings) {

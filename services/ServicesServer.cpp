@@ -93,6 +93,17 @@ void announceRelay(FleetState& fleet, const std::string& id, const RelayAddress&
                  kRelayLifetimeMs);
 }
 
+// In a fleet one instance sweeps per period. The delete is one statement, so
+// even sweeps at once remove each lobby once: without Redis, every instance sweeps.
+bool myTurnToSweep(FleetState* fleet, const std::string& instanceId, int periodMs) {
+  if (!fleet) return true;
+  try {
+    return fleet->takeTurn("lobby-sweep", instanceId, periodMs);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 void ServicesServer::start() {
@@ -137,9 +148,9 @@ void ServicesServer::start() {
       r->api->attachConsole(*r->console);
     }
     if (!options_.advertsFolder.empty()) {
-      // The house adverts keep their counts in a store that knows them (the SQLite one).
+      // The house adverts keep their counts in a store that knows them (both do).
       auto* advertStore = dynamic_cast<AdvertStore*>(r->store.get());
-      if (!advertStore) throw std::runtime_error("house adverts (--adverts) need the SQLite store");
+      if (!advertStore) throw std::runtime_error("house adverts (--adverts) need a store that keeps their counts");
       r->adverts = std::make_unique<HouseAdsApi>(AdvertCatalog::load(options_.advertsFolder), *advertStore, r->auth,
                                                  r->operatorAccess.get());
       r->api->attachAdverts(*r->adverts);
@@ -165,10 +176,7 @@ void ServicesServer::start() {
     while (!raw->wake.wait_for(lock, period, [raw] { return raw->stopping; })) {
       lock.unlock();
       try {
-        // In a fleet one instance sweeps per period; the delete is one
-        // statement, so even two sweeps at once remove each lobby once.
-        if (!raw->fleet ||
-            raw->fleet->takeTurn("lobby-sweep", raw->instanceId, static_cast<int>(period.count()))) {
+        if (myTurnToSweep(raw->fleet.get(), raw->instanceId, static_cast<int>(period.count()))) {
           if (int removed = raw->lobbies.removeExpired())
             logLine("lobby: removed ", removed, " lobbies without heartbeat");
         }

@@ -34,8 +34,9 @@ struct ServerOptions {
   bool serveRelay = true;
   /// HTTP event-loop threads; requests run on them, so a few cover many connections.
   int httpThreads = 8;
-  /// Relay sockets sharing its port, one thread each; 0: one per core.
-  int relayThreads = 0;
+  /// Relay sockets sharing its port, one thread each; 0: one per core (the
+  /// command line's default; a game's own server keeps to one).
+  int relayThreads = 1;
   /// One log line per HTTP request (off for benchmarks, where the log would be the cost).
   bool logRequests = true;
   /// Turns on the operator's console; empty leaves it off. Hashed at start and wiped.

@@ -132,9 +132,9 @@ void report(benchmark::State& state, const std::string& name, const LoadFigures&
 void BM_PlayersOnOneSqliteVsTwoOnPostgres(benchmark::State& state) {
   services::testing::RedisServer redis;
   auto& postgres = services::testing::PostgresServer::shared();
-  const std::string problem = services::testing::fleetProblem(postgres, redis);
-  if (!problem.empty()) {
-    state.SkipWithError(problem.c_str());
+  const auto absent = services::testing::fleetAbsence(postgres, redis);
+  if (!absent.missing.empty() || !absent.failure.empty()) {
+    state.SkipWithError((absent.missing + absent.failure).c_str());
     return;
   }
   const test::TempFolder folder("bench-fleet");

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_rider_templates as rider_parts  # noqa: E402
+import rider_on_bike  # noqa: E402
 from model_parts import (BLACK, CHROME, DARK_METAL, GLASS, METAL, PLATE, RUBBER, group, lamp, material,  # noqa: E402
                          part, rod, wheel_parts)
 
@@ -72,14 +73,14 @@ def pedal_centre(s):
 
 
 def rider(s):
-    """The seated rider, a child of the bike, on the seat with hands on the grips."""
+    """The seated rider, a child of the bike, on the seat with hands on the grips,
+    and the targets it leaves on the handlebar and the frame: (rider, handle_targets, frame_targets)."""
     ground = -s["wheelRadius"]
     if s["look"] == "pedal":
         # Seated high, the rider's foot finds the road only with the bicycle leant well over onto it.
         ground += 0.25
     pegs = pedal_points(s) if s["look"] == "pedal" else None
-    return rider_parts.rider(root_path=s["name"] + "/Rider", seat=seat_point(s), bike_grips=grips(s),
-                             ground_y=ground, bike_pegs=pegs, collider=False)
+    return rider_on_bike.mounted_rider(s, seat_point(s), grips(s), ground, pegs)
 
 
 def paint(s, piece, rgb=None):
@@ -324,6 +325,7 @@ def rider_screen(s):
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5, "sortOrder": 1}},
         rect((0, 0), (1, 1), (0, 0)),
+        rider_on_bike.camera_switch(s),
     ], "children": [gauge]}
 
 

@@ -33,9 +33,10 @@ def wheel_radius(template):
 
 def display_model(template, name):
     """The drawn parts of a bike template, for showing it where it is not ridden:
-    every object keeps its place, only its mesh renderers remain (no bodies,
-    controller, networking or screen), and the rider's outfit keeps the
-    template's default variants. The root is renamed `name`."""
+    every object keeps its place and only its mesh renderers remain (no bodies,
+    controller, networking or screen). The seated rider is left out: posed by
+    the riding code alone, it would stand through the bike. The root is
+    renamed `name`."""
     root = _root(template)
 
     def drawn(o):
@@ -44,7 +45,7 @@ def display_model(template, name):
         if meshes:
             kept["components"] = meshes
         # The bike's own screen is drawn for its rider only.
-        children = [drawn(c) for c in o.get("children", []) if c["name"] != "Canvas CAMERA"]
+        children = [drawn(c) for c in o.get("children", []) if c["name"] not in ("Canvas CAMERA", "Rider")]
         children = [c for c in children if c.get("components") or c.get("children")]
         if children:
             kept["children"] = children

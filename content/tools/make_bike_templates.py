@@ -10,7 +10,8 @@ physics wheel hangs off a swingarm that swings on an angular spring (the rear
 suspension). The drawn wheels ride on the physics parts. The numbers below are
 the tuning: change them here and run this script again. The drawn bike (its
 look, lamps and the seated rider) comes from bike_models.py; the street bike
-rides on the sport bike's tuning.
+rides on the sport bike's tuning. The paintable pieces, their categories and
+the workshop camera come from workshop_kit.py.
 
     python3 content/tools/make_bike_templates.py [--check]
 
@@ -27,8 +28,10 @@ sys.path.insert(0, HERE)
 import bike_models  # noqa: E402
 import engine_voice  # noqa: E402
 import rider_outfits  # noqa: E402
+import rider_on_bike  # noqa: E402
 from generated_files import write_or_check  # noqa: E402
 import vehicle_lamps  # noqa: E402
+import workshop_kit  # noqa: E402
 
 TEMPLATES = os.path.join(HERE, "..", "templates")
 
@@ -179,8 +182,10 @@ def bike(spec):
         pedals = bike_models.pedals(s)
         pedals["components"] = [bike_models.pedal_spinner(s)]
         children.append(pedals)
-    rider = bike_models.rider(s)
-    children += [rider, bike_models.rider_screen(s)]
+    rider, handle_targets, frame_targets = bike_models.rider(s)
+    handles["children"] += handle_targets
+    children += [rider, bike_models.rider_screen(s)] + frame_targets + rider_on_bike.tricks(s, bike_models.seat_point(s))
+    children.append(rider_on_bike.second_camera(s, bike_models.seat_point(s)))
 
     engine = s["engine"]
     bike_fields = {
@@ -241,7 +246,7 @@ def bike(spec):
         {"type": "NetTransform", "fields": {}},
         {"type": "fisicaBIKES", "fields": bike_fields},
         {"type": "SuspensaodaBIKES", "fields": suspension_fields},
-        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll"}},
+        {"type": "CairdaBAKES", "fields": {"ragdollTemplate": "ragdoll", "Mochila": [rider_on_bike.backpack(s)]}},
         # The touch controls drive only the rider's own bike; other peers' copies drop them.
         {"type": "DeletarComponentes", "fields": {"objects": [name + "/Controls"]}},
     ]
@@ -261,6 +266,7 @@ def bike(spec):
         components.append(vehicle_lamps.add_siren(root, s["sirenAt"]))
     if s["look"] != "pedal":
         components.append(engine_voice.add_engine_voice(root, s["look"]))
+    workshop_kit.add_workshop(s, root, components)
     bike_models.check_paint_slots(s, root)
     # The ground probes start inside or above the bike; on the layer rays skip,
     # the bike never finds itself instead of the ground.
@@ -408,7 +414,8 @@ def main():
     write_or_check(__doc__, "make_bike_templates.py",
                    lambda: {**{os.path.join(TEMPLATES, name + ".json"): json.dumps(doc, indent=2) + "\n"
                                for name, doc in docs.items()},
-                            os.path.join(HERE, "..", vehicle_lamps.SIREN_BAR_MESH): vehicle_lamps.siren_bar_obj()})
+                            os.path.join(HERE, "..", vehicle_lamps.SIREN_BAR_MESH): vehicle_lamps.siren_bar_obj(),
+                            os.path.join(HERE, "..", workshop_kit.TWO_TONE_MESH): workshop_kit.two_tone_box_obj()})
 
 
 if __name__ == "__main__":

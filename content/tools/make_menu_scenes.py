@@ -175,7 +175,7 @@ def bike_model(i):
     """Bike i of the garage as its template draws it, standing on its wheels, three-quarters on."""
     template = garage_bikes.BIKES[i][0]
     model = garage_bikes.display_model(template, bike_name(i))
-    model.update(position=[0, garage_bikes.wheel_radius(template), 0], euler=[0, 60, 0], active=False)
+    model.update(position=[0, garage_bikes.wheel_radius(template), 0], euler=[0, 230, 0], active=False)
     return model
 
 
@@ -581,6 +581,8 @@ def city_scene():
             shape("Turntable", "cylinder", (0, 0.02, 0), (6, 0.02, 6), [0.25, 0.26, 0.3, 1]),
         ], euler=[0, 145, 0]),
         showroom,
+        # The rewarded advert the buy button offers when money is short; it grants nothing here.
+        obj(ADVERTS, [comp("Rewarded")]),
         canvas([
             obj("Wallet", [rect(TOP_LEFT, (20, -20), (170, 56))], [
                 panel("moneyChip", TOP_LEFT, (0, 0), (170, 56), [

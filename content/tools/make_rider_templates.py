@@ -13,14 +13,14 @@ switching a constraint on doesn't jerk the body; the hand targets sit on the
 moto template's grips when the rider object is placed on SEAT_POINT (below),
 and the script checks that every hand and foot target is within reach. In the
 riding pose the neck leans about 32 degrees forward of straight up from the
-rider's origin: the rider IK's `rotationOffset.x` keeps that lean.
+rider's origin; the rider IK swings the chest target less far forward
+(`rotationOffset.x`) and pitches the whole rider by as much again.
 
     python3 content/tools/make_rider_templates.py [--check]
 
 --check compares the generated files with the committed ones and fails if they differ.
 """
 import json
-import math
 import os
 import sys
 
@@ -28,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from generated_files import write_or_check  # noqa: E402
+from rider_maths import add, axis_angle, cross, dist, euler, euler_of, qmul, rotate  # noqa: E402,F401
 from rider_outfits import (BOOTS, GLOVES, SKIN, SUIT, TROUSER_BONES, outfit_children,  # noqa: E402
                            trouser_variants)
 
@@ -103,63 +104,6 @@ for side in ("Left", "Right"):
     MATERIAL_OF[side + "Hand"] = GLOVES
 # Capsules lie along the bone: arms point along x.
 SHAPE_EULER = {name: (0, 0, 90) for name in SHAPES if "Arm" in name}
-
-
-# --- rotations ------------------------------------------------------------------
-# Quaternions (x, y, z, w); Euler degrees (pitch x, yaw y, roll z) applied roll,
-# then pitch, then yaw, as the engine builds them.
-
-def qmul(a, b):
-    ax, ay, az, aw = a
-    bx, by, bz, bw = b
-    return (aw * bx + ax * bw + ay * bz - az * by, aw * by + ay * bw + az * bx - ax * bz,
-            aw * bz + az * bw + ax * by - ay * bx, aw * bw - ax * bx - ay * by - az * bz)
-
-
-def axis_angle(axis, degrees):
-    h = math.radians(degrees) / 2
-    s = math.sin(h)
-    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h))
-
-
-def euler(e):
-    pitch, yaw, roll = e
-    return qmul(axis_angle((0, 1, 0), yaw), qmul(axis_angle((1, 0, 0), pitch), axis_angle((0, 0, 1), roll)))
-
-
-def rotate(q, v):
-    x, y, z, w = q
-    u = (x, y, z)
-    t = [2 * c for c in cross(u, v)]
-    c2 = cross(u, t)
-    return tuple(v[i] + w * t[i] + c2[i] for i in range(3))
-
-
-def euler_of(q):
-    """Euler degrees (pitch, yaw, roll) in [0, 360) of a rotation, as the engine reads them back."""
-    x, y, z, w = q
-    sin_pitch = max(-1.0, min(1.0, -2 * (y * z - w * x)))
-    if abs(sin_pitch) < 0.99999:
-        pitch = math.asin(sin_pitch)
-        yaw = math.atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y))
-        roll = math.atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z))
-    else:
-        pitch = math.copysign(math.pi / 2, sin_pitch)
-        yaw = math.atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z))
-        roll = 0.0
-    return tuple(round(math.degrees(a) % 360.0, 3) % 360.0 for a in (pitch, yaw, roll))
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def add(a, b):
-    return tuple(a[i] + b[i] for i in range(3))
-
-
-def dist(a, b):
-    return math.sqrt(sum((a[i] - b[i]) ** 2 for i in range(3)))
 
 
 # --- poses ------------------------------------------------------------------------
@@ -279,14 +223,15 @@ def component(type_name, fields=None):
     return c
 
 
-def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, skip=()):
-    """The bone tree from `root_bone`, each bone an object named like the skeleton."""
+def skeleton_objects(root_bone, root_path, tag, extra_children, with_meshes, skip=(), bone_components=None):
+    """The bone tree from `root_bone`, each bone an object named like the skeleton;
+    `bone_components` adds components to bones by name."""
     def build(name):
         kids = [build(child) for child, parent, _ in SKELETON if parent == name and child not in skip]
         kids += extra_children.get(name, [])
         if with_meshes:
             kids[:0] = drawn_limb(name)
-        return obj(P + name, BONES[name][1], tag=tag, children=kids)
+        return obj(P + name, BONES[name][1], tag=tag, components=(bone_components or {}).get(name), children=kids)
     return build(root_bone)
 
 
@@ -315,28 +260,46 @@ MOTO_GROUND_Y = -0.32
 
 
 def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GROUND_Y, bike_pegs=None,
-          collider=True, at=None):
+          collider=True, at=None, mounts=None):
     """The rider object, placed at `at` (default: on `seat`). On a bike template it is a child at `seat` (the bike's
     frame), its paths start at `root_path`, its hands go to `bike_grips` and its
     feet to `bike_pegs` (both in the bike's frame; the feet default to where the
-    riding pose puts them). `collider` adds the rider's own collider."""
+    riding pose puts them). `collider` adds the rider's own collider.
+
+    `mounts` puts the rider on a bike: {"hands": mount, "feet": mount}, each
+    mount (path, origin in the bike's frame, list). The hand and foot targets
+    then go into the mount's list, to be placed under the object at `path`
+    (the handlebar, the bike), so they stay on the grips and pegs while the
+    rider IK pitches and rolls the rider; and the rider gets its animation,
+    IK and hand components."""
     riding = world_pose(RIDING)
     rig = root_path + "/Rig"
     bike_grips = bike_grips or MOTO_GRIPS
+    mounts = mounts or {}
 
     def target(name, position, rotation_euler=(0, 0, 0)):
         return obj(name, position, rotation_euler)
 
-    def two_bone(holder, root, mid, tip, target_name, target_pos, hint_name, hint_pos):
+    def two_bone(holder, root, mid, tip, target_name, target_pos, hint_name, hint_pos, mount=None):
         # The target starts turned as the riding pose turns the tip, so taking its rotation moves nothing.
         path = rig + "/" + holder
+        target_obj = target(target_name, target_pos, euler_of(riding[tip][1]))
+        target_path = path + "/" + target_name
+        children = [target_obj, target(hint_name, hint_pos)]
+        if mount:
+            mount_path, origin, out = mount
+            # From the rider's frame to the mount's: the rider sits unturned at `seat` on the bike.
+            target_obj["position"] = r(tuple(target_pos[i] + seat[i] - origin[i] for i in range(3)))
+            out.append(target_obj)
+            target_path = mount_path + "/" + target_name
+            children = children[1:]
         data = {
             "root": root_path + "/" + bone_path(root), "mid": root_path + "/" + bone_path(mid), "tip": root_path + "/" + bone_path(tip),
-            "target": path + "/" + target_name, "hint": path + "/" + hint_name,
+            "target": target_path, "hint": path + "/" + hint_name,
             "targetPositionWeight": 1, "targetRotationWeight": 1, "hintWeight": 1,
         }
         return obj(holder, (0, 0, 0), components=[component("TwoBoneIKConstraint", {"weight": 1, "data": data})],
-                   children=[target(target_name, target_pos, euler_of(riding[tip][1])), target(hint_name, hint_pos)])
+                   children=children)
 
     def reach_check(root, target_pos, name):
         limb = [root]
@@ -363,7 +326,10 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
         children=[target("HipTarget", hips_pos, euler_of(riding["Hips"][1]))]))
     # The chest target is a direct child of an object at the rider's origin:
     # the rider IK code swings it on a sphere about that origin.
-    constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", riding["Neck"][0],
+    # A tenth nearer the origin than the riding pose's neck: swung upright by
+    # the IK about the seat, the target stays within the spine's reach.
+    chest_at = tuple(c * CHEST_TARGET_SHARE for c in riding["Neck"][0])
+    constraints.append(two_bone("chestIK", "Spine", "Spine2", "Neck", "ChestTarget", chest_at,
                                 "ChestHint", add(riding["Spine2"][0], (0, 0, -0.5))))
     head_pos = riding["Head"][0]
     constraints.append(obj("headIK", (0, 0, 0), components=[component("MultiAimConstraint", {
@@ -376,11 +342,11 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
         knee = riding[side + "Leg"][0]
         foot_name = side.lower() + "FootIK"
         constraints.append(two_bone(foot_name, side + "UpLeg", side + "Leg", side + "Foot", side + "FootTarget",
-                                    pegs[side], side + "KneeHint", add(knee, (sx * 0.1, 0, 0.5))))
+                                    pegs[side], side + "KneeHint", add(knee, (sx * 0.1, 0, 0.5)), mounts.get("feet")))
         if side == "Left":
             reach_check("LeftUpLeg", ground, "left foot on the ground")
             c = two_bone("leftFootIdleIK", "LeftUpLeg", "LeftLeg", "LeftFoot", "LeftFootGroundTarget", ground,
-                         "LeftKneeIdleHint", add(knee, (-0.3, 0, 0.4)))
+                         "LeftKneeIdleHint", add(knee, (-0.3, 0, 0.4)), mounts.get("feet"))
             # The foot starts on the peg; the rider animation code blends the two by speed.
             c["components"][0]["fields"]["weight"] = 0
             constraints.append(c)
@@ -389,7 +355,7 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
         elbow = riding[side + "ForeArm"][0]
         constraints.append(two_bone(side.lower() + "HandIK", side + "Arm", side + "ForeArm", side + "Hand",
                                     side + "HandTarget", grips[side], side + "ElbowHint",
-                                    add(elbow, (sx * 0.4, 0, -0.3))))
+                                    add(elbow, (sx * 0.4, 0, -0.3)), mounts.get("hands")))
 
     animator = component("Animator", {
         "parameters": [{"name": "speed", "type": "float"}],
@@ -403,11 +369,53 @@ def rider(root_path="Rider", seat=SEAT_POINT, bike_grips=None, ground_y=MOTO_GRO
                               "conditions": [{"parameter": "speed", "mode": "less", "threshold": 0.5}]}]},
         ],
     })
-    skeleton = skeleton_objects("Hips", root_path, LIMB_TAG, outfit_children(), True)
-    return obj("Rider", seat if at is None else at, components=[animator] + (physics_capsule_for_rider() if collider else []), children=[
+    on_bike = []
+    hands = None
+    if mounts:
+        on_bike = rider_on_bike_components(root_path, seat)
+        hands = {side + "Hand": [component("HandController")] for side in ("Left", "Right")}
+    skeleton = skeleton_objects("Hips", root_path, LIMB_TAG, outfit_children(), True, bone_components=hands)
+    components = [animator] + (physics_capsule_for_rider() if collider else []) + on_bike
+    return obj("Rider", seat if at is None else at, components=components, children=[
         skeleton,
         obj("Rig", (0, 0, 0), components=[component("Rig", {"weight": 1})], children=constraints),
     ])
+
+
+# Share of the riding pose's neck distance from the seat at which the chest target sits.
+CHEST_TARGET_SHARE = 0.9
+# The rider IK's tuning. The weights follow the bike's scaled speed (full at
+# 5 m/s): standing, the chest and hips keep some of the idle clip's ease.
+CHEST_IK_RANGE = (0.3, 1)
+HIP_IK_RANGE = (0.6, 1)
+HEAD_IK_RANGE = (0.3, 1)  # by the forward speed in m/s: the head looks ahead once rolling
+# The chest target swings this far forward (degrees) off a wheelie, and the
+# whole rider pitches by it too: with the bike's own 5 degrees of lean the
+# neck ends near the riding pose's 32 degrees forward of straight up.
+RIDING_LEAN_OFFSET = 16
+# On a wheelie the rider slides this far back on the seat (m).
+WHEELIE_SLIDE_BACK = 0.08
+
+
+def rider_on_bike_components(root_path, seat):
+    """The rider's animation and IK components, for a rider object at `seat` on a bike."""
+    rig = root_path + "/Rig/"
+    anim = component("MotoAnimController", {
+        "hipIK": rig + "hipIK", "chestIK": rig + "chestIK", "leftFootIK": rig + "leftFootIK",
+        "leftFootIdleIK": rig + "leftFootIdleIK", "headIK": rig + "headIK",
+        "characterGeometry": root_path + "/" + bone_path("Hips"),
+        "helmet": root_path + "/" + bone_path("Head") + "/Helmet"})
+    # The rider object eases to local depth -MaxMin: y keeps it on the seat point, x slides it back.
+    depth = -seat[2]
+    ik = component("MotoProceduralIKHandler", {
+        "chestIKRange": list(CHEST_IK_RANGE), "hipIKRange": list(HIP_IK_RANGE), "headIKRange": list(HEAD_IK_RANGE),
+        "stuntModeBody": 0, "wheelieFactor": 0, "MaxMin": r((depth + WHEELIE_SLIDE_BACK, depth)),
+        "rotationOffset": [RIDING_LEAN_OFFSET, 0, 0]})
+    return [anim, ik]
+
+
+def backpack_path(root_path):
+    return root_path + "/" + bone_path("Spine2") + "/Backpack"
 
 
 def rider_template():
@@ -452,6 +460,11 @@ JOINT_LIMITS = {
 }
 LOCKED, LIMITED = "locked", "limited"  # joint motions
 LIMB_MASS = 5  # kg; the ragdoll set-up gives every part its own configured mass
+# The joint drives towards the animated skeleton: N·m per radian, and N·m·s per
+# radian. Soft enough that the body still falls like a body, firm enough that
+# the thrown-up arms show.
+RAGDOLL_DRIVE_STIFFNESS = 60
+RAGDOLL_DRIVE_DAMPING = 4
 
 
 def joint_limits(bone):
@@ -497,7 +510,10 @@ def ragdoll():
         "defaultState": "Fall", "states": [{"name": "Fall", "clipFile": clip_file("ragdoll_fall", keyed_clip("Fall", FALL, 1.2))}]})],
         children=[animated])
     # The imitation takes the rider's pose and the bike's velocity at the start of the fall.
-    root = obj("Ragdoll", (0, 0, 0), components=[component("MotoRagdollJointImitation", {"launchVelocityMultiplier": 1})],
+    root = obj("Ragdoll", (0, 0, 0), components=[component("MotoRagdollJointImitation", {
+        "limbTag": LIMB_TAG, "CharacterCopyAnimations": "Ragdoll/AnimatedSkeleton", "bodyPartMass": LIMB_MASS,
+        "jointAngularDamping": RAGDOLL_DRIVE_DAMPING, "Stiffness": RAGDOLL_DRIVE_STIFFNESS,
+        "launchVelocityMultiplier": 1})],
                children=[body, skeleton])
     return {"comment": "Generated by content/tools/make_rider_templates.py; edit the script, not this file.",
             "objects": [root]}

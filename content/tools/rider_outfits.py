@@ -77,8 +77,9 @@ def backpack_variants():
             parts.append(part("Roll", "cylinder", (x, y + size[1] / 2 + 0.04, z), (0.08, 0.16, 0.08), BOOTS,
                               euler=(0, 0, 90)))
         out.append(group("Backpack%d" % i, children=parts, active=shown(i)))
-    out.append(part("DeliveryBackpack", "box", (0, 0.1, -0.28), (0.42, 0.42, 0.36), DELIVERY, active=False))
-    return out
+    # The crash and the camera switch show and hide "Backpack" as one, whichever variant is worn.
+    return [group("Backpack", children=out),
+            part("DeliveryBackpack", "box", (0, 0.1, -0.28), (0.42, 0.42, 0.36), DELIVERY, active=False)]
 
 
 def trouser_variants(kind, position, scale, lower):

@@ -1,7 +1,7 @@
 """What every riding map carries besides its streets (make_city_scenes.py):
 the sun and the three sky looks, the chase and minimap cameras, the local
-bike with its touch controls, the rider's screen, the networking object, the
-loading overlay, the police cars, the delivery jobs and the minimap.
+bike with its touch controls, the rider's screen, the workshop's logic and
+screen, the networking object, the loading overlay, the police cars, the delivery jobs and the minimap.
 
 Screen elements are named after the field or the operation that will use
 them (`respawnBtn`, `SwitchCamera`, `MessageSend`, ...). Where the component
@@ -92,7 +92,9 @@ def _button(name, text, anchor, pos, size, rgba, active=True, tag=None, extra=No
         o["comment"] = comment
     button = {"type": "Button"}
     if on_click:
-        button["fields"] = {"onClick": [{"target": t, "component": c, "op": op} for t, c, op in on_click]}
+        # (object, component, operation[, bound argument])
+        button["fields"] = {"onClick": [dict({"target": c[0], "component": c[1], "op": c[2]},
+                                             **({"arg": c[3]} if len(c) > 3 else {})) for c in on_click]}
     o["components"] = [_rect(anchor, pos, size), {"type": "Image", "fields": {"color": list(rgba)}},
                        button] + (extra or [])
     o["children"] = [_label(text, font)]
@@ -199,7 +201,10 @@ def rider_screen(minimap_view, networked=False):
                 comment="RelayConnector.DestroyThis: leave the room",
                 on_click=[("Multiplayer", "RelayConnector", "DestroyThis")] if networked else None),
         _options(_button("Configabrir", "OPCOES", top_l, (190, -40), small, grey)),
-        _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey, comment="ControleCamera.SwitchCamera"),
+        _button("SwitchCamera", "CAMERA", top_r, (-70, -40), small, grey,
+                on_click=[("Multiplayer", "LocalBikeForward", "SwitchCamera") if networked else
+                          ("Moto/Canvas CAMERA", "TrocarCamera", "SwitchCamera")]),
+        *trick_buttons(CANVAS),
         _button("StartStopSiren", "SIRENE", top_r, (-190, -40), small, grey,
                 on_click=[(bike, "LocalBikeForward" if networked else "SirenSystem", "StartStopSiren")]),
         _button("ActivateSetaEsquerda", "<<", (0.5, 0), (-130, 50), (90, 56), yellow,
@@ -210,8 +215,8 @@ def rider_screen(minimap_view, networked=False):
                 on_click=[signals + ("ActivateSetaDireita",)]),
         # Shown by their components when they apply.
         respawn_button(green, yellow),
-        _button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
-                comment="OficinaSystem.enterOficinaBtn; bound to OficinaSystem.EnterOficina"),
+        _with_argument(_button("enterOficinaBtn", "OFICINA", (0.5, 0.5), (0, -40), (200, 60), yellow, active=False,
+                               on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), True),
         _button("getPackageBtn", "PEGAR", (0.5, 0.5), (-120, -130), (180, 60), green, active=False,
                 on_click=[("DeliverySystem", "DeliverySystem", "RandomizeDeliverPackagePoint")]),
         _button("deliverPackageBtn", "ENTREGAR", (0.5, 0.5), (120, -130), (180, 60), green, active=False,
@@ -272,10 +277,97 @@ def rider_screen(minimap_view, networked=False):
     return {"name": CANVAS, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
                                       "heightWeight": 0.5}},
-        _fill(),
+        _fill(), {"type": "ChangeTrick"},
         # The reset of the options puts the local bike back on the first spawn point.
         {"type": "CanvasSwitch", "fields": {"respawnBtn": CANVAS + "/respawnBtn", "Spawn": "SpawnPoints/Spawner0"}}],
         "children": children}
+
+
+# The trick choice: (bound trick index, caption); -1 is no trick. The indices
+# are those of the bikes' trick lists (content/tools/rider_on_bike.py).
+TRICK_CHOICES = [(-1, "SEM"), (0, "UMA MAO"), (1, "PE")]
+
+
+def trick_buttons(canvas):
+    """One button per trick, named SelectTrick:<index>, in a row below the top buttons and clear of the minimap."""
+    return [_button("SelectTrick:%d" % index, caption, (1, 1), (-290 - 110 * k, -100), (100, 50), (1, 1, 1, 0.45),
+                    font=18, on_click=[(canvas, "ChangeTrick", "SelectTrick", index)])
+            for k, (index, caption) in enumerate(TRICK_CHOICES)]
+
+
+WORKSHOP = "OficinaSystem"
+WORKSHOP_CANVAS = "OficinaCanvas"
+
+
+def _with_argument(button, argument):
+    """Gives the button's bindings the fixed argument their operation takes."""
+    for c in button["components"]:
+        if c["type"] == "Button":
+            for binding in c["fields"]["onClick"]:
+                binding["arg"] = argument
+    return button
+
+
+def workshop_system(hidden):
+    """The workshop spot's logic: the enter button near the spot, and what
+    hides while the rider is inside (`hidden`, paths of the map's objects)."""
+    return {"name": WORKSHOP, "components": [{"type": "OficinaSystem", "fields": {
+        "enterOficinaBtn": CANVAS + "/enterOficinaBtn", "oficinaPlace": "Workshop/oficinaPlace",
+        "ControllerCanvas": CANVAS, "oficinaCanvas": WORKSHOP_CANVAS, "objsToDeactivate": list(hidden)}}]}
+
+
+def workshop_screen():
+    """The workshop's canvas: the list of categories or pieces on the left
+    (entries copied from the two hidden templates and named after what they
+    do, "GetPieces:<category>" and "SetPiece:<index>"), the colour panel on
+    the right (picker and slot dropdown, shown once a paintable piece is
+    picked), and the back button, which steps back to the categories or leaves."""
+    menu = WORKSHOP_CANVAS + "/Menu"
+    grey, blue = (1, 1, 1, 0.55), (0.55, 0.75, 1, 0.7)
+    entry = ((0.5, 1), (0, -30), (260, 52))
+
+    def template(name, holder, op, children):
+        return {"name": name, "active": False, "components": [
+            _rect(*entry), {"type": "Image", "fields": {"color": list(blue)}},
+            {"type": "Button", "fields": {"onClick": [{"target": menu + "/" + name, "component": holder, "op": op}]}},
+            {"type": holder}], "children": children}
+
+    icon = {"name": "Icon", "components": [_rect((0, 0.5), (26, 0), (40, 40)), {"type": "Image", "fields": {
+        "color": [1, 1, 1, 1], "pressable": False}}]}
+    # The canvas and its colour panel are shown in the file, so that their
+    # components are created with the scene (the slot and colour controllers
+    # take their class-wide places then); the workshop's logic hides the canvas
+    # as it is created, after them, and the menu hides the panel when it starts.
+    # A drag across the middle third turns the orbit camera round the bike.
+    return {"name": WORKSHOP_CANVAS, "components": [
+        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "scaleWithScreen": True,
+                                      "heightWeight": 0.5, "sortOrder": 1}}, _fill(), {"type": "DragCamera"}],
+            "children": [
+                _with_argument(_button("EnterOficina:false", "VOLTAR", (0, 1), (90, -40), (150, 56), grey,
+                                       on_click=[(WORKSHOP, "OficinaSystem", "EnterOficina")]), False),
+                {"name": "Menu", "components": [
+                    _rect((0, 0.5), (170, -30), (300, 560)), {"type": "Image", "fields": {"color": [0, 0, 0, 0.3]}},
+                    {"type": "OficinaMenu", "fields": {
+                        "categoriaTemplate": menu + "/CategoryTemplate", "PieceTemplate": menu + "/PieceTemplate",
+                        "ContentsPanel": menu + "/Contents", "ColorSelector": WORKSHOP_CANVAS + "/ColorSelector"}}],
+                 "children": [
+                     {"name": "Contents", "components": [_fill()]},
+                     template("CategoryTemplate", "CategoryHolder", "GetPieces", [_label("", 22)]),
+                     template("PieceTemplate", "PieceHolder", "SetPiece", [_label("", 20), icon])]},
+                {"name": "ColorSelector", "components": [
+                    _rect((1, 0.5), (-170, 0), (300, 360))], "children": [
+                    {"name": "Picker", "components": [
+                        _rect((0.5, 0), (0, 150), (280, 260)),
+                        {"type": "ColorPicker", "fields": {"onColorChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Picker",
+                            "component": "OficinaColorPickerController", "op": "ChangeColorFalse"}]}},
+                        {"type": "OficinaColorPickerController"}]},
+                    {"name": "Slot", "components": [
+                        _rect((0.5, 1), (0, -30), (280, 50)),
+                        {"type": "Dropdown", "fields": {"onValueChanged": [{
+                            "target": WORKSHOP_CANVAS + "/ColorSelector/Slot",
+                            "component": "OficinaDropdownController", "op": "SelectMaterial"}]}},
+                        {"type": "OficinaDropdownController"}]}]}]}
 
 
 def loading_screen():
@@ -336,7 +428,8 @@ def multiplayer_object(networked=False):
                                               "Interstial": INTERSTITIAL}},
         {"type": "ShowNames"},
         {"type": "LocalBikeForward", "fields": {"operations": [
-            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita"]}}]}
+            "StartStopSiren", "ActivateSetaEsquerda", "ActivatePiscaAlerta", "ActivateSetaDireita",
+            "SwitchCamera"]}}]}
 
 
 def player_template():
@@ -414,7 +507,8 @@ def riding_map(name, seed, lighting, world, places, police, far_clip, background
         group("GetPoints", [marker(f"GetPoint{k}", p, yaw) for k, (p, yaw) in enumerate(gets)]),
         group("DeliverPoints", [marker(f"DeliverPoint{k}", p, yaw) for k, (p, yaw) in enumerate(delivers)]),
         *police, delivery_markers(), delivery_system(gets, delivers), adverts(), multiplayer_object(networked),
-        rider_screen(view, networked), options_logic(), loading_screen()]
+        rider_screen(view, networked), workshop_screen(), workshop_system(p["name"] for p in police),
+        options_logic(), loading_screen()]
     if not networked:
         objects += local_bike(first["position"], first["euler"][1])
     objects += cameras(None if networked else "Moto", far_clip, background)

@@ -259,9 +259,35 @@ Animator::Binding& Animator::bind(const std::string& path) {
   return bindings_.emplace(path, b).first->second;
 }
 
+void Animator::writeSingleState() {
+  // One state, no blend: each track straight onto its bone, the bones found
+  // once per state. What the frame wrote is kept only while fading, where a
+  // fade cut short blends from it.
+  const AnimatorState& state = states[current_.state];
+  std::vector<Binding*>& bound = trackBindings_[current_.state];
+  if (bound.size() != state.clip.tracks.size()) {
+    bound.clear();
+    for (const ClipTrack& t : state.clip.tracks) bound.push_back(&bind(t.path));
+  }
+  const float time = state.clip.clipTime(current_.time);
+  for (std::size_t i = 0; i < bound.size(); ++i) {
+    Transform* bone = bound[i]->bone.get();
+    if (!bone) continue;
+    const BoneSample out = AnimationClip::sample(state.clip.tracks[i], time);
+    if (out.position) bone->setLocalPosition(*out.position);
+    if (out.rotation) bone->setLocalRotation(*out.rotation);
+    if (out.scale) bone->setLocalScale(*out.scale);
+  }
+  lastPose_.clear();
+}
+
 void Animator::writePose() {
   // Fading ends on the frame its time runs out: that frame already shows only the new state.
   const bool blending = fading_;
+  if (!blending) {
+    writeSingleState();
+    return;
+  }
   const float w = blendWeight();
   std::vector<std::string> paths;
   for (const ClipTrack& t : states[current_.state].clip.tracks) paths.push_back(t.path);

@@ -62,7 +62,10 @@ class Animator : public Component {
   /// Moves time on by `dt` seconds, takes any transition and writes the bones.
   void advance(float dt);
   /// Finds the bones again (after the skeleton below was rebuilt or renamed).
-  void rebind() { bindings_.clear(); }
+  void rebind() {
+    trackBindings_.clear();
+    bindings_.clear();
+  }
 
  private:
   struct Playing {
@@ -84,6 +87,7 @@ class Animator : public Component {
   bool conditionHolds(const AnimatorCondition& c) const;
   void takeTransition();
   void writePose();
+  void writeSingleState();
   Binding& bind(const std::string& path);
   BoneSample sampleOf(const Playing& p, const std::string& path) const;
 
@@ -96,6 +100,8 @@ class Animator : public Component {
   std::unordered_map<std::string, BoneSample> snapshot_;
   std::unordered_map<std::string, BoneSample> lastPose_;  // what the last frame wrote, per bone path
   std::unordered_map<std::string, Binding> bindings_;
+  /// Per state index, the binding of each of its clip's tracks, in track order.
+  std::unordered_map<int, std::vector<Binding*>> trackBindings_;
   mutable std::set<std::string> warned_;  // one warning per unknown name, not one per frame
 };
 

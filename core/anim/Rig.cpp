@@ -7,22 +7,36 @@
 namespace openride::anim {
 namespace {
 
-void collect(const Transform& t, bool isRigRoot, bool includeInactive, std::vector<RigConstraint*>& out) {
+// Every constraint below `t` into `all`, and those that run (enabled, on an
+// active object) into `running` too. Whether an object is active comes down
+// the walk, so no object is tested up to the scene's root.
+void collect(const Transform& t, bool isRigRoot, bool activeAbove, std::vector<RigConstraint*>* all,
+             std::vector<RigConstraint*>& running) {
   const SceneObject& o = t.object();
   if (!isRigRoot && o.component<Rig>()) return;
-  if (!includeInactive && !o.isActiveInTree()) return;
-  for (RigConstraint* c : o.componentsOf<RigConstraint>()) {
-    if (includeInactive || c->enabled()) out.push_back(c);
+  const bool active = activeAbove && o.isActiveOwn();
+  if (!active && !all) return;
+  for (auto& c : o.components()) {
+    auto* constraint = dynamic_cast<RigConstraint*>(c.get());
+    if (!constraint || constraint->destroyRequested()) continue;
+    if (all) all->push_back(constraint);
+    if (active && constraint->enabled()) running.push_back(constraint);
   }
-  for (Transform* child : t.children()) collect(*child, false, includeInactive, out);
+  for (Transform* child : t.children()) collect(*child, false, active, all, running);
+}
+
+bool activeAboveRig(const Transform& rig) {
+  const Transform* parent = rig.parent();
+  return !parent || parent->object().isActiveInTree();
 }
 
 }  // namespace
 
 std::vector<RigConstraint*> Rig::constraints(bool includeInactive) const {
-  std::vector<RigConstraint*> out;
-  collect(transform(), true, includeInactive, out);
-  return out;
+  std::vector<RigConstraint*> all;
+  std::vector<RigConstraint*> running;
+  collect(transform(), true, activeAboveRig(transform()), includeInactive ? &all : nullptr, running);
+  return includeInactive ? all : running;
 }
 
 // Position and rotation apart: a clip that keys only the rotation of a bone
@@ -44,8 +58,11 @@ void Rig::restoreInputs() {
 void Rig::solve() {
   // Every constraint's bones, also those of switched-off constraints: turning
   // one off gives its bones back their un-solved pose.
+  std::vector<RigConstraint*> all;
+  std::vector<RigConstraint*> running;
+  collect(transform(), true, activeAboveRig(transform()), &all, running);
   std::vector<Transform*> bones;
-  for (RigConstraint* c : constraints(true)) c->drivenTransforms(bones);
+  for (RigConstraint* c : all) c->drivenTransforms(bones);
 
   for (auto& [id, pose] : driven_) pose.seen = false;
   for (Transform* t : bones) {
@@ -59,7 +76,7 @@ void Rig::solve() {
   std::erase_if(driven_, [](const auto& entry) { return !entry.second.seen; });
 
   if (math::clamp01(weight) > 0) {
-    for (RigConstraint* c : constraints()) c->solve(weight);
+    for (RigConstraint* c : running) c->solve(weight);
   }
   for (auto& [id, pose] : driven_) {
     if (Transform* t = pose.transform.get()) {

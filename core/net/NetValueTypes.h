@@ -36,9 +36,21 @@ template <> struct MemoryImageSerializer<Vec3> {
   static void write(ByteWriter& out, const Vec3& v) { out.writeVec3(v); }
   static bool read(ByteReader& in, Vec3& v) { v = in.readVec3(); return in.ok(); }
 };
+/// A replicated colour is paint: each component lies in 0..1, and one outside
+/// it (or not finite) is refused rather than drawn.
 template <> struct MemoryImageSerializer<Color> {
   static void write(ByteWriter& out, const Color& c) { out.writeColor(c); }
-  static bool read(ByteReader& in, Color& c) { c = in.readColor(); return in.ok(); }
+  static bool read(ByteReader& in, Color& c) {
+    const Color read = in.readColor();
+    if (in.ok() && !isUnitColor(read)) in.fail();
+    if (in.ok()) c = read;
+    return in.ok();
+  }
+  static bool isUnitColor(const Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a})
+      if (!(v >= 0.0f && v <= 1.0f)) return false;
+    return true;
+  }
 };
 
 /// Fixed-capacity text: the byte length, then the bytes. A length over the

@@ -8,7 +8,6 @@ namespace openride {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
 bool Component::hasTag(std::string_view t) const { return object_->hasTag(t); }

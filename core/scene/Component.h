@@ -3,6 +3,7 @@
 // calls the lifecycle entry points at fixed points of the frame; all are
 // empty by default.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -68,9 +69,11 @@ class Component : public Handled {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onUpdate() {}
-  virtual void onPhysicsStep() {}
-  virtual void onLateUpdate() {}
+  // The per-frame three: reaching these empty bodies tells the engine the
+  // component has nothing to do in that pass, and it is not called again.
+  virtual void onUpdate() { idlePasses_ |= kIdleUpdate; }
+  virtual void onPhysicsStep() { idlePasses_ |= kIdlePhysicsStep; }
+  virtual void onLateUpdate() { idlePasses_ |= kIdleLateUpdate; }
   virtual void onContactBegin(const Contact&) {}
   virtual void onContactStay(const Contact&) {}
   virtual void onContactEnd(const Contact&) {}
@@ -133,6 +136,8 @@ class Component : public Handled {
   bool started_ = false;
   bool destroyed_ = false;  // destruction requested; it happens at the end of the frame
   bool inBatch_ = false;    // waiting for a construction batch to close
+  static constexpr std::uint8_t kIdleUpdate = 1, kIdlePhysicsStep = 2, kIdleLateUpdate = 4;
+  std::uint8_t idlePasses_ = 0;  // the per-frame passes this component does not take part in
   std::unordered_map<std::string, Operation> operations_;
 };
 
@@ -141,6 +146,8 @@ class Component : public Handled {
 #include "core/scene/SceneObject.h"
 
 namespace openride {
+
+inline Transform& Component::transform() const { return object_->transform(); }
 
 inline bool Component::isLive() const {
   return enabled_ && created_ && !destroyed_ && object_->isActiveInTree();

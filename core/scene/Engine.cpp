@@ -57,12 +57,12 @@ void Engine::runFrame(float deltaSeconds) {
   physicsSteps();
   runHooks(Stage::NetworkReceive, time_.delta());
   runPendingStarts();
-  forEachRunning([](Component& c) { c.onUpdate(); });
+  runPass(UpdatePass, Component::kIdleUpdate, [](Component& c) { c.onUpdate(); });
   completions_->drain();
   routines_.runDueCalls(time_);
   routines_.resumeReady(time_);
   runHooks(Stage::Animation, time_.delta());
-  forEachRunning([](Component& c) { c.onLateUpdate(); });
+  runPass(LateUpdatePass, Component::kIdleLateUpdate, [](Component& c) { c.onLateUpdate(); });
   runHooks(Stage::NetworkTick, time_.delta());
   destroyPending();
   runHooks(Stage::Audio, time_.delta());
@@ -76,7 +76,7 @@ void Engine::physicsSteps() {
   while (physicsAccumulator_ + 1e-6 >= step) {
     physicsAccumulator_ -= step;
     time_.beginPhysicsStep();
-    forEachRunning([](Component& c) { c.onPhysicsStep(); });
+    runPass(PhysicsStepPass, Component::kIdlePhysicsStep, [](Component& c) { c.onPhysicsStep(); });
     runHooks(Stage::PhysicsStep, step);
     time_.endPhysicsStep();
   }
@@ -89,6 +89,25 @@ template <class Call> void Engine::forEachRunning(Call call) {
     Component* c = components_[i];
     if (c->started_ && c->isLive()) call(*c);
   }
+}
+
+template <class Call> void Engine::runPass(Pass pass, std::uint8_t idleBit, Call call) {
+  std::vector<Component*>& list = passes_[pass];
+  // Components added during the pass wait for the next one. The list only
+  // grows while the pass runs (forget() leaves nulls), so indices stay valid.
+  const std::size_t n = list.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    if (c->started_ && c->isLive()) {
+      call(*c);
+      c = list[i];  // the call may have destroyed it at once (a failed copy of a template)
+      if (!c) continue;
+    }
+    if (!(c->idlePasses_ & idleBit)) list[kept++] = c;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::runPendingStarts() {
@@ -133,6 +152,7 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
 void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
   unstarted_.push_back(&c);
+  for (auto& list : passes_) list.push_back(&c);
   index_.add(c);
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
@@ -190,7 +210,9 @@ void Engine::finishComponent(Component& c, bool callDisable) {
 void Engine::forget(std::vector<Component*> leaving) {
   std::sort(leaving.begin(), leaving.end());
   index_.remove(leaving);
-  std::erase_if(unstarted_, [&](Component* c) { return std::binary_search(leaving.begin(), leaving.end(), c); });
+  auto isLeaving = [&](Component* c) { return std::binary_search(leaving.begin(), leaving.end(), c); };
+  std::erase_if(unstarted_, isLeaving);
+  for (auto& list : passes_) std::replace_if(list.begin(), list.end(), isLeaving, nullptr);
 }
 
 void Engine::destroyNow(SceneObject& object) {

@@ -2,6 +2,8 @@
 // Runs frames in the fixed frame order and owns the scenes, the clocks, the
 // routines and the registered platform stages. Tests drive it with an exact
 // frame delta; the app drives it with the wall clock.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +125,9 @@ class Engine {
   void physicsSteps();
   void destroyPending();
   template <class Call> void forEachRunning(Call call);
+  /// One of the per-frame passes: each running component in its list, in creation order.
+  enum Pass { PhysicsStepPass, UpdatePass, LateUpdatePass, kPasses };
+  template <class Call> void runPass(Pass pass, std::uint8_t idleBit, Call call);
   void finishComponent(Component& c, bool callDisable);
   /// Takes components about to be deleted out of the per-type lists and the start queue.
   void forget(std::vector<Component*> leaving);
@@ -137,6 +142,9 @@ class Engine {
   mutable ComponentIndex index_{components_};  // the same components by the types searched for; lists made when first asked
   std::vector<Component*> deferred_;    // waiting for the open batch to close
   std::vector<Component*> unstarted_;   // not started yet, in creation order: what onStart passes look at
+  // Per pass, the components that may take part, in creation order: those found
+  // idle in it leave; a destroyed one leaves a null that the next pass drops.
+  std::array<std::vector<Component*>, kPasses> passes_;
   int batchDepth_ = 0;
   bool unloading_ = false;
   double physicsAccumulator_ = 0;

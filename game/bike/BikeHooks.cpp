@@ -6,6 +6,7 @@
 #include "core/scene/Transform.h"
 #include "core/render/Camera.h"
 
+#include "game/bike/RiderLean.h"
 #include "game/cameras/MotoCamera.h"
 
 namespace openride::bike {
@@ -20,12 +21,8 @@ void pointFollowCameraAt(Transform& target) {
 }
 
 void handRiderLean(Component& riderIK, float forwardLean, float sidewaysLean, bool onWheelie) {
-  // HOOK(rider IK): the rider's IK is not built yet; once it is, it takes
-  // these as its replicated leanFowardAngle, leanSidewaysAngle and isOnWheelie.
-  (void)riderIK;
-  (void)forwardLean;
-  (void)sidewaysLean;
-  (void)onWheelie;
+  // The IK publishes them as replicated values, so every copy leans its rider.
+  if (auto* lean = dynamic_cast<RiderLean*>(&riderIK)) lean->takeRiderLean(forwardLean, sidewaysLean, onWheelie);
 }
 
 void appendToConsole(Component& console, const std::string& line) {

@@ -1,5 +1,6 @@
 // The bike controller's physics step: what makes the bike ride on the
 // owner's copy, and the short mirror path every other copy runs.
+#include <algorithm>
 #include <cmath>
 
 #include "core/math/MathUtil.h"
@@ -17,9 +18,9 @@ void spinAboutOwnX(Transform& t, float degrees, bool reverse) {
   t.rotateAbout(t.position(), axis, degrees);
 }
 
-/// A ray straight down of unlimited length, the way the step probes the ground.
-bool groundRay(const Vec3& from, physics::RaycastHit& out) {
-  return physics::Physics::raycast(from, Vec3::down(), math::kInfinity, out);
+/// A ray straight down, `length` long (infinity: unlimited), the way the step probes the ground.
+bool groundRay(const Vec3& from, float length, physics::RaycastHit& out) {
+  return physics::Physics::raycast(from, Vec3::down(), length, out);
 }
 
 }  // namespace
@@ -170,15 +171,26 @@ void fisicaBIKES::gripTyres() {
 }
 
 void fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair) {
-  // 0.5 m: the wheel is on the ground or just bouncing off it.
-  if (!groundRay(wheel.transform().position(), hit) || hit.distance >= 0.5f) return;
+  // 0.5 m from the axle: the wheel is on the ground or just bouncing off it.
+  // The ray stays unlimited: one 0.5 m long answers the same but for rare
+  // misses where the long one hits (about 2 in 14,000 probes of the riding
+  // tests), and the bike's yaw after a fast turn is unstable enough for one
+  // such miss to leave it circling.
+  constexpr float kOnTheGround = 0.5f;
+  physics::RaycastHit ground;
+  if (!groundRay(wheel.transform().position(), math::kInfinity, ground) || ground.distance >= kOnTheGround) return;
   Vec3 local = wheel.transform().toLocalDirection(body.velocity());
   local.x *= math::clamp01(1.0f / (frictionPair.x + frictionPair.y));
   body.setVelocity(wheel.transform().toWorldDirection(local));
 }
 
 void fisicaBIKES::probeGround() {
-  if (!groundRay(transform().position() + Vec3::up(), hit)) return;  // over a hole: keep what we knew
+  // Every decision below is about ground nearer than 1.5 m or than the
+  // stunt height; a ray a little longer than both settles them on the ground,
+  // and only a bike higher up asks the unlimited ray whether there is ground at all.
+  const Vec3 from = transform().position() + Vec3::up();
+  const float decided = std::max(1.5f, airTimeSettings.freestyle ? airTimeSettings.heightThreshold : 0.0f) + 0.01f;
+  if (!groundRay(from, decided, hit) && !groundRay(from, math::kInfinity, hit)) return;  // over a hole: keep what we knew
   // 1.5 m from 1 m above the origin: the ground is more than 0.5 m below the bike.
   isAirborne = hit.distance > 1.5f;
   if (hit.distance > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {

@@ -1,13 +1,22 @@
 #include "game/cameras/DragCamera.h"
 
+#include "core/render/FreeLookRig.h"
+#include "core/scene/Engine.h"
 #include "game/cameras/LookInput.h"
 
 namespace openride::cameras {
 
 void DragCamera::onPhysicsStep() {
-  // The workshop controller holds the free-look rig this turns; until it is
-  // in the scene the drag is tracked and nothing else moves.
-  step(firstTouchX(), screenWidth());
+  const std::optional<float> axis = step(firstTouchX(), screenWidth());
+  if (!axis) return;
+  // The rig this turns is the workshop's orbit rig, which the workshop
+  // controller switches on only while the local rider is inside.
+  for (render::FreeLookRig* rig : Engine::current().findAll<render::FreeLookRig>()) {
+    if (rig->isLive()) {
+      rig->horizontalAxis = *axis;
+      return;
+    }
+  }
 }
 
 std::optional<float> DragCamera::step(std::optional<float> touchX, int width) {

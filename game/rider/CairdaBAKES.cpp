@@ -10,9 +10,12 @@
 #include "core/scene/Transform.h"
 #include "core/time/Time.h"
 #include "game/bike/BikeHooks.h"
+#include "game/cameras/MotoCamera.h"
+#include "game/cameras/TrocarCamera.h"
 #include "game/rider/BikeHandover.h"
 #include "game/rider/CameraHolder.h"
 #include "game/rider/MotoRagdollJointImitation.h"
+#include "game/rider/TricksController.h"
 
 namespace openride::rider {
 
@@ -77,9 +80,25 @@ void CairdaBAKES::crash() {
 
   if (!owner) return;
   if (auto* holder = ragdoll.component<CameraHolder>(); holder && holder->camera) holder->camera->setActive(true);
-  // The camera switcher and the trick controller act here once the bike carries
-  // them; until then the chase camera is the rider's one view.
-  if (Transform* firstPart = ragdoll.transform().child(0)) bike::pointFollowCameraAt(*firstPart);
+  cameras::TrocarCamera* views = cameraSwitch();
+  if (!views || views->isCamera1Active) {
+    if (Transform* firstPart = ragdoll.transform().child(0)) followWithCamera1(views, *firstPart);
+  } else if (views->camera2) {
+    views->camera2->object().setActive(false);
+  }
+  if (auto* tricks = object().componentInSubtree<TricksController>(true)) tricks->Active = -1;
+}
+
+cameras::TrocarCamera* CairdaBAKES::cameraSwitch() const {
+  Transform* holder = transform().find("Canvas CAMERA");
+  return holder ? holder->object().component<cameras::TrocarCamera>() : nullptr;
+}
+
+void CairdaBAKES::followWithCamera1(cameras::TrocarCamera* views, Transform& target) {
+  // Without a camera switch on the bike, the scene's follow camera is the one view.
+  cameras::MotoCamera* follow = views && views->camera1 ? views->camera1->object().component<cameras::MotoCamera>() : nullptr;
+  if (follow) follow->target = Ref<Transform>(&target);
+  else bike::pointFollowCameraAt(target);
 }
 
 void CairdaBAKES::remount() {
@@ -99,10 +118,15 @@ void CairdaBAKES::remount() {
   if (d && d->isOnDelivery.value() && d->bag) d->bag->setActive(true);
 
   if (!isOwner()) return;  // the other copies keep the backpack hidden
+  cameras::TrocarCamera* views = cameraSwitch();
   for (auto& pack : Mochila) {
     if (pack) pack->setActive(true);
   }
-  if (rb) bike::pointFollowCameraAt(rb->transform());
+  if (!views || views->isCamera1Active) {
+    if (rb) followWithCamera1(views, rb->transform());
+  } else if (views->camera2) {
+    views->camera2->object().setActive(true);
+  }
 }
 
 void CairdaBAKES::onDestroy() {

@@ -19,6 +19,10 @@
 #include "game/bike/fisicaBIKES.h"
 #include "game/world/ControleEntregador.h"
 
+namespace openride::cameras {
+class TrocarCamera;
+}
+
 namespace openride::rider {
 
 /// Server request ids, part of the wire.
@@ -91,6 +95,9 @@ class CairdaBAKES : public net::NetComponent {
   void remount();
   void spawnRagdollOnHost(const Vec3& pos, const Quat& rot);
   void despawnRagdollsOnHost(std::uint64_t clientId);
+  /// The rider's camera switch on the child "Canvas CAMERA", where the bike has one.
+  cameras::TrocarCamera* cameraSwitch() const;
+  static void followWithCamera1(cameras::TrocarCamera* views, Transform& target);
 };
 
 }  // namespace openride::rider

@@ -4,6 +4,13 @@
 #include "core/reflect/ComponentRegistry.h"
 #include "game/rider/CairdaBAKES.h"
 #include "game/rider/CameraHolder.h"
+#include "game/rider/ChangeTrick.h"
+#include "game/rider/HandController.h"
+#include "game/rider/ManobrasMD.h"
+#include "game/rider/MotoAnimController.h"
+#include "game/rider/MotoProceduralIKHandler.h"
+#include "game/rider/MotoRagdollJointConfig.h"
+#include "game/rider/TricksController.h"
 #include "game/rider/MotoCAIR.h"
 #include "game/rider/MotoRagdollJointImitation.h"
 #include "game/world/CrashLink.h"
@@ -15,6 +22,13 @@ void registerRiderComponents() {
   registerComponent<CameraHolder>();
   registerComponent<MotoCAIR>();
   registerComponent<MotoRagdollJointImitation>();
+  registerComponent<MotoRagdollJointConfig>();
+  registerComponent<MotoProceduralIKHandler>();
+  registerComponent<MotoAnimController>();
+  registerComponent<HandController>();
+  registerComponent<ManobrasMD>();
+  registerComponent<TricksController>();
+  registerComponent<ChangeTrick>();
 
   // The missions read the crash through this link, so the world's folder needs
   // nothing of the rider's.

@@ -98,7 +98,7 @@ Connection::~Connection() { PQfinish(connection_); }
 std::string Connection::prepared(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return it->second;
-  std::string name = "s" + std::to_string(statements_.size());
+  std::string name = std::to_string(statements_.size()).insert(0, 1, 's');
   PQclear(checked(connection_, PQprepare(connection_, name.c_str(), sql.c_str(), 0, nullptr), "prepare"));
   statements_.emplace(sql, name);
   return name;

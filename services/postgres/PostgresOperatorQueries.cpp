@@ -1,4 +1,4 @@
-// The operator console's reads of the store, and the advert counters.
+// The operator console's reads of the store, and the house adverts' rows.
 #include "services/LobbySql.h"
 #include "services/postgres/PostgresStore.h"
 
@@ -70,6 +70,20 @@ void PostgresStore::addAdvertCounts(const AdvertCounts& d) {
       " clicks = c.clicks + $5, rewards = c.rewards + $6",
       {d.unit, number(d.requests), number(d.fills), number(d.impressions), number(d.clicks),
        number(d.rewards)});
+}
+
+std::string PostgresStore::lastAdvertServed(const std::string& playerId, const std::string& unit) {
+  Rows rows = pool_.lease()->run("SELECT creative FROM advert_views WHERE player_id = $1 AND unit = $2",
+                                 {playerId, unit});
+  return rows.count() > 0 ? rows.text(0, 0) : std::string();
+}
+
+void PostgresStore::rememberAdvertServed(const std::string& playerId, const std::string& unit,
+                                         const std::string& creativeId, std::int64_t nowMs) {
+  pool_.lease()->run(
+      "INSERT INTO advert_views (player_id, unit, creative, served) VALUES ($1, $2, $3, $4)"
+      " ON CONFLICT (player_id, unit) DO UPDATE SET creative = $3, served = $4",
+      {playerId, unit, creativeId, number(nowMs)});
 }
 
 }  // namespace openride::services::postgres

@@ -9,7 +9,7 @@ namespace {
 
 // Names sort by their bytes ("C"), as SQLite does, so a listing's order does
 // not depend on which store serves it.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     "CREATE TABLE players ("
     "  id TEXT PRIMARY KEY, token_hash BYTEA NOT NULL UNIQUE, created BIGINT NOT NULL);"
     "CREATE INDEX players_created ON players (created);"
@@ -37,6 +37,10 @@ constexpr std::array<const char*, 1> kMigrations = {
     "  unit TEXT PRIMARY KEY, requests BIGINT NOT NULL DEFAULT 0,"
     "  fills BIGINT NOT NULL DEFAULT 0, impressions BIGINT NOT NULL DEFAULT 0,"
     "  clicks BIGINT NOT NULL DEFAULT 0, rewards BIGINT NOT NULL DEFAULT 0);",
+    // The house adverts: which creative a consenting player saw last per unit.
+    "CREATE TABLE advert_views ("
+    "  player_id TEXT NOT NULL, unit TEXT NOT NULL, creative TEXT NOT NULL, served BIGINT NOT NULL,"
+    "  PRIMARY KEY (player_id, unit));",
 };
 
 // Any number fixed for this program: instances starting together take turns

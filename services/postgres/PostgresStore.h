@@ -4,6 +4,7 @@
 // so instances never need to agree on anything but the database.
 #include <string>
 
+#include "services/AdvertStore.h"
 #include "services/ServiceStore.h"
 #include "services/postgres/PostgresConnection.h"
 
@@ -12,7 +13,7 @@ namespace openride::services::postgres {
 /// The newest schema this build knows; a database at a newer one is refused.
 int knownSchemaVersion();
 
-class PostgresStore final : public ServiceStore {
+class PostgresStore final : public ServiceStore, public AdvertStore {
  public:
   /// Connects `connections` times and brings the schema up to date; throws
   /// PostgresError with the reason.
@@ -49,6 +50,9 @@ class PostgresStore final : public ServiceStore {
   std::vector<MinuteCount> signInsPerMinute(std::int64_t sinceMs) override;
   std::vector<AdvertCounts> advertCounts() override;
   void addAdvertCounts(const AdvertCounts& delta) override;
+  std::string lastAdvertServed(const std::string& playerId, const std::string& unit) override;
+  void rememberAdvertServed(const std::string& playerId, const std::string& unit,
+                            const std::string& creativeId, std::int64_t nowMs) override;
 
  private:
   std::optional<AllocationRecord> loadAllocation(bool byJoinCode, const std::string& value,

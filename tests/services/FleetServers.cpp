@@ -84,14 +84,14 @@ bool PostgresServer::runAsOwner(const std::vector<std::string>& argv, const std:
   if (geteuid() == 0) {
     const std::string runuser = findProgram("runuser");
     if (runuser.empty()) {
-      problem_ = "running as root and runuser is missing: PostgreSQL cannot run as root";
+      missing_ = "running as root and runuser is missing: PostgreSQL cannot run as root";
       return false;
     }
     full.insert(full.begin(), {runuser, "-u", kUnprivilegedUser, "--"});
   }
   const std::string log = folder_ / "setup.log";
   if (runToEnd(full, log) == 0) return true;
-  problem_ = what + " failed:\n" + readText(log) + readText(folder_ / "server.log");
+  failure_ = what + " failed:\n" + readText(log) + readText(folder_ / "server.log");
   return false;
 }
 
@@ -99,13 +99,13 @@ PostgresServer::PostgresServer() {
   const std::string initdb = findProgram("initdb");
   const std::string pgCtl = findProgram("pg_ctl");
   if (initdb.empty() || pgCtl.empty()) {
-    problem_ = "PostgreSQL's initdb and pg_ctl are not installed (scripts/deps installs them)";
+    missing_ = "PostgreSQL's initdb and pg_ctl are not installed (scripts/deps installs them)";
     return;
   }
   if (geteuid() == 0) {
     const passwd* user = getpwnam(kUnprivilegedUser);
     if (!user) {
-      problem_ = std::string("running as root and there is no user ") + kUnprivilegedUser;
+      missing_ = std::string("running as root and there is no user ") + kUnprivilegedUser;
       return;
     }
     chown(folder_.path().c_str(), user->pw_uid, user->pw_gid);
@@ -149,7 +149,7 @@ RedisServer::RedisServer() {
   for (const char* candidate : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
     if (access(candidate, X_OK) == 0) binary = candidate;
   if (binary.empty()) {
-    problem_ = "redis-server is not installed (scripts/deps installs it)";
+    missing_ = "redis-server is not installed (scripts/deps installs it)";
     return;
   }
   const std::string log = folder_ / "redis.log";
@@ -170,7 +170,7 @@ RedisServer::RedisServer() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  problem_ = "redis-server did not start:\n" + readText(log);
+  failure_ = "redis-server did not start:\n" + readText(log);
 }
 
 RedisServer::~RedisServer() {
@@ -179,8 +179,9 @@ RedisServer::~RedisServer() {
   waitpid(pid_, nullptr, 0);
 }
 
-std::string fleetProblem(const PostgresServer& postgres, const RedisServer& redis) {
-  return !postgres.problem().empty() ? postgres.problem() : redis.problem();
+FleetAbsence fleetAbsence(const PostgresServer& postgres, const RedisServer& redis) {
+  return {postgres.missing().empty() ? redis.missing() : postgres.missing(),
+          postgres.failure().empty() ? redis.failure() : postgres.failure()};
 }
 
 }  // namespace openride::services::testing

@@ -17,8 +17,10 @@ class PostgresServer {
   /// One cluster per test program: initdb is the slow part.
   static PostgresServer& shared();
 
-  /// Empty when the server runs; otherwise why not (binaries missing, start failed).
-  const std::string& problem() const { return problem_; }
+  /// Why the server cannot run here (binaries missing), or empty.
+  const std::string& missing() const { return missing_; }
+  /// Why it did not start although it could, or empty.
+  const std::string& failure() const { return failure_; }
   /// A new, empty database's postgresql:// address (libpq's form, socket in the temp folder).
   std::string freshDatabase();
   ~PostgresServer();
@@ -28,7 +30,8 @@ class PostgresServer {
   bool runAsOwner(const std::vector<std::string>& argv, const std::string& what);
 
   test::TempFolder folder_{"postgres"};
-  std::string problem_;
+  std::string missing_;
+  std::string failure_;
   bool running_ = false;
   int databases_ = 0;
 };
@@ -40,18 +43,25 @@ class RedisServer {
   RedisServer(const RedisServer&) = delete;
   RedisServer& operator=(const RedisServer&) = delete;
 
-  const std::string& problem() const { return problem_; }
+  const std::string& missing() const { return missing_; }
+  const std::string& failure() const { return failure_; }
   /// "redis:///PATH/redis.sock".
   std::string address() const { return "redis://" + socket_; }
 
  private:
   test::TempFolder folder_{"redis"};
   std::string socket_ = folder_ / "redis.sock";
-  std::string problem_;
+  std::string missing_;
+  std::string failure_;
   pid_t pid_ = -1;
 };
 
-/// Why a fleet test cannot run here, or empty: the reason of whichever server failed.
-std::string fleetProblem(const PostgresServer& postgres, const RedisServer& redis);
+/// Why the servers of a fleet are not there to test with: `missing` is a
+/// reason to skip, `failure` one to fail.
+struct FleetAbsence {
+  std::string missing;
+  std::string failure;
+};
+FleetAbsence fleetAbsence(const PostgresServer& postgres, const RedisServer& redis);
 
 }  // namespace openride::services::testing

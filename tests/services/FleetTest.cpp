@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "services/postgres/PostgresConnection.h"
+#include "services/postgres/PostgresStore.h"
 #include "tests/services/FleetServers.h"
 #include "tests/services/RelayTestSupport.h"
 #include "tests/services/ServerProcess.h"
@@ -28,8 +28,9 @@ class FleetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     redis_ = std::make_unique<RedisServer>();
-    const std::string problem = fleetProblem(PostgresServer::shared(), *redis_);
-    if (!problem.empty()) GTEST_SKIP() << problem;
+    const FleetAbsence absent = fleetAbsence(PostgresServer::shared(), *redis_);
+    if (!absent.failure.empty()) FAIL() << absent.failure;
+    if (!absent.missing.empty()) GTEST_SKIP() << absent.missing;
     store_ = PostgresServer::shared().freshDatabase();
   }
 
@@ -167,7 +168,53 @@ TEST_F(FleetTest, KillNineDuringWritesLosesNoAcknowledgedLobby) {
   }
 }
 
-TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
+TEST_F(FleetTest, PlayersStillSignInAndPlayWhileRedisIsDown) {
+  auto server = instance("");
+  ASSERT_TRUE(server->started());
+  auto before = player(*server);
+  redis_.reset();
+  // The limits fall back to this instance's own counts; the store still answers.
+  auto during = player(*server);
+  const std::string id = during->createLobby("Sem cache", 3).at("id");
+  EXPECT_EQ(before->post("/v1/lobbies/" + id + "/join", Json::object()).status, 200);
+  EXPECT_EQ(server->stop(SIGTERM), 0) << server->log();
+  EXPECT_NE(server->log().find("limits: shared counts unreachable"), std::string::npos) << server->log();
+}
+
+/// The lobbies the sweeps of `log` removed, added up.
+int sweptLobbies(const std::string& log) {
+  int total = 0;
+  const std::string mark = "lobby: removed ";
+  for (auto at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    total += std::atoi(log.c_str() + at + mark.size());
+  return total;
+}
+
+TEST_F(FleetTest, TwoInstancesSweepEachSilentLobbyOnceAndInTime) {
+  const std::vector<std::string> quick{"--lobby-timeout", "2"};
+  auto first = instance("", quick);
+  auto second = instance("", quick);
+  ASSERT_TRUE(first->started() && second->started());
+  auto host = player(*first);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(host->createLobby("Mudo" + std::to_string(i), 2).at("id"));
+  auto kept = host->createLobby("Vivo", 2).at("id").get<std::string>();
+  auto hostOnSecond = samePlayerOn(*second, *host);
+  // A timeout and a sweep period (a quarter timeout) later, with room for a slow machine.
+  const auto until = std::chrono::steady_clock::now() + 3500ms;
+  while (std::chrono::steady_clock::now() < until) {
+    EXPECT_EQ(hostOnSecond->post("/v1/lobbies/" + kept + "/heartbeat", Json::object()).status, 204);
+    std::this_thread::sleep_for(250ms);
+  }
+  for (const std::string& id : ids) EXPECT_EQ(hostOnSecond->get("/v1/lobbies/" + id).status, 404);
+  EXPECT_EQ(host->get("/v1/lobbies/" + kept).status, 200) << "a lobby with heartbeats stays";
+  ASSERT_EQ(first->stop(SIGTERM), 0);
+  ASSERT_EQ(second->stop(SIGTERM), 0);
+  EXPECT_EQ(sweptLobbies(first->log()) + sweptLobbies(second->log()), 5)
+      << first->log() << second->log();
+}
+
+TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAnOlderSchemaMovesOnANewerIsRefused) {
   const test::TempFolder folder("fleet-secret");
   const std::string password = "pw-" + std::to_string(getpid()) + "-never-logged";
   std::ofstream(folder / "db.password") << password << "\n";
@@ -177,8 +224,17 @@ TEST_F(FleetTest, TheDatabasePasswordStaysOutOfTheLogAndANewerSchemaIsRefused) {
   EXPECT_EQ(server->stop(SIGTERM), 0) << server->log();
   EXPECT_EQ(server->log().find(password), std::string::npos) << server->log();
 
+  // A database one migration behind is moved forward at start.
+  postgres::Connection database(store_, "");
+  database.execute("DROP TABLE advert_views; UPDATE schema_version SET version = 1");
+  auto upgraded = instance("");
+  ASSERT_TRUE(upgraded->started()) << upgraded->log();
+  EXPECT_EQ(database.run("SELECT version FROM schema_version").integer(0, 0), postgres::knownSchemaVersion());
+  EXPECT_EQ(database.run("SELECT COUNT(*) FROM advert_views").integer(0, 0), 0);
+  EXPECT_EQ(upgraded->stop(SIGTERM), 0) << upgraded->log();
+
   // A later release moved the schema on; this binary must not write to it.
-  postgres::Connection(store_, "").execute("UPDATE schema_version SET version = 999");
+  database.execute("UPDATE schema_version SET version = 999");
   std::string output;
   EXPECT_EQ(runServerToEnd({"--store", store_, "--cache", redis_->address()}, output), 1);
   EXPECT_NE(output.find("schema is version 999, newer than this openride-services knows"),

@@ -3,20 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <atomic>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "tests/services/FleetServers.h"
+#include "tests/services/OperatorClient.h"
 #include "tests/services/ServerProcess.h"
 #include "tests/services/ServicesClient.h"
+#include "tests/support/TempFolder.h"
 
 namespace openride::services::testing {
 namespace {
 
 using Json = nlohmann::json;
 
+constexpr const char* kOperatorKey = "operator-key-for-parity-0123456789";
+
 struct Players {
   std::uint16_t port;
+  /// The operator's client, with the key.
+  std::unique_ptr<OperatorClient> operatorClient() const {
+    auto client = std::make_unique<OperatorClient>(port);
+    client->bearer = kOperatorKey;
+    return client;
+  }
   std::unique_ptr<ServicesClient> operator()() const {
     auto client = std::make_unique<ServicesClient>(port);
     client->signIn();
@@ -110,6 +122,67 @@ const std::vector<ApiCase> kCases = {
        EXPECT_NE(joined.body.at("key"), allocation.body.at("key"));
        EXPECT_EQ(guest->post("/v1/relay/join", {{"joinCode", "ZZZZZZZZ"}}).status, 404);
      }},
+    {"racing joins never overfill a lobby",
+     [](const Players& player) {
+       auto host = player();
+       const std::string id = host->createLobby("Corrida", 4).at("id");
+       std::vector<std::unique_ptr<ServicesClient>> racers;
+       for (int i = 0; i < 10; ++i) racers.push_back(player());
+       std::atomic<int> joined{0}, full{0};
+       std::vector<std::thread> threads;
+       for (auto& racer : racers)
+         threads.emplace_back([&, client = racer.get()] {
+           const int status = client->post("/v1/lobbies/" + id + "/join", Json::object()).status;
+           (status == 200 ? joined : full)++;
+         });
+       for (std::thread& t : threads) t.join();
+       EXPECT_EQ(joined, 3);
+       EXPECT_EQ(full, 7);
+       const Json lobby = host->get("/v1/lobbies/" + id).body;
+       EXPECT_EQ(lobby.at("players").size(), 4u);
+       EXPECT_EQ(lobby.at("availableSlots"), 0);
+     }},
+    {"the operator's view: lobbies by a part of the name as typed, members with join times, sign-ins",
+     [](const Players& player) {
+       auto host = player(), guest = player();
+       host->createLobby("100% Praia", 3);
+       const std::string id = host->createLobby("Serra_Alta", 3).at("id");
+       host->createLobby("SerraXAlta", 3);
+       guest->post("/v1/lobbies/" + id + "/join", Json::object());
+       auto admin = player.operatorClient();
+       OperatorReply found = admin->get("/v1/admin/lobbies?name=serra_");
+       ASSERT_EQ(found.status, 200) << found.message();
+       EXPECT_EQ(found.body.at("total"), 1) << "_ is a character, not a wildcard";
+       ASSERT_EQ(found.body.at("lobbies").size(), 1u);
+       const Json& members = found.body["lobbies"][0].at("players");
+       ASSERT_EQ(members.size(), 2u);
+       EXPECT_EQ(members[1].at("id"), guest->playerId());
+       EXPECT_GT(members[1].at("joinedMs").get<std::int64_t>(), 0);
+       EXPECT_EQ(admin->get("/v1/admin/lobbies?name=%25").body.at("total"), 1);
+       EXPECT_EQ(admin->get("/v1/admin/lobbies").body.at("total"), 3);
+       EXPECT_EQ(admin->del("/v1/admin/lobbies/" + id).status, 204);
+       EXPECT_EQ(guest->get("/v1/lobbies/" + id).status, 404);
+       EXPECT_GE(admin->get("/v1/admin/players").body.at("signInsLastHour").get<int>(), 2);
+     }},
+    {"house adverts: a consenting player's own rotation, and every request and event counted",
+     [](const Players& player) {
+       auto someone = player();
+       std::vector<std::string> served;
+       for (int i = 0; i < 3; ++i) {
+         Reply r = someone->post("/v1/ads/request", {{"unit", "openride-interstitial"}, {"npa", 0}});
+         ASSERT_EQ(r.status, 200) << r.message();
+         served.push_back(r.body.at("creative").at("id"));
+       }
+       EXPECT_NE(served[0], served[1]);
+       EXPECT_EQ(served[0], served[2]);
+       EXPECT_EQ(someone->post("/v1/ads/events", {{"unit", "openride-interstitial"}, {"creative", served[2]},
+                                                  {"event", "impression"}}).status,
+                 204);
+       OperatorReply stats = player.operatorClient()->get("/v1/ads/stats");
+       ASSERT_EQ(stats.status, 200) << stats.message();
+       EXPECT_EQ(stats.body.at("units").at("openride-interstitial"),
+                 (Json{{"requests", 3}, {"fills", 3}, {"impressions", 1}, {"clicks", 0}, {"rewards", 0}}));
+     }},
     {"sign-in: a token works until it is wrong",
      [](const Players& player) {
        auto someone = player();
@@ -124,15 +197,21 @@ class StoreParityTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(StoreParityTest, EveryApiCaseAnswersAlike) {
   const bool fleet = std::string(GetParam()) == "postgresql";
   std::unique_ptr<RedisServer> redis;
-  std::vector<std::string> args{"--sign-ins-per-address", "100000"};
+  std::vector<std::string> args{"--sign-ins-per-address", "100000", "--operator-key", kOperatorKey,
+                                "--adverts", "content/ads"};
   if (fleet) {
     redis = std::make_unique<RedisServer>();
-    const std::string problem = fleetProblem(PostgresServer::shared(), *redis);
-    if (!problem.empty()) GTEST_SKIP() << problem;
+    const FleetAbsence absent = fleetAbsence(PostgresServer::shared(), *redis);
+    if (!absent.failure.empty()) FAIL() << absent.failure;
+    if (!absent.missing.empty()) GTEST_SKIP() << absent.missing;
   }
+  const test::TempFolder folder("parity");
+  int run = 0;
   for (const ApiCase& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> caseArgs = args;
+    // A file, so that reads go through the reader connections beside the writer.
+    if (!fleet) caseArgs.insert(caseArgs.end(), {"--db", folder / ("case" + std::to_string(++run) + ".db")});
     if (fleet) {
       for (std::string a : {std::string("--store"), PostgresServer::shared().freshDatabase(),
                             std::string("--cache"), redis->address()})

@@ -113,6 +113,10 @@ TEST(ScenarioParse, ReadsEveryKindOfInput) {
          i.position = {1.5f, 0.4f, -20};
          i.yaw = 90;
        })},
+      {R"({"at": 1, "place": [0, 2, 0, 0, -89]})", in(Kind::Place, "", [](ScenarioInput& i) {
+         i.position = {0, 2, 0};
+         i.pitch = -89;
+       })},
       {R"({"at": 1, "joystick": [0.25, -1]})", in(Kind::Joystick, "", [](ScenarioInput& i) { i.joystick = {0.25f, -1}; })},
       {R"({"at": 1, "keyDown": "Space"})", in(Kind::KeyDown, "Space", same)},
       {R"({"at": 1, "keyUp": "W"})", in(Kind::KeyUp, "W", same)},
@@ -131,6 +135,7 @@ TEST(ScenarioParse, ReadsEveryKindOfInput) {
     EXPECT_FLOAT_EQ(got.scroll, want.scroll) << c.entry;
     EXPECT_EQ(got.position, want.position) << c.entry;
     EXPECT_FLOAT_EQ(got.yaw, want.yaw) << c.entry;
+    EXPECT_FLOAT_EQ(got.pitch, want.pitch) << c.entry;
     EXPECT_EQ(got.joystick, want.joystick) << c.entry;
     EXPECT_DOUBLE_EQ(got.at, 1) << c.entry;
     EXPECT_EQ(got.line, 3) << c.entry;
@@ -193,7 +198,7 @@ TEST(ScenarioParse, RefusesBadFilesNamingTheLineAndTheProblem) {
        "ride.json:3: /input/0/scroll: expects [ELEMENT, position from 0 (bottom) to 1 (top)], got [\"Rooms\",1.5]"},
       {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"scroll\": 0.5}]}", "ride.json:3: /input/0/scroll: expects [ELEMENT"},
       {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"place\": [1, 2, 3]}]}",
-       "ride.json:3: /input/0/place: expects [x, y, z, yaw in degrees], got [1,2,3]"},
+       "ride.json:3: /input/0/place: expects [x, y, z, yaw in degrees] or [x, y, z, yaw, pitch in degrees], got [1,2,3]"},
       {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"place\": [1, 2, \"3\", 0]}]}", "ride.json:3: /input/0/place: expects [x, y, z"},
       {"{\"seconds\": 1,\n\"input\": [{\"at\": 0,\n\"click\": \"\"}]}", "ride.json:3: /input/0/click: expects a name, got \"\""},
       {"{\"seconds\": 1,\n\"input\": [\n{\"at\": 0, \"press\": \"A\", \"release\": \"A\"}]}",

@@ -163,6 +163,33 @@ TEST_F(AnimatorTest, InstallingTheStageTwiceStillAdvancesOnceAFrame) {
   EXPECT_NEAR(animator->normalizedTime() * 10, 0.5f, 1e-4f);
 }
 
+// The stage keeps its list of animators between frames: one made later, one
+// switched off and on, and one destroyed must each be seen for what they are.
+TEST_F(AnimatorTest, AnimatorsMadeSwitchedOrDestroyedAfterTheFirstFrameAreSeen) {
+  animator->addState(pose("Idle", 20));
+  run(1);
+  SceneObject& second = object("Second");
+  Transform& hips2 = bone("Hips", second.transform(), {0, 1, 0});
+  Transform& thigh2 = bone("Thigh", hips2, {0.1f, 0, 0});
+  auto& later = second.addComponent<anim::Animator>();
+  later.addState(pose("Lifted", 45));
+  run(1);
+  EXPECT_NEAR(thigh2.localEuler().x, 45, 0.05f) << "an animator made after the first frame plays";
+
+  second.setActive(false);
+  later.play("Lifted");
+  thigh2.setLocalEuler({0, 0, 0});
+  run(2);
+  EXPECT_NEAR(thigh2.localEuler().x, 0, 0.05f) << "an inactive animator writes nothing";
+  second.setActive(true);
+  run(1);
+  EXPECT_NEAR(thigh2.localEuler().x, 45, 0.05f);
+
+  engine.destroy(*rider);
+  run(3);
+  EXPECT_NEAR(thigh2.localEuler().x, 45, 0.05f) << "the others play on past a destroyed one";
+}
+
 TEST_F(AnimatorTest, UnknownNamesAreReportedOnceAndChangeNothing) {
   log::Capture capture;
   animator->parameters = {{"speed", anim::AnimatorParameterType::Float, 0, 0, false}};

@@ -219,3 +219,61 @@ TEST_F(SceneIndexTest, ComponentsAddedInOnStartAreFoundAndStartedTheSameFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+/// Takes part in the passes it overrides only.
+class Updater : public Component {
+ public:
+  explicit Updater(std::string id) : id_(std::move(id)) {}
+  void onUpdate() override { g_calls.push_back(id_); }
+
+ private:
+  std::string id_;
+};
+class LateOnly : public Component {
+ public:
+  void onLateUpdate() override { g_calls.push_back("late"); }
+};
+
+TEST(FramePasses, SkipWhatHasNothingToDoAndKeepCreationOrder) {
+  g_calls.clear();
+  Engine engine;
+  auto& a = engine.createObject("A").addComponent<Updater>("a");
+  engine.createObject("Idle").addComponent<Component>();
+  engine.createObject("Late").addComponent<LateOnly>();
+  engine.createObject("B").addComponent<Updater>("b");
+  engine.runFrame(0.02f);
+  a.setEnabled(false);
+  engine.runFrame(0.02f);
+  a.setEnabled(true);
+  engine.createObject("C").addComponent<Updater>("c");
+  engine.runFrame(0.02f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "late", "b", "late", "a", "b", "c", "late"}));
+}
+
+TEST(FramePasses, AnObjectDestroyedAtOnceDuringAPassIsNotCalledAndTheRestAre) {
+  // What a template copy that fails half-way does from inside an onUpdate.
+  struct Demolisher : Component {
+    SceneObject* target = nullptr;
+    void onUpdate() override {
+      if (target) Engine::current().destroyNow(*target);
+      target = nullptr;
+      g_calls.push_back("demolish");
+    }
+  };
+  g_calls.clear();
+  Engine engine;
+  auto& demolisher = engine.createObject("Demolisher").addComponent<Demolisher>();
+  SceneObject& doomed = engine.createObject("Doomed");
+  doomed.addComponent<Updater>("doomed");
+  engine.createObject("After").addComponent<Updater>("after");
+  demolisher.target = &doomed;
+  engine.runFrame(0.02f);
+  engine.runFrame(0.02f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"demolish", "after", "demolish", "after"}));
+}
+
+}  // namespace

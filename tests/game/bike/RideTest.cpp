@@ -163,11 +163,15 @@ TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
 //
 // Known fault, kept here disabled until it is fixed: with the weight back the
 // bike keeps circling at 20-25 degrees per second (about 60 degrees over the
-// 3 s measured). Straight riding at speed is yaw-unstable on our Bullet set-up:
-// the roll is imposed by resetting the body's rotation after each step, so
-// inside a step the bike rolls about its tyres instead of being pushed
-// sideways, and the rear tyre grips sideways at a fraction of its load. Run it
-// with --gtest_also_run_disabled_tests.
+// 3 s measured), drifting with both tyres sliding outwards. The lean is
+// held inside the solver step, so the roll is not to blame; what is left
+// is the rear tyre's side grip: Bullet solves friction along the slip it sees
+// before the solve, which the sideways damping of the wheel has just taken
+// out, so a driven rear tyre grips sideways at a fraction of its load; and the
+// rear wheel and swingarm joints give under the side load, so the spinning
+// rear wheel toes out a degree or rolls sideways on its sphere. Friction along
+// two directions mends the first but not the second. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(Ride, DISABLED_MotorbikeRidesStraightAfterAFastTurnOnTheJoystick) {
   BikeWorld w;
   w.box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
