@@ -205,11 +205,13 @@ void BM_RelayForwardRateManyRoomsAllCoresVsOne(benchmark::State& state) {
 BENCHMARK(BM_RelayForwardRateManyRoomsAllCoresVsOne)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Our relay against turnserver with as many relay threads, every thread of
-// both pinned to the same cores, each driven by the same count of senders.
+// both pinned to the same cores, each driven by the same count of senders on
+// the other cores, so that the servers have theirs to themselves.
 void BM_RelayForwardRateVsCoturnOnSameCores(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::vector<int> cores = firstCores(static_cast<int>(state.range(1)));
   const int threads = static_cast<int>(cores.size());
+  const std::vector<int> senderCores = coresBesides(cores);
   ForwardCount ours, theirs;
   try {
     ShippedServer server({"--relay-threads", std::to_string(threads)});
@@ -227,8 +229,8 @@ void BM_RelayForwardRateVsCoturnOnSameCores(benchmark::State& state) {
       state.SetLabel(kNoCoturn);
     }
     for (auto _ : state) {
-      ours = forwardRate(rooms, 1500ms);
-      if (coturn) theirs = forwardRate(turnRooms, 1500ms);
+      ours = forwardRate(rooms, 1500ms, senderCores);
+      if (coturn) theirs = forwardRate(turnRooms, 1500ms, senderCores);
     }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -148,13 +149,15 @@ std::int64_t TurnRoom::drain() {
   return arrived;
 }
 
-ForwardCount forwardRate(const std::vector<std::unique_ptr<ForwardRoom>>& rooms, std::chrono::milliseconds duration) {
+ForwardCount forwardRate(const std::vector<std::unique_ptr<ForwardRoom>>& rooms, std::chrono::milliseconds duration,
+                         const std::vector<int>& senderCores) {
   const std::vector<std::uint8_t> payload(200, 0x33);
   std::atomic<std::int64_t> received{0}, sent{0};
   const auto end = std::chrono::steady_clock::now() + duration;
   std::vector<std::thread> senders;
   for (const auto& room : rooms)
     senders.emplace_back([&, r = room.get()] {
+      if (!senderCores.empty()) pinThreads(0, senderCores);
       std::int64_t mine = 0, groups = 0;
       while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < 32; ++i) r->send(payload.data(), payload.size());
@@ -170,20 +173,45 @@ ForwardCount forwardRate(const std::vector<std::unique_ptr<ForwardRoom>>& rooms,
           sent > 0 ? arrived / static_cast<double>(sent) : 0};
 }
 
-std::vector<int> firstCores(int count) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  sched_getaffinity(0, sizeof allowed, &allowed);
-  std::vector<int> cores;
-  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) cores.push_back(cpu);
+namespace {
+
+std::vector<int> allowedCores() {
+  // The set this program started with, taken once: its sender threads pin themselves later.
+  static const std::vector<int> cores = [] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> out;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) out.push_back(cpu);
+    return out;
+  }();
   return cores;
+}
+
+}  // namespace
+
+std::vector<int> firstCores(int count) {
+  std::vector<int> cores = allowedCores();
+  if (static_cast<int>(cores.size()) > count) cores.resize(static_cast<std::size_t>(count));
+  return cores;
+}
+
+std::vector<int> coresBesides(const std::vector<int>& taken) {
+  std::vector<int> out;
+  for (int cpu : allowedCores())
+    if (std::find(taken.begin(), taken.end(), cpu) == taken.end()) out.push_back(cpu);
+  return out;
 }
 
 void pinThreads(pid_t pid, const std::vector<int>& cores) {
   cpu_set_t set;
   CPU_ZERO(&set);
   for (int cpu : cores) CPU_SET(cpu, &set);
+  if (pid == 0) {
+    sched_setaffinity(0, sizeof set, &set);
+    return;
+  }
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
     sched_setaffinity(std::stoi(task.path().filename().string()), sizeof set, &set);
 }

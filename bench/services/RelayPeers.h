@@ -101,13 +101,17 @@ struct ForwardCount {
   double perSecond = 0;  // datagrams reaching the receivers
   double delivered = 0;  // of those sent, the fraction that arrived
 };
-/// Every room's sender, each on a thread of its own, sends groups of 32 and
-/// drains its receiver for `duration`.
-ForwardCount forwardRate(const std::vector<std::unique_ptr<ForwardRoom>>& rooms, std::chrono::milliseconds duration);
+/// Every room's sender, each on a thread of its own (pinned to `senderCores`
+/// unless empty), sends groups of 32 and drains its receiver for `duration`.
+ForwardCount forwardRate(const std::vector<std::unique_ptr<ForwardRoom>>& rooms, std::chrono::milliseconds duration,
+                         const std::vector<int>& senderCores = {});
 
 /// The first `count` cores this program may run on.
 std::vector<int> firstCores(int count);
-/// Pins every thread of process `pid` to `cores`, so two servers compared run on the same ones.
+/// The cores this program may run on apart from `taken`.
+std::vector<int> coresBesides(const std::vector<int>& taken);
+/// Pins every thread of process `pid` to `cores`, so two servers compared run
+/// on the same ones; `pid` 0 pins only the calling thread.
 void pinThreads(pid_t pid, const std::vector<int>& cores);
 
 }  // namespace openride::bench
