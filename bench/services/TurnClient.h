@@ -15,7 +15,8 @@
 //   turn.permit(peer); turn.bindChannel(0x4000, peer);
 //   turn.sendChannelData(0x4000, bytes, size);
 //
-// Not thread-safe: one owner uses it.
+// It sends no Refresh: a benchmark ends long before the allocation's ten
+// minutes and the permission's five run out. Not thread-safe: one owner uses it.
 #include <netinet/in.h>
 
 #include <chrono>
