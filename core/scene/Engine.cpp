@@ -207,6 +207,13 @@ void Engine::finishComponent(Component& c, bool callDisable) {
   routines_.cancelInvoke(c, nullptr);
 }
 
+void Engine::retireComponent(Component& c) {
+  finishComponent(c, true);
+  forget({&c});
+  components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
+  deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), &c), deferred_.end());
+}
+
 void Engine::forget(std::vector<Component*> leaving) {
   std::sort(leaving.begin(), leaving.end());
   index_.remove(leaving);
@@ -244,9 +251,6 @@ void Engine::destroyPending() {
     if (SceneObject* o = p.object.get()) {
       destroyNow(*o);
     } else if (Component* c = p.component.get()) {
-      finishComponent(*c, true);
-      forget({c});
-      components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
       c->object().removeComponent(c);
     }
   }

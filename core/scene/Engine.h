@@ -110,6 +110,9 @@ class Engine {
 
   // Used by SceneObject and Scene.
   void registerComponent(Component& c);
+  /// Finishes `c` (onDisable, onDestroy) and takes it out of every list the
+  /// frame walks, before its object frees it.
+  void retireComponent(Component& c);
   void destroyNow(SceneObject& object);
   void unloadScene(Scene& scene);
   /// True while a whole scene is being taken down (a scene change, or the engine going):

@@ -70,6 +70,8 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::removeComponent(Component* c) {
+  // The engine lets go of it first: no pass, search or batch may meet it freed.
+  scene_->engine().retireComponent(*c);
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                     components_.end());

@@ -68,6 +68,7 @@ class SceneObject : public Handled {
   void onParentChanged();
   void markDestroyed() { destroyed_ = true; }
   void refreshActivation();
+  /// Finishes the component (onDisable, onDestroy), takes it out of the frame and frees it.
   void removeComponent(Component* c);
   void setScene(Scene& s) { scene_ = &s; }
 

@@ -117,7 +117,11 @@ void FullScreenState::destroy() {
 }
 
 void FullScreenState::removeScreen() {
-  if (SceneObject* s = screen_.get(); s && link_->live) link_->engine->destroy(*s);
+  // A shared advert can outlive the engine (it is let go at exit): then its screen is gone
+  // with the scene, and even looking its reference up would read freed tables.
+  if (link_->live) {
+    if (SceneObject* s = screen_.get()) link_->engine->destroy(*s);
+  }
   screen_ = nullptr;
 }
 

@@ -276,4 +276,22 @@ TEST(FramePasses, AnObjectDestroyedAtOnceDuringAPassIsNotCalledAndTheRestAre) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"demolish", "after", "demolish", "after"}));
 }
 
+TEST(FramePasses, AComponentRemovedFromItsObjectIsFinishedAndNeverCalledAgain) {
+  struct Watched : Updater {
+    using Updater::Updater;
+    void onDestroy() override { g_calls.push_back("destroyed"); }
+  };
+  g_calls.clear();
+  Engine engine;
+  SceneObject& o = engine.createObject("O");
+  auto& gone = o.addComponent<Watched>("gone");
+  o.addComponent<Updater>("kept");
+  engine.runFrame(0.02f);
+  o.removeComponent(&gone);
+  engine.runFrame(0.02f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"gone", "kept", "destroyed", "kept"}));
+  EXPECT_EQ(engine.findFirst<Watched>(), nullptr);
+  EXPECT_EQ(o.components().size(), 1u);
+}
+
 }  // namespace
