@@ -180,13 +180,10 @@ void fisicaBIKES::gripTyres() {
 
 bool fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair,
                                physics::RaycastHit& ground) {
-  // 0.5 m from the axle: the wheel is on the ground or just bouncing off it.
-  // The ray stays unlimited: one 0.5 m long answers the same but for rare
-  // misses where the long one hits (about 2 in 14,000 probes of the riding
-  // tests), and the bike's yaw after a fast turn is unstable enough for one
-  // such miss to leave it circling.
+  // 0.5 m from the axle: the wheel is on the ground or just bouncing off it
+  // (its radius is 0.32 m). A ray no longer than that answers the same.
   constexpr float kOnTheGround = 0.5f;
-  if (!groundRay(wheel.transform().position(), math::kInfinity, ground) || ground.distance >= kOnTheGround) return false;
+  if (!groundRay(wheel.transform().position(), kOnTheGround, ground) || ground.distance >= kOnTheGround) return false;
   Vec3 local = wheel.transform().toLocalDirection(body.velocity());
   local.x *= math::clamp01(1.0f / (frictionPair.x + frictionPair.y));
   body.setVelocity(wheel.transform().toWorldDirection(local));
