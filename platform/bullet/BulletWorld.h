@@ -52,10 +52,10 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   Quat rotation(const physics::RigidBody& body) const override;
   void movePose(physics::RigidBody& body, const Vec3& position, const Quat& rotation) override;
   bool isSleeping(const physics::RigidBody& body) const override;
-  float pressingForce(const Collider& collider) const override;
   void setSleeping(physics::RigidBody& body, bool sleeping) override;
   void bodySettingsChanged(physics::RigidBody& body) override;
   void leanHoldChanged(physics::RigidBody& body) override;
+  float pressingForce(const Collider& collider) const override;
 
   void applyJointSettings(physics::ConfigurableJoint& joint) override;
   Vec3 jointPosition(const physics::ConfigurableJoint& joint) const override;
