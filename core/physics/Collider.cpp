@@ -19,6 +19,10 @@ physics::RigidBody* Collider::attachedRigidBody() const {
   return nullptr;
 }
 
+float Collider::pressingForce() const {
+  return link_.world ? link_.world->pressingForce(*this) : 0.0f;
+}
+
 void Collider::onEnable() {
   if (link_.world || !Engine::hasCurrent()) return;
   if (auto* world = Engine::current().service<physics::PhysicsWorld>()) world->addCollider(*this);

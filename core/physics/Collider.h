@@ -24,11 +24,18 @@ class Collider : public Component {
   bool isTrigger = false;
   /// Friction and bounce; when empty: friction 0.6, no bounce, averaged.
   Ref<physics::FrictionMaterial> material;
+  /// A tyre: friction acts only along the way the collider rolls about its
+  /// object's x axis, and none across it, where whoever owns the wheel works
+  /// out the side grip itself.
+  bool rollingGripOnly = false;
 
   /// The shape in the object's own frame.
   virtual physics::ColliderShape shape() const = 0;
   /// The body this collider moves with (on its object or the nearest ancestor), or null.
   physics::RigidBody* attachedRigidBody() const;
+  /// Force (N) with which the collider's contacts pressed it against what it
+  /// touched in the last physics step, along their normals; 0 when it touched nothing.
+  float pressingForce() const;
 
   void onEnable() override;
   void onDisable() override;
@@ -40,6 +47,7 @@ class Collider : public Component {
   void describeCommon(F& f) {
     f("isTrigger", isTrigger);
     f("material", material);
+    f("rollingGripOnly", rollingGripOnly);
   }
   physics::ColliderShape commonShape(physics::ShapeKind kind) const;
 

@@ -52,6 +52,9 @@ class PhysicsWorld {
   /// The body's held lean was taken, moved or let go (RigidBody::holdLean).
   virtual void leanHoldChanged(RigidBody& body) = 0;
 
+  /// Force (N) along the contact normals that pressed the collider against others in the last step.
+  virtual float pressingForce(const Collider& collider) const = 0;
+
   // Joint state (the joint is registered).
   /// Applies the joint's edited fields now.
   virtual void applyJointSettings(ConfigurableJoint& joint) = 0;

@@ -119,6 +119,14 @@ void fisicaBIKES::setUpBodies() {
     rearWheelRest_ = rb->transform().rotation().inverse() * motoGeometry.rPhysicsWheel->transform().rotation();
   }
 
+  // The tyres grip the road only along the way they roll; the step works out
+  // their side grip (holdTyresSideways).
+  for (const Ref<SceneObject>& wheel :
+       {motoGeometry.rPhysicsWheel, motoGeometry.fPhysicsWheel, motoGeometry.secondaryFPhysicsWheel}) {
+    if (!wheel) continue;
+    if (auto* sphere = wheel->component<physics::SphereCollider>()) sphere->rollingGripOnly = true;
+  }
+
   // The wheels sit inside the body's box; they must roll, not fight it.
   if (auto* box = component<physics::BoxCollider>()) {
     for (const Ref<SceneObject>& wheel : {motoGeometry.rPhysicsWheel, motoGeometry.fPhysicsWheel}) {

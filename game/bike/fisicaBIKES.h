@@ -4,6 +4,7 @@
 // wheelies every physics step and publishes the rider's state in replicated
 // variables; every other copy only spins its drawn wheels from them and shows
 // the rider's name plate.
+#include <span>
 #include <string>
 
 #include "core/math/Curve.h"
@@ -205,8 +206,18 @@ class fisicaBIKES : public net::NetComponent {
   void applyWheelie();
   void spinPedals();
   void poseSecondFrontWheel(float speed);
-  /// Sideways speed of a wheel near the ground, damped by its friction pair.
-  void dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair);
+  /// A wheel and the ground the step's ray found under it.
+  struct TyreOnGround {
+    SceneObject* wheel = nullptr;
+    physics::RaycastHit ground;
+    bool onGround = false;
+  };
+  /// Sideways speed of a wheel near the ground, damped by its friction pair; false off the ground.
+  bool dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair, physics::RaycastHit& ground);
+  /// The tyres' side grip: a push on the body at each contact against its sideways slip.
+  void holdTyresSideways(std::span<const TyreOnGround> tyres);
+  /// Side friction of a tyre on the ground it stands on, combined as the physics combines it.
+  static float sideFriction(const physics::SphereCollider* wheel, const physics::RaycastHit& ground);
   void updateRiderLean();
   void fillNamePlate();
   void keepRearWheelOnItsAxle();

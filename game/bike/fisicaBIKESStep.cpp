@@ -164,24 +164,75 @@ void fisicaBIKES::gripTyres() {
     m->staticFriction = rear.x;
     m->dynamicFriction = rear.y;
   }
-  dampSideways(*motoGeometry.fPhysicsWheel, *fWheelRb, front);
-  dampSideways(*motoGeometry.rPhysicsWheel, *rWheelRb, rear);
+  TyreOnGround tyres[3];
+  int count = 0;
+  auto grip = [&](SceneObject& wheel, physics::RigidBody& body, const Vec2& pair) {
+    tyres[count].wheel = &wheel;
+    tyres[count].onGround = dampSideways(wheel, body, pair, tyres[count].ground);
+    ++count;
+  };
+  grip(*motoGeometry.fPhysicsWheel, *fWheelRb, front);
+  grip(*motoGeometry.rPhysicsWheel, *rWheelRb, rear);
   if (motoGeometry.secondFrontWheelFitted() && secondaryFWheelRb)
-    dampSideways(*motoGeometry.secondaryFPhysicsWheel, *secondaryFWheelRb, front);
+    grip(*motoGeometry.secondaryFPhysicsWheel, *secondaryFWheelRb, front);
+  holdTyresSideways({tyres, static_cast<std::size_t>(count)});
 }
 
-void fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair) {
-  // 0.5 m from the axle: the wheel is on the ground or just bouncing off it.
-  // The ray stays unlimited: one 0.5 m long answers the same but for rare
-  // misses where the long one hits (about 2 in 14,000 probes of the riding
-  // tests), and the bike's yaw after a fast turn is unstable enough for one
-  // such miss to leave it circling.
+bool fisicaBIKES::dampSideways(SceneObject& wheel, physics::RigidBody& body, const Vec2& frictionPair,
+                               physics::RaycastHit& ground) {
+  // 0.5 m from the axle: the wheel is on the ground or just bouncing off it
+  // (its radius is 0.32 m). A ray no longer than that answers the same.
   constexpr float kOnTheGround = 0.5f;
-  physics::RaycastHit ground;
-  if (!groundRay(wheel.transform().position(), math::kInfinity, ground) || ground.distance >= kOnTheGround) return;
+  if (!groundRay(wheel.transform().position(), kOnTheGround, ground) || ground.distance >= kOnTheGround) return false;
   Vec3 local = wheel.transform().toLocalDirection(body.velocity());
   local.x *= math::clamp01(1.0f / (frictionPair.x + frictionPair.y));
   body.setVelocity(wheel.transform().toWorldDirection(local));
+  return true;
+}
+
+void fisicaBIKES::holdTyresSideways(std::span<const TyreOnGround> tyres) {
+  // The tyres' colliders grip only along the way they roll (set-up); their
+  // side grip is worked out here and put on the bike's body at each contact,
+  // where the held lean takes the tipping it causes. Left to Bullet, the side
+  // grip followed the slip seen before the solve, which the damping above has
+  // just taken out of a driven rear tyre: the front then out-gripped the
+  // rear, and after a fast turn the bike drifted round and never came out.
+  // Here each tyre pushes back against its sideways slip, up to its load
+  // times its friction, so neither end out-grips the other by chance, and a
+  // bike let go rides straight.
+  //
+  // 0.4 m/s of sideways slip calls up the full grip: stiff enough to hold the
+  // tightest turn with the tyres barely drifting, soft enough that a push
+  // worked out before the step does not overshoot inside it.
+  constexpr float kSlipForFullGrip = 0.4f;
+  for (const TyreOnGround& t : tyres) {
+    if (!t.onGround) continue;
+    auto* sphere = t.wheel->component<physics::SphereCollider>();
+    // The load is what the tyre pressed on the road in the last step.
+    const float load = sphere ? sphere->pressingForce() : 0.0f;
+    if (load <= 0) continue;
+    const Vec3 n = t.ground.normal;
+    Vec3 across = t.wheel->transform().right();
+    across = across - n * Vec3::dot(across, n);
+    if (across.length() < 1e-3f) continue;  // the wheel on its side
+    across = across.normalized();
+    const float slip = Vec3::dot(rb->pointVelocity(t.ground.point), across);
+    const float push = -math::clamp(slip / kSlipForFullGrip, -1.0f, 1.0f) * sideFriction(sphere, t.ground) * load;
+    rb->addForceAt(across * push, t.ground.point, physics::ForceKind::Force);
+  }
+}
+
+float fisicaBIKES::sideFriction(const physics::SphereCollider* wheel, const physics::RaycastHit& ground) {
+  // A rolling tyre's patch stands on the road rather than sliding along it:
+  // its grip is the static one, combined with the road's as the physics
+  // combines the two (an unset side counts as 0.6, averaged).
+  constexpr float kUnset = 0.6f;
+  const physics::FrictionMaterial* tyre = wheel ? wheel->material.get() : nullptr;
+  const physics::FrictionMaterial* road = ground.collider ? ground.collider->material.get() : nullptr;
+  const auto average = physics::CombineMode::Average;
+  return physics::FrictionMaterial::combine(tyre ? tyre->staticFriction : kUnset, road ? road->staticFriction : kUnset,
+                                            tyre ? tyre->frictionCombine : average,
+                                            road ? road->frictionCombine : average);
 }
 
 void fisicaBIKES::probeGround() {

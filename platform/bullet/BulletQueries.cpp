@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -54,6 +56,124 @@ class ClosestColliderCallback : public btCollisionWorld::RayResultCallback {
   btVector3 from_;
   unsigned mask_;
   physics::TriggerQuery triggers_;
+};
+
+// Exact ray tests against the primitives the probes meet: a box or a sphere,
+// solved in closed form. Bullet's iterative casts lose centimetres far from
+// the centre of a box hundreds of metres long unless run in their slower exact
+// mode; these need neither. Rays that start inside give no hit, as the caller
+// would refuse it anyway. `fraction` is along from -> to.
+bool rayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  const btTransform inverse = pose.inverse();
+  const btVector3 a = inverse * from;
+  const btVector3 d = inverse * to - a;
+  btScalar enter = 0, leave = 1;
+  int face = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (a[i] < -half[i] || a[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      face = i;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (face < 0) return false;  // starts inside
+  btVector3 n(0, 0, 0);
+  n[face] = d[face] > 0 ? -1 : 1;
+  fraction = enter;
+  normal = pose.getBasis() * n;
+  return true;
+}
+
+bool raySphere(const btSphereShape& sphere, const btTransform& pose, const btVector3& from, const btVector3& to,
+               btScalar& fraction, btVector3& normal) {
+  const btScalar r = sphere.getRadius();
+  const btVector3 m = from - pose.getOrigin();
+  const btVector3 d = to - from;
+  const btScalar c = m.dot(m) - r * r;
+  if (c <= 0) return false;  // starts inside
+  const btScalar a = d.dot(d), b = m.dot(d);
+  if (b >= 0 || a <= 0) return false;  // heading away
+  const btScalar disc = b * b - a * c;
+  if (disc < 0) return false;
+  const btScalar t = (-b - std::sqrt(disc)) / a;
+  if (t < 0 || t > 1) return false;
+  fraction = t;
+  normal = (m + d * t).normalized();
+  return true;
+}
+
+bool isPrimitive(const btCollisionShape& shape) {
+  return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+/// Candidates from the broadphase, each tested in closed form where it is made
+/// of boxes and spheres, and by Bullet (exact mode) otherwise.
+class ExactRayCandidates : public btBroadphaseRayCallback {
+ public:
+  ExactRayCandidates(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : from_(from), to_(to), result_(result) {
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape& shape = *object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape.isCompound()) {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (!isPrimitive(*compound.getChildShape(i))) return bulletTest(*object);
+      for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        primitive(*object, *compound.getChildShape(i), pose * compound.getChildTransform(i), i);
+    } else if (isPrimitive(shape)) {
+      primitive(*object, shape, pose, -1);
+    } else {
+      bulletTest(*object);
+    }
+    return true;
+  }
+
+ private:
+  void primitive(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose, int child) {
+    btScalar fraction = 1;
+    btVector3 normal;
+    const bool hit = shape.getShapeType() == BOX_SHAPE_PROXYTYPE
+                         ? rayBox(static_cast<const btBoxShape&>(shape), pose, from_, to_, fraction, normal)
+                         : raySphere(static_cast<const btSphereShape&>(shape), pose, from_, to_, fraction, normal);
+    if (!hit || fraction >= result_.m_closestHitFraction) return;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult r(&object, child >= 0 ? &info : nullptr, normal, fraction);
+    result_.addSingleResult(r, true);
+  }
+
+  bool bulletTest(btCollisionObject& object) {
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(from_);
+    to.setOrigin(to_);
+    btCollisionWorld::rayTestSingle(from, to, &object, object.getCollisionShape(), object.getWorldTransform(), result_);
+    return true;
+  }
+
+  btVector3 from_, to_;
+  btCollisionWorld::RayResultCallback& result_;
 };
 
 // Closest solid thing a moving body's sweep touches, other than the body itself.
@@ -119,11 +239,12 @@ bool BulletWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDi
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + dir * length);
   ClosestColliderCallback callback(from, layerMask, triggers);
-  // Bullet's default cast against convex shapes loses centimetres far from a
-  // big box's centre (the track's ground is a box hundreds of metres long);
-  // the GJK cast stays exact there.
+  // Boxes and spheres are cast in closed form; other convex shapes in
+  // Bullet's exact (GJK) mode, which its default cast is not far from a big
+  // box's centre.
   callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  world_->rayTest(from, to, callback);
+  ExactRayCandidates candidates(from, to, callback);
+  broadphase_->rayTest(from, to, candidates);
   if (!callback.hit) return false;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = origin + dir * hit.distance;

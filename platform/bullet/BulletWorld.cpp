@@ -46,6 +46,9 @@ BulletWorld::BulletWorld() {
                                                     configuration_.get(), *this);
   world_->setGravity(btVector3(0, -9.81f, 0));
   world_->getSolverInfo().m_numIterations = 10;
+  // Lets a tyre's contact keep the friction direction filterContacts gives it;
+  // every other contact has its direction worked out afresh each step, as before.
+  world_->getSolverInfo().m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
   joints_ = std::make_unique<BulletJointSystem>(*world_);
 }
 
@@ -307,6 +310,7 @@ void BulletWorld::step(float dt) {
   for (BodyRecord* b : byDepth_) b->lastCenter = b->rb->getCenterOfMassPosition();
   contacts_.beginStep();
   world_->stepSimulation(dt, 0, dt);
+  gatherPressing(dt);
   sweepFastBodies();
   joints_->project();
   syncBodiesOut();
@@ -353,6 +357,7 @@ void BulletWorld::filterContacts(btDispatcher& dispatcher) {
             m0 ? m0->bounciness : 0, m1 ? m1->bounciness : 0, m0 ? m0->bounceCombine : avg,
             m1 ? m1->bounceCombine : avg);
       }
+      if (!trigger) aimFriction(pt, *c0, *c1);
       if (pt.getDistance() <= ContactTracker::kTouchDistance) {
         contacts_.observe(*c0, *c1, (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f,
                           pt.m_normalWorldOnB, pt.getDistance(), v1 - v0, trigger);
@@ -360,6 +365,53 @@ void BulletWorld::filterContacts(btDispatcher& dispatcher) {
       if (trigger) m->removeContactPoint(p);
     }
   }
+}
+
+void BulletWorld::aimFriction(btManifoldPoint& pt, const ColliderRecord& c0, const ColliderRecord& c1) {
+  const Collider* tyre = c0.collider->rollingGripOnly ? c0.collider : (c1.collider->rollingGripOnly ? c1.collider : nullptr);
+  if (!tyre) {
+    pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    return;
+  }
+  // One friction row along the way the tyre rolls, none across it: Bullet's own
+  // direction follows the slip before the solve, which on a driven or braked
+  // tyre is mostly along it, and would hand the side grip to chance.
+  const btVector3 n = pt.m_normalWorldOnB;
+  const btVector3 rolling = n.cross(toBt(tyre->transform().rotation() * Vec3::right()));
+  if (rolling.length2() < 1e-6f) {  // rolling on its side: no way along to grip
+    pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    return;
+  }
+  pt.m_lateralFrictionDir1 = rolling.normalized();
+  pt.m_lateralFrictionDir2 = n.cross(pt.m_lateralFrictionDir1);
+  pt.m_contactMotion1 = 0;
+  pt.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+}
+
+void BulletWorld::gatherPressing(float dt) {
+  ++steps_;
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.m_appliedImpulse <= 0) continue;
+      for (ColliderRecord* c : {colliderOf(m->getBody0(), pt.m_index0), colliderOf(m->getBody1(), pt.m_index1)}) {
+        if (!c) continue;
+        if (c->pressingStep != steps_) {
+          c->pressingStep = steps_;
+          c->pressing = 0;
+        }
+        c->pressing += pt.m_appliedImpulse / dt;
+      }
+    }
+  }
+}
+
+float BulletWorld::pressingForce(const Collider& collider) const {
+  auto* rec = static_cast<const ColliderRecord*>(const_cast<Collider&>(collider).physicsLink().record);
+  if (!rec || const_cast<Collider&>(collider).physicsLink().world != this) return 0;
+  return rec->pressingStep == steps_ ? rec->pressing : 0.0f;
 }
 
 // --- pair rules and helpers ---------------------------------------------------------

@@ -55,6 +55,7 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   void setSleeping(physics::RigidBody& body, bool sleeping) override;
   void bodySettingsChanged(physics::RigidBody& body) override;
   void leanHoldChanged(physics::RigidBody& body) override;
+  float pressingForce(const Collider& collider) const override;
 
   void applyJointSettings(physics::ConfigurableJoint& joint) override;
   Vec3 jointPosition(const physics::ConfigurableJoint& joint) const override;
@@ -81,6 +82,10 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
  private:
   // ContactFilter: runs inside Bullet's step, between finding and solving contacts.
   void filterContacts(btDispatcher& dispatcher) override;
+  /// A tyre's contact grips along its rolling direction only; any other is left to Bullet.
+  static void aimFriction(btManifoldPoint& pt, const ColliderRecord& c0, const ColliderRecord& c1);
+  /// After the solve: each collider's contacts' normal force, for pressingForce.
+  void gatherPressing(float dt);
 
   // Membership and structure (BulletWorld.cpp).
   void refreshStructure();
@@ -131,6 +136,7 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   std::unordered_map<std::uint64_t, int> ignoreCounts_;  // collider instance id -> pairs naming it
   ContactTracker contacts_;
   std::uint32_t nextId_ = 1;
+  std::uint64_t steps_ = 0;
   bool structureDirty_ = true;
 };
 

@@ -35,6 +35,9 @@ struct ColliderRecord {
   bool isTrigger = false;
   /// Some ignoreCollision pair names it.
   bool hasIgnores = false;
+  /// Normal force of its contacts in the last step (N), and the step that was.
+  float pressing = 0;
+  std::uint64_t pressingStep = 0;
   std::size_t index = 0;  // slot in the world's list
 };
 

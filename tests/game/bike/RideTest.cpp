@@ -128,8 +128,9 @@ TEST(Ride, MotorbikeSteeringAt10MetresPerSecondTurnsATightCircleUpright) {
 TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
   for (float residue : {0.0f, 0.002f}) for (bool boxGround : {false, true}) {
     BikeWorld w;
-    // The track's ground is one big box; the test world's is a mesh.
-    if (boxGround) w.box("Ground", {0, -0.5f, 0}, {400, 1, 1400});
+    // The track's ground is one big box; the test world's is a mesh. 16 s of
+    // riding at up to 27 m/s: the box reaches well past where the turns go.
+    if (boxGround) w.box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
     else w.ground();
     fisicaBIKES& bike = w.spawn("moto");
     w.run(0.3f);
@@ -159,20 +160,11 @@ TEST(Ride, MotorbikeRidesStraightAgainAfterATurn) {
 
 // The joystick lets go slowly: it blends the axes back towards the middle a
 // little every frame and never quite reaches 0, so the weight stays back. A
-// fast turn must still end when the stick is released.
-//
-// Known fault, kept here disabled until it is fixed: with the weight back the
-// bike keeps circling at 20-25 degrees per second (about 60 degrees over the
-// 3 s measured), drifting with both tyres sliding outwards. The lean is
-// held inside the solver step, so the roll is not to blame; what is left
-// is the rear tyre's side grip: Bullet solves friction along the slip it sees
-// before the solve, which the sideways damping of the wheel has just taken
-// out, so a driven rear tyre grips sideways at a fraction of its load; and the
-// rear wheel and swingarm joints give under the side load, so the spinning
-// rear wheel toes out a degree or rolls sideways on its sphere. Friction along
-// two directions mends the first but not the second. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(Ride, DISABLED_MotorbikeRidesStraightAfterAFastTurnOnTheJoystick) {
+// fast turn must still end when the stick is released. When the tyres' side
+// grip was Bullet's, a driven rear tyre gripped sideways at a fraction of its
+// load, and at 24 m/s the bike drifted on in a circle at 20-25 degrees per
+// second (about 60 degrees over the 3 s measured) with no input at all.
+TEST(Ride, MotorbikeRidesStraightAfterAFastTurnOnTheJoystick) {
   BikeWorld w;
   w.box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
   fisicaBIKES& bike = w.spawn("moto");

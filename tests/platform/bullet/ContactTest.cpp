@@ -129,6 +129,48 @@ TEST_F(ContactTest, BouncinessReturnsTheImpactSpeed) {
   EXPECT_GT(highest, 0.6f * std::sqrt(2 * 9.81f * 2.5f));
 }
 
+TEST_F(ContactTest, ATyreGripsOnlyAlongTheWayItRolls) {
+  ground(0);
+  // A ball launched sliding, without spin: friction spins it up until it rolls,
+  // at 5/7 of its speed. A tyre (rolling about its object's x axis) does that
+  // when sent along z, and slides on untouched when sent along its axle.
+  struct Case {
+    bool tyre;
+    Vec3 launch;
+    float kept;  // share of the speed left after a second
+  } cases[] = {
+      {false, {3, 0, 0}, 5.0f / 7}, {false, {0, 0, 3}, 5.0f / 7},
+      {true, {3, 0, 0}, 1.0f},      {true, {0, 0, 3}, 5.0f / 7},
+  };
+  for (const Case& c : cases) {
+    auto& body = ball({0, 0.3f, 0}, 0.3f, 10);
+    body.component<physics::SphereCollider>()->rollingGripOnly = c.tyre;
+    body.setAngularDamping(0);
+    steps(5);  // resting on the ground
+    body.setVelocity(c.launch);
+    body.setAngularVelocity({});
+    steps(50);
+    const Vec3 v = body.velocity();
+    const Vec3 flat{v.x, 0, v.z};  // it may hop a little on landing
+    EXPECT_NEAR(flat.length(), 3 * c.kept, 0.05f) << "tyre " << c.tyre << ", along x " << c.launch.x;
+    EXPECT_NEAR(Vec3::cross(flat.normalized(), c.launch.normalized()).length(), 0, 0.01f)
+        << "it keeps its way: tyre " << c.tyre << ", along x " << c.launch.x;
+    engine.destroy(body.object());
+    steps(1);
+  }
+}
+
+TEST_F(ContactTest, PressingForceIsWhatTheContactsCarry) {
+  SceneObject& g = ground(0);
+  auto& body = ball({0, 2, 0}, 0.3f, 10);
+  const Collider& sphere = *body.component<Collider>();
+  steps(2);
+  EXPECT_EQ(sphere.pressingForce(), 0) << "in the air it presses on nothing";
+  steps(100);
+  EXPECT_NEAR(sphere.pressingForce(), 10 * 9.81f, 2.0f) << "at rest it carries its weight";
+  EXPECT_NEAR(g.component<Collider>()->pressingForce(), 10 * 9.81f, 2.0f) << "and the ground takes it";
+}
+
 TEST(FrictionCombine, StrongerRuleOfThePairDecides) {
   using physics::CombineMode;
   using physics::FrictionMaterial;
