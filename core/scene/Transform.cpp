@@ -19,23 +19,40 @@ Transform::~Transform() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (Transform* c : children_) c->parent_ = nullptr;
+  for (Transform* c : children_) {
+    c->parent_ = nullptr;
+    c->markMoved();
+  }
 }
 
-void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
-void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); ++version_; }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; markMoved(); }
+void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); ++version_; markMoved(); }
+void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; markMoved(); }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->toWorldPoint(localPosition_) : localPosition_;
+void Transform::markMoved() {
+  if (worldStale_ && toLocalStale_) return;
+  worldStale_ = true;
+  toLocalStale_ = true;
+  for (Transform* c : children_) c->markMoved();
 }
 
-Quat Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+void Transform::refreshWorldPose() const {
+  const AffineMap local = AffineMap::fromPose(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    const WorldPose& above = parent_->worldPose();
+    world_.toWorld = above.toWorld.after(local);
+    world_.rotation = (above.rotation * localRotation_).normalized();
+    world_.scale = Vec3::scale(above.scale, localScale_);
+  } else {
+    world_ = {local, localRotation_, localScale_};
+  }
+  worldStale_ = false;
 }
 
-Vec3 Transform::worldScale() const {
-  return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
+void Transform::refreshToLocal() const {
+  const AffineMap local = AffineMap::inverseOfPose(localPosition_, localRotation_, localScale_);
+  toLocal_ = parent_ ? local.after(parent_->toLocalMap()) : local;
+  toLocalStale_ = false;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -49,28 +66,6 @@ void Transform::setRotation(const Quat& r) {
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
   setPosition(p);
   setRotation(r);
-}
-
-Vec3 Transform::toWorldPoint(const Vec3& local) const {
-  Vec3 p = localRotation_ * Vec3::scale(localScale_, local) + localPosition_;
-  return parent_ ? parent_->toWorldPoint(p) : p;
-}
-
-Vec3 Transform::toLocalPoint(const Vec3& world) const {
-  Vec3 p = parent_ ? parent_->toLocalPoint(world) : world;
-  Vec3 unrotated = localRotation_.inverse() * (p - localPosition_);
-  return divideByScale(unrotated, localScale_, false);
-}
-
-Vec3 Transform::toWorldVector(const Vec3& local) const {
-  Vec3 v = localRotation_ * Vec3::scale(localScale_, local);
-  return parent_ ? parent_->toWorldVector(v) : v;
-}
-
-Vec3 Transform::toLocalVector(const Vec3& world) const {
-  Vec3 v = parent_ ? parent_->toLocalVector(world) : world;
-  Vec3 unrotated = localRotation_.inverse() * v;
-  return divideByScale(unrotated, localScale_, false);
 }
 
 void Transform::translate(const Vec3& delta, Space space) {
@@ -115,6 +110,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  markMoved();
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
