@@ -54,6 +54,9 @@ void prepareGame() {
   render::MeshLibrary::instance().setContentRoot(Content::root());
   Settings::set("servicesAddress", "off");  // no services server: the frame is the game's own work
   prefs::Preferences::install(std::make_unique<prefs::MemoryPreferenceStore>());
+  // A room map with no services would fall back to the menu and take the spawned bikes with it:
+  // it runs as the local game instead.
+  prefs::Preferences::setInt("Mode", 2);
   app::registerAllComponents();
 }
 

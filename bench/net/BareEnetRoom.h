@@ -28,6 +28,7 @@ class BareEnetRoom {
   void hostTick(std::size_t reliable, std::size_t unreliable);
   /// Bytes the host put on the wire, with the IP and UDP headers.
   std::uint64_t hostWireBytesSent() const;
+  std::uint64_t hostDatagramsSent() const { return host_->totalSentPackets; }
   std::size_t clientCount() const { return clients_.size(); }
 
  private:

@@ -64,6 +64,8 @@ void BM_RoomHostTick(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) tick(nullptr, nullptr);  // warm: buffers and caches as in a running room
 
   const std::uint64_t hostBytes = room.host->wireBytesSent(), bareBytes = bare.hostWireBytesSent();
+  const std::uint64_t hostDatagrams = room.host->transport->stats().datagramsSent;
+  const std::uint64_t bareDatagrams = bare.hostDatagramsSent();
   const auto start = std::chrono::steady_clock::now();
   double hostCpu = 0, bareCpu = 0;
   for (auto _ : state) {
@@ -83,6 +85,12 @@ void BM_RoomHostTick(benchmark::State& state) {
   state.counters["B_per_s_per_client"] = hostRate;
   state.counters["bare_B_per_s_per_client"] = bareRate;
   state.counters["bytes_vs_bare"] = bareRate > 0 ? hostRate / bareRate : 0;
+  // Datagrams the host sends a client each tick: its batches (in as few as the MTU allows) and ENet's acknowledgements.
+  const double perClientTick = ticks * clients;
+  state.counters["datagrams_per_client_tick"] =
+      static_cast<double>(room.host->transport->stats().datagramsSent - hostDatagrams) / perClientTick;
+  state.counters["bare_datagrams_per_client_tick"] =
+      static_cast<double>(bare.hostDatagramsSent() - bareDatagrams) / perClientTick;
 }
 BENCHMARK(BM_RoomHostTick)
     ->ArgNames({"clients", "encrypted"})

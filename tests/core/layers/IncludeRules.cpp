@@ -41,6 +41,7 @@ struct Library {
   const char* name;
   std::vector<const char*> headers;  // prefixes of its include paths
   std::vector<const char*> homes;
+  bool homesBindTestsToo = false;  // tests and benchmarks elsewhere may not include it either
 };
 
 const std::vector<Library> kLibraries = {
@@ -66,6 +67,8 @@ const std::vector<Library> kLibraries = {
     {"Dear ImGui", {"imgui"}, {"platform/imgui/"}},
     {"nlohmann-json", {"nlohmann/"},
      {"core/reflect/*.cpp", "core/reflect/SceneJson.h", "platform/httplib/", "services/", "app/"}},
+    // The relay benchmark's TURN client signs with it; nothing we ship depends on it.
+    {"OpenSSL", {"openssl/"}, {"bench/services/"}, true},
     {"GoogleTest", {"gtest/", "gmock/"}, {}},
     {"Google Benchmark", {"benchmark/"}, {}},
 };
@@ -101,7 +104,7 @@ const std::set<std::string, std::less<>> kStandardHeaders = {
     "stddef.h", "stdio.h", "stdlib.h", "string.h", "math.h", "errno.h", "limits.h", "time.h", "float.h"};
 
 const std::vector<std::string_view> kOperatingSystemHeaders = {
-    "unistd.h", "fcntl.h", "poll.h", "spawn.h", "signal.h", "pwd.h", "ifaddrs.h", "netdb.h", "dlfcn.h",
+    "unistd.h", "fcntl.h", "poll.h", "sched.h", "spawn.h", "signal.h", "pwd.h", "ifaddrs.h", "netdb.h", "dlfcn.h",
     "sys/", "arpa/", "netinet/", "net/"};
 
 const std::vector<std::string_view> kOurFolders = {"core/", "game/", "platform/", "services/", "app/",
@@ -176,7 +179,7 @@ std::optional<std::string> checkLibrary(const std::string& file, const std::stri
   for (const Library& lib : kLibraries) {
     for (std::string_view h : lib.headers) {
       if (!startsWith(target, h)) continue;
-      if (testing || inAny(file, lib.homes)) return std::nullopt;
+      if ((testing && !lib.homesBindTestsToo) || inAny(file, lib.homes)) return std::nullopt;
       std::string where = lib.homes.empty() ? "only by tests and benchmarks" : "only in " + list(lib.homes);
       return (startsWith(file, "platform/") ? ownFolder(file) : who) + " may not include <" + target + "> (" +
              lib.name + " is included " + where + ")";

@@ -84,6 +84,11 @@ TEST(IncludeRulesTest, ForbiddenDirectionsAreNamedWithTheirRule) {
       {"tests/platform/sqlite/StoreTest.cpp", "#include <sqlite3.h>", ""},
       {"tests/core/anim/ClipTest.cpp", "#include \"RigFixture.h\"", ""},
       {"core/anim/Animator.cpp", "#include <gtest/gtest.h>", "(GoogleTest is included only by tests and benchmarks)"},
+      // OpenSSL serves the relay benchmark's TURN client alone, not even other tests.
+      {"bench/services/TurnClient.cpp", "#include <openssl/hmac.h>", ""},
+      {"services/AuthService.cpp", "#include <openssl/evp.h>",
+       "services/ may not include <openssl/evp.h> (OpenSSL is included only in bench/services/)"},
+      {"tests/services/RelayTest.cpp", "#include <openssl/evp.h>", "(OpenSSL is included only in bench/services/)"},
       // A header of no known library is refused until the table names it.
       {"platform/gl/GlFont.cpp", "#include <freetype/freetype.h>", "a header of no known library"},
   };

@@ -21,11 +21,17 @@ template <class T> void tryValue(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-/// The value entries a message carries, if its kind has any.
-const std::vector<ValueEntry>* valuesOf(const NetMessage& m) {
-  if (auto* spawn = std::get_if<SpawnMessage>(&m)) return &spawn->values;
-  if (auto* values = std::get_if<ValuesMessage>(&m)) return &values->values;
-  return nullptr;
+/// The value entries a message carries, every object's of a batch.
+std::vector<const ValueEntry*> valuesOf(const NetMessage& m) {
+  std::vector<const ValueEntry*> out;
+  auto add = [&](const std::vector<ValueEntry>& values) {
+    for (const ValueEntry& e : values) out.push_back(&e);
+  };
+  if (auto* spawn = std::get_if<SpawnMessage>(&m)) add(spawn->values);
+  if (auto* values = std::get_if<ValuesMessage>(&m)) add(values->values);
+  if (auto* batch = std::get_if<ValueBatchMessage>(&m))
+    for (const ValuesMessage& o : batch->objects) add(o.values);
+  return out;
 }
 
 }  // namespace
@@ -35,18 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!decoded) return 0;
   const auto again = MessageCodec::decode(MessageCodec::encode(decoded.value()));
   if (!again || !(again.value() == decoded.value())) std::abort();
-  const std::vector<ValueEntry>* values = valuesOf(decoded.value());
-  if (!values) return 0;
-  for (const ValueEntry& e : *values) {
-    tryValue<bool>(e.bytes);
-    tryValue<float>(e.bytes);
-    tryValue<std::int32_t>(e.bytes);
-    tryValue<std::uint64_t>(e.bytes);
-    tryValue<openride::Vec3>(e.bytes);
-    tryValue<openride::Color>(e.bytes);
-    tryValue<FixedString32>(e.bytes);
-    tryValue<FixedString512>(e.bytes);
-    tryValue<NetTransformState>(e.bytes);
+  for (const ValueEntry* e : valuesOf(decoded.value())) {
+    tryValue<bool>(e->bytes);
+    tryValue<float>(e->bytes);
+    tryValue<std::int32_t>(e->bytes);
+    tryValue<std::uint64_t>(e->bytes);
+    tryValue<openride::Vec3>(e->bytes);
+    tryValue<openride::Color>(e->bytes);
+    tryValue<FixedString32>(e->bytes);
+    tryValue<FixedString512>(e->bytes);
+    tryValue<NetTransformState>(e->bytes);
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 // adverts on loopback: what each shows and when, what they log, the events
 // they raise, and that no fill or unreachable services only end in the
 // failure events while the game plays on.
+#include <algorithm>
+
 #include "game/ads/Banner.h"
 #include "game/ui/OptionsMenu.h"
 #include "tests/game/ads/HouseAdsWorld.h"
@@ -222,9 +224,16 @@ TEST_F(PlacementsTest, EachBannerRequestDestroysTheViewBeforeANewOneLoads) {
 
   engine.setFocus(false);
   engine.setFocus(true);
-  ASSERT_TRUE(runUntil([&] { return counts("openride-banner").fills == 3 && bannersShown() == 1; }));
-  engine.runFrames(10, kFrame);
-  EXPECT_EQ(bannersShown(), 1) << "each new view destroyed the one before";
+  // The answers arrive in their own time; at no frame may two views be up at once.
+  int most = 0;
+  auto settled = [&] {
+    most = std::max(most, bannersShown());
+    return counts("openride-banner").fills == 3 && logged.count("Destroying banner ad") == 2u;
+  };
+  ASSERT_TRUE(runUntil(settled));
+  runUntil([&] { settled(); return false; }, 0.3);
+  ASSERT_TRUE(runUntil([&] { most = std::max(most, bannersShown()); return bannersShown() == 1; }));
+  EXPECT_EQ(most, 1) << "each new view destroyed the one before";
   EXPECT_EQ(logged.count("Destroying banner ad"), 2u);
 
   engine.destroy(banner.object());

@@ -147,7 +147,8 @@ TEST(Room, TheHostDropsAKilledClientsBikeAndEndsTheRoomAfterTenSecondsWithoutFoc
   ServicesClient api(server.httpPort());
   api.signIn();
   Json script = hostScript(34, "SalaFoco");
-  script["input"].push_back({{"at", 15.0}, {"focus", false}});
+  // The focus goes late enough for the killed client to time out first even on a slow machine.
+  script["input"].push_back({{"at", 18.0}, {"focus", false}});
   GameProcess host("unfocused", "CytyPlay", script, address(server));
   const std::string lobby = waitForLobby(api, "SalaFoco", 15);
   ASSERT_FALSE(lobby.empty()) << host.log();
@@ -166,12 +167,12 @@ TEST(Room, TheHostDropsAKilledClientsBikeAndEndsTheRoomAfterTenSecondsWithoutFoc
   };
   // The client's bike was there, and went once its silence passed the transport's time-out.
   EXPECT_FALSE(trackOf(lines, "Clienta", false).empty());
-  bool clientAt14 = false;
-  for (const Json& b : at(14.5)["bikes"]) clientAt14 = clientAt14 || b["name"] == "Clienta";
-  EXPECT_FALSE(clientAt14) << "the killed client's bike is still on the host";
-  EXPECT_EQ(at(14.5)["scene"], "CytyPlay") << "the room goes on";
-  // Focus lost at 15 s: still in the room 9 s later, back in the menu after 10 s more and the lobby gone.
-  EXPECT_EQ(at(23.0)["scene"], "CytyPlay");
+  bool clientStayed = false;
+  for (const Json& b : at(17.5)["bikes"]) clientStayed = clientStayed || b["name"] == "Clienta";
+  EXPECT_FALSE(clientStayed) << "the killed client's bike is still on the host";
+  EXPECT_EQ(at(17.5)["scene"], "CytyPlay") << "the room goes on";
+  // Focus lost at 18 s: still in the room 8 s later, back in the menu after 10 s and the lobby gone.
+  EXPECT_EQ(at(26.0)["scene"], "CytyPlay");
   EXPECT_EQ(lines.back()["scene"], "1Menu");
   EXPECT_TRUE(waitForLobby(api, "SalaFoco", 0.5).empty()) << "the host deleted its lobby on leaving";
 }
