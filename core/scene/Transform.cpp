@@ -7,9 +7,9 @@
 namespace openride {
 
 namespace {
-// A zero scale component has no inverse: the result is 0 there, or the value itself when `keepIfZero`.
-Vec3 divideByScale(const Vec3& v, const Vec3& scale, bool keepIfZero) {
-  auto div = [keepIfZero](float a, float s) { return s != 0.0f ? a / s : (keepIfZero ? a : 0.0f); };
+// A zero scale component has no inverse: the value is kept there.
+Vec3 divideByScale(const Vec3& v, const Vec3& scale) {
+  auto div = [](float a, float s) { return s != 0.0f ? a / s : a; };
   return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
 }
 }  // namespace
@@ -115,7 +115,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     Vec3 ps = parent_ ? parent_->worldScale() : Vec3::one();
-    setLocalScale(divideByScale(oldWorldScale, ps, true));
+    setLocalScale(divideByScale(oldWorldScale, ps));
   }
   ++version_;
   object_->onParentChanged();
