@@ -30,10 +30,15 @@ void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(
 void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; markMoved(); }
 
 void Transform::markMoved() {
-  if (worldStale_ && toLocalStale_) return;
-  worldStale_ = true;
-  toLocalStale_ = true;
-  for (Transform* c : children_) c->markMoved();
+  // Each child is tested before the call: after a body's write most of its subtree is often stale.
+  auto mark = [](Transform& t, auto& self) -> void {
+    t.worldStale_ = true;
+    t.toLocalStale_ = true;
+    for (Transform* c : t.children_) {
+      if (!(c->worldStale_ && c->toLocalStale_)) self(*c, self);
+    }
+  };
+  if (!(worldStale_ && toLocalStale_)) mark(*this, mark);
 }
 
 void Transform::refreshWorldPose() const {
