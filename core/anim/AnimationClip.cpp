@@ -28,12 +28,20 @@ std::optional<Vec3> sampleVec3(const std::vector<Vec3Key>& keys, float time) {
   return Vec3::lerpUnclamped(keys[i].value, keys[i + 1].value, t);
 }
 
+const Quat& rotationOf(const Vec3Key& key) {
+  if (!(key.rotationOf == key.value)) {
+    key.rotation = Quat::euler(key.value);
+    key.rotationOf = key.value;
+  }
+  return key.rotation;
+}
+
 std::optional<Quat> sampleRotation(const std::vector<Vec3Key>& keys, float time) {
   if (keys.empty()) return std::nullopt;
   std::size_t i = keyBefore(keys, time);
   float t = between(keys, i, time);
-  if (t < 0) return Quat::euler(time < keys.front().time ? keys.front().value : keys[i].value);
-  return Quat::slerp(Quat::euler(keys[i].value), Quat::euler(keys[i + 1].value), t);
+  if (t < 0) return rotationOf(time < keys.front().time ? keys.front() : keys[i]);
+  return Quat::slerp(rotationOf(keys[i]), rotationOf(keys[i + 1]), t);
 }
 
 void insertSorted(std::vector<Vec3Key>& keys, float time, const Vec3& value) {

@@ -3,6 +3,7 @@
 // object, optional keys for local position, rotation (Euler degrees, blended
 // as rotations so 350 to 10 turns 20 degrees, not 340) and scale. Clips are
 // plain data, built in code or read from a template's Animator fields.
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ namespace openride::anim {
 struct Vec3Key {
   float time = 0;  // seconds from the clip's start
   Vec3 value;
+  /// Rotation keys as quaternions, kept from the sample that last read them
+  /// (NaN: not yet read): a clip plays every frame, its keys seldom change.
+  mutable Quat rotation;
+  mutable Vec3 rotationOf{std::numeric_limits<float>::quiet_NaN(), 0, 0};
   template <class F> void describe(F& f) { f("time", time); f("value", value); }
 };
 

@@ -7,9 +7,9 @@
 namespace openride {
 
 namespace {
-// A zero scale component has no inverse: the result is 0 there, or the value itself when `keepIfZero`.
-Vec3 divideByScale(const Vec3& v, const Vec3& scale, bool keepIfZero) {
-  auto div = [keepIfZero](float a, float s) { return s != 0.0f ? a / s : (keepIfZero ? a : 0.0f); };
+// A zero scale component has no inverse: the value is kept there.
+Vec3 divideByScale(const Vec3& v, const Vec3& scale) {
+  auto div = [](float a, float s) { return s != 0.0f ? a / s : a; };
   return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
 }
 }  // namespace
@@ -19,23 +19,45 @@ Transform::~Transform() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (Transform* c : children_) c->parent_ = nullptr;
+  for (Transform* c : children_) {
+    c->parent_ = nullptr;
+    c->markMoved();
+  }
 }
 
-void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
-void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); ++version_; }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; markMoved(); }
+void Transform::setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); ++version_; markMoved(); }
+void Transform::setLocalScale(const Vec3& s) { localScale_ = s; ++version_; markMoved(); }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->toWorldPoint(localPosition_) : localPosition_;
+void Transform::markMoved() {
+  // Each child is tested before the call: after a body's write most of its subtree is often stale.
+  auto mark = [](Transform& t, auto& self) -> void {
+    t.worldStale_ = true;
+    t.toLocalStale_ = true;
+    for (Transform* c : t.children_) {
+      if (!(c->worldStale_ && c->toLocalStale_)) self(*c, self);
+    }
+  };
+  if (!(worldStale_ && toLocalStale_)) mark(*this, mark);
 }
 
-Quat Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+void Transform::refreshWorldPose() const {
+  const AffineMap local = AffineMap::fromPose(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    const WorldPose& above = parent_->worldPose();
+    world_.toWorld = above.toWorld.after(local);
+    world_.rotation = (above.rotation * localRotation_).normalized();
+    world_.scale = Vec3::scale(above.scale, localScale_);
+  } else {
+    world_ = {local, localRotation_, localScale_};
+  }
+  worldStale_ = false;
 }
 
-Vec3 Transform::worldScale() const {
-  return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
+void Transform::refreshToLocal() const {
+  const AffineMap local = AffineMap::inverseOfPose(localPosition_, localRotation_, localScale_);
+  toLocal_ = parent_ ? local.after(parent_->toLocalMap()) : local;
+  toLocalStale_ = false;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -49,28 +71,6 @@ void Transform::setRotation(const Quat& r) {
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
   setPosition(p);
   setRotation(r);
-}
-
-Vec3 Transform::toWorldPoint(const Vec3& local) const {
-  Vec3 p = localRotation_ * Vec3::scale(localScale_, local) + localPosition_;
-  return parent_ ? parent_->toWorldPoint(p) : p;
-}
-
-Vec3 Transform::toLocalPoint(const Vec3& world) const {
-  Vec3 p = parent_ ? parent_->toLocalPoint(world) : world;
-  Vec3 unrotated = localRotation_.inverse() * (p - localPosition_);
-  return divideByScale(unrotated, localScale_, false);
-}
-
-Vec3 Transform::toWorldVector(const Vec3& local) const {
-  Vec3 v = localRotation_ * Vec3::scale(localScale_, local);
-  return parent_ ? parent_->toWorldVector(v) : v;
-}
-
-Vec3 Transform::toLocalVector(const Vec3& world) const {
-  Vec3 v = parent_ ? parent_->toLocalVector(world) : world;
-  Vec3 unrotated = localRotation_.inverse() * v;
-  return divideByScale(unrotated, localScale_, false);
 }
 
 void Transform::translate(const Vec3& delta, Space space) {
@@ -115,11 +115,12 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  markMoved();
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     Vec3 ps = parent_ ? parent_->worldScale() : Vec3::one();
-    setLocalScale(divideByScale(oldWorldScale, ps, true));
+    setLocalScale(divideByScale(oldWorldScale, ps));
   }
   ++version_;
   object_->onParentChanged();

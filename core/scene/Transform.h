@@ -1,11 +1,13 @@
 #pragma once
 // Position, rotation and scale of a SceneObject, local to its parent, and the
-// hierarchy of objects. World values are computed from the parent chain.
+// hierarchy of objects. World values are computed from the parent chain once
+// and kept until this transform or one above it changes.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/math/AffineMap.h"
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
 #include "core/scene/Handle.h"
@@ -34,10 +36,10 @@ class Transform : public Handled {
   void setLocalEuler(const Vec3& degrees) { setLocalRotation(Quat::euler(degrees)); }
 
   // World values.
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const { return worldPose().toWorld.t; }
+  Quat rotation() const { return worldPose().rotation; }
   /// World scale, ignoring rotation's shear.
-  Vec3 worldScale() const;
+  Vec3 worldScale() const { return worldPose().scale; }
   void setPosition(const Vec3& p);
   void setRotation(const Quat& r);
   void setPositionAndRotation(const Vec3& p, const Quat& r);
@@ -49,14 +51,14 @@ class Transform : public Handled {
   Vec3 up() const { return rotation() * Vec3::up(); }
 
   // Conversions between this object's frame and the world.
-  Vec3 toWorldPoint(const Vec3& local) const;
-  Vec3 toLocalPoint(const Vec3& world) const;
+  Vec3 toWorldPoint(const Vec3& local) const { return worldPose().toWorld.point(local); }
+  Vec3 toLocalPoint(const Vec3& world) const { return toLocalMap().point(world); }
   /// Rotation only: directions keep their length.
   Vec3 toWorldDirection(const Vec3& local) const { return rotation() * local; }
   Vec3 toLocalDirection(const Vec3& world) const { return rotation().inverse() * world; }
   /// Rotation and scale, no translation.
-  Vec3 toWorldVector(const Vec3& local) const;
-  Vec3 toLocalVector(const Vec3& world) const;
+  Vec3 toWorldVector(const Vec3& local) const { return worldPose().toWorld.vector(local); }
+  Vec3 toLocalVector(const Vec3& world) const { return toLocalMap().vector(world); }
 
   // Movement.
   void translate(const Vec3& delta, Space space = Space::Self);
@@ -90,6 +92,26 @@ class Transform : public Handled {
   std::uint64_t version() const { return version_; }
 
  private:
+  // The world values, kept from the last query. A stale transform has stale
+  // transforms all below it, so marking a move stops where one already is.
+  struct WorldPose {
+    AffineMap toWorld;  ///< this frame to the world, shear from non-uniform scales included
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+  };
+  const WorldPose& worldPose() const {
+    if (worldStale_) refreshWorldPose();
+    return world_;
+  }
+  const AffineMap& toLocalMap() const {
+    if (toLocalStale_) refreshToLocal();
+    return toLocal_;
+  }
+  void refreshWorldPose() const;
+  void refreshToLocal() const;
+  /// This transform and everything below it moved.
+  void markMoved();
+
   SceneObject* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -97,6 +119,11 @@ class Transform : public Handled {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;
+  mutable WorldPose world_;
+  /// The world to this frame; an axis scaled to 0 maps to 0.
+  mutable AffineMap toLocal_;
+  mutable bool worldStale_ = true;
+  mutable bool toLocalStale_ = true;
 };
 
 }  // namespace openride
