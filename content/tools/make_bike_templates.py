@@ -100,8 +100,7 @@ def hinge_joint(connected, anchor_in_connected, extra=None):
     return {"type": "ConfigurableJoint", "fields": fields}
 
 
-def bike(spec):
-    s = spec
+def bike(s):
     name = s["name"]
     r = s["wheelRadius"]
     zf, zr = s["frontAxleZ"], s["rearAxleZ"]
