@@ -222,8 +222,13 @@ void Engine::forget(std::vector<Component*> leaving) {
   for (auto& list : passes_) std::replace_if(list.begin(), list.end(), isLeaving, nullptr);
 }
 
-void Engine::destroyNow(SceneObject& object) {
-  const std::vector<SceneObject*> subtree = Scene::subtree(object);
+void Engine::destroyNow(const std::vector<SceneObject*>& roots) {
+  if (roots.empty()) return;
+  std::vector<SceneObject*> subtree;
+  for (SceneObject* root : roots) {
+    std::vector<SceneObject*> part = Scene::subtree(*root);
+    subtree.insert(subtree.end(), part.begin(), part.end());
+  }
   for (SceneObject* o : subtree) o->markDestroyed();
   for (SceneObject* o : subtree) {
     for (std::size_t i = 0; i < o->components().size(); ++i) finishComponent(*o->components()[i], true);
@@ -238,7 +243,7 @@ void Engine::destroyNow(SceneObject& object) {
   // A copy that failed half-built is taken down inside its construction batch: its components
   // must not wait there for a creation call after their objects are freed.
   deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), gone), deferred_.end());
-  object.scene().eraseSubtree(object);
+  roots.front()->scene().eraseSubtrees(roots);
 }
 
 void Engine::destroyPending() {
@@ -259,7 +264,8 @@ void Engine::destroyPending() {
 void Engine::unloadScene(Scene& scene) {
   const bool outer = !unloading_;
   unloading_ = true;
-  for (SceneObject* root : scene.rootObjects()) destroyNow(*root);
+  const std::vector<SceneObject*> roots = scene.rootObjects();
+  destroyNow(roots);
   if (outer) unloading_ = false;
 }
 

@@ -113,7 +113,10 @@ class Engine {
   /// Finishes `c` (onDisable, onDestroy) and takes it out of every list the
   /// frame walks, before its object frees it.
   void retireComponent(Component& c);
-  void destroyNow(SceneObject& object);
+  void destroyNow(SceneObject& object) { destroyNow(std::vector<SceneObject*>{&object}); }
+  /// Destroys the subtrees of `roots`, all of one scene, at once: one pass over the
+  /// engine's lists and the scene for all of them (a scene's unload).
+  void destroyNow(const std::vector<SceneObject*>& roots);
   void unloadScene(Scene& scene);
   /// True while a whole scene is being taken down (a scene change, or the engine going):
   /// what an object's destruction would start then has somewhere else to go already.

@@ -50,8 +50,12 @@ void Scene::transferSubtree(SceneObject& root, Scene& target) {
   }
 }
 
-void Scene::eraseSubtree(SceneObject& root) {
-  const std::vector<SceneObject*> doomed = subtree(root);
+void Scene::eraseSubtrees(const std::vector<SceneObject*>& roots) {
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* root : roots) {
+    std::vector<SceneObject*> part = subtree(*root);
+    doomed.insert(doomed.end(), part.begin(), part.end());
+  }
   std::vector<SceneObject*> sorted = doomed;
   std::sort(sorted.begin(), sorted.end());
   auto isDoomed = [&sorted](const SceneObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };

@@ -27,7 +27,9 @@ class Scene {
   /// Moves `root` and its descendants into `target`.
   void transferSubtree(SceneObject& root, Scene& target);
   /// Deletes `root` and its descendants (no lifecycle calls: the engine made them).
-  void eraseSubtree(SceneObject& root);
+  void eraseSubtree(SceneObject& root) { eraseSubtrees({&root}); }
+  /// Frees the subtrees of `roots` (objects of this scene) in one pass over the scene.
+  void eraseSubtrees(const std::vector<SceneObject*>& roots);
 
   /// `root` and its descendants, parents before children.
   static std::vector<SceneObject*> subtree(SceneObject& root);
