@@ -23,7 +23,8 @@ class Canvas : public Component {
   /// object, `referenceResolution` canvas units spanning
   /// `referenceResolution / unitsPerMetre` metres times the object's scale,
   /// so it shrinks with the distance like the world around it (a label over
-  /// a marker, a name over a bike). Hidden behind the camera.
+  /// a marker, a name over a bike). Hidden behind the camera, and drawn under
+  /// every screen canvas.
   bool worldSpace = false;
   float unitsPerMetre = 100;
 

@@ -41,8 +41,11 @@ void GuiSystem::layout() {
     if (up && up->object().componentInParents<Canvas>()) continue;
     canvases.push_back(c);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Labels in the world lie under every screen canvas, whatever their orders.
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->worldSpace != b->worldSpace) return a->worldSpace;
+    return a->sortOrder < b->sortOrder;
+  });
   Vec2 screen = screenSize();
   const render::Camera* camera = nullptr;
   for (Canvas* c : canvases) {

@@ -196,5 +196,21 @@ TEST_F(WorldCanvasTest, FollowsTheCamerasViewOfItsObject) {
   }
 }
 
+TEST_F(WorldCanvasTest, LiesUnderTheScreensCanvasesWhateverItsOrder) {
+  SceneObject& eye = engine->createObject("Eye");
+  eye.setTag("MainCamera");
+  eye.addComponent<render::Camera>().fieldOfView = 90;
+  SceneObject& label = engine->createObject("Label");
+  label.transform().setPosition({0, 0, 10});
+  auto& world = label.addComponent<gui::Canvas>();
+  world.worldSpace = true;
+  world.sortOrder = 5;
+  world.referenceResolution = {200, 50};
+  label.addComponent<gui::Button>();
+  auto& onScreen = add<gui::Button>("Screen", 350, 280, 100, 40);  // over the label's middle, (400, 300)
+  frame();
+  EXPECT_EQ(gui::GuiSystem::find()->elementAt({400, 300}), &onScreen);
+}
+
 }  // namespace
 }  // namespace openride::testing
