@@ -1,5 +1,9 @@
 #include "platform/enet/DatagramBridge.h"
 
+#include <netinet/in.h>
+
+#include <cstring>
+
 #include "core/log/Log.h"
 
 namespace openride::enet {
@@ -9,10 +13,14 @@ namespace {
 constexpr auto kHelloInterval = std::chrono::milliseconds(200);
 /// ENet datagrams kept while the keys are agreed; ENet re-sends anything lost beyond.
 constexpr std::size_t kMaxWaiting = 32;
-/// Datagrams moved per direction and route in one pump, so a flood cannot stall the frame.
+/// Datagrams taken from the outer link in one pump, so a flood cannot stall the frame.
 constexpr int kMaxPerPump = 2048;
 /// A client's route that hears nothing real for this long is closed (ENet has long dropped the peer by then).
 constexpr auto kIdleRoute = std::chrono::seconds(30);
+/// Datagrams waiting for ENet at most; beyond, they are dropped as a full socket buffer would drop them.
+constexpr std::size_t kMaxForEnet = 4096;
+/// The host part of every route's address: a loopback address, though no socket has it.
+const enet_uint32 kRouteHost = htonl(INADDR_LOOPBACK);
 }  // namespace
 
 DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, Limits limits)
@@ -20,34 +28,29 @@ DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool h
   if (cipher_ && hostSide_) cookies_.emplace(*cipher_);
 }
 
-DatagramBridge::~DatagramBridge() {
-  for (auto& [key, route] : routes_) enet_socket_destroy(route->socket);
+std::optional<std::uint16_t> DatagramBridge::freePort() {
+  // Port 0 is no address; every other is free unless an open route has it.
+  for (int tries = 0; tries < 0x10000; ++tries) {
+    const std::uint16_t port = nextPort_++;
+    if (nextPort_ == 0) nextPort_ = 1;
+    if (port != 0 && routeOfPort_.count(port) == 0) return port;
+  }
+  return std::nullopt;
 }
 
 Result<DatagramBridge::Route*> DatagramBridge::openRoute(std::uint64_t key) {
+  const std::optional<std::uint16_t> port = freePort();
+  if (!port) return Result<Route*>::failure("net", "no route left for a peer: every port is in use");
   auto route = std::make_unique<Route>();
   route->key = key;
-  route->socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-  if (route->socket == ENET_SOCKET_NULL) {
-    return Result<Route*>::failure("net", "cannot create a loopback socket for a peer");
-  }
-  enet_socket_set_option(route->socket, ENET_SOCKOPT_NONBLOCK, 1);
-  ENetAddress local;
-  enet_address_set_host_ip(&local, "127.0.0.1");
-  local.port = 0;
-  ENetAddress bound;
-  if (enet_socket_bind(route->socket, &local) != 0 || enet_socket_get_address(route->socket, &bound) != 0) {
-    enet_socket_destroy(route->socket);
-    return Result<Route*>::failure("net", "cannot bind a loopback socket for a peer");
-  }
-  route->port = bound.port;
+  route->port = *port;
   route->opened = route->lastHeard = std::chrono::steady_clock::now();
   if (cipher_) {
     route->session = std::make_unique<net::SecureSession>(
         *cipher_, hostSide_ ? net::SecureSession::Role::Host : net::SecureSession::Role::Client);
   }
   Route* raw = route.get();
-  keyOfPort_[raw->port] = key;
+  routeOfPort_[raw->port] = raw;
   routes_[key] = std::move(route);
   return raw;
 }
@@ -55,26 +58,25 @@ Result<DatagramBridge::Route*> DatagramBridge::openRoute(std::uint64_t key) {
 void DatagramBridge::closeRoute(std::uint64_t key) {
   auto it = routes_.find(key);
   if (it == routes_.end()) return;
-  keyOfPort_.erase(it->second->port);
-  enet_socket_destroy(it->second->socket);
+  routeOfPort_.erase(it->second->port);
   routes_.erase(it);
 }
 
 void DatagramBridge::confirm(std::uint16_t routePort) {
-  auto it = keyOfPort_.find(routePort);
-  if (it != keyOfPort_.end()) routes_[it->second]->confirmed = true;
+  auto it = routeOfPort_.find(routePort);
+  if (it != routeOfPort_.end()) it->second->confirmed = true;
 }
 
 void DatagramBridge::forget(std::uint16_t routePort) {
-  auto it = keyOfPort_.find(routePort);
-  if (it != keyOfPort_.end()) closeRoute(it->second);
+  auto it = routeOfPort_.find(routePort);
+  if (it != routeOfPort_.end()) closeRoute(it->second->key);
 }
 
 Result<ENetAddress> DatagramBridge::addHostRoute(std::uint64_t hostKey) {
   Result<Route*> route = openRoute(hostKey);
   if (!route) return route.error();
   ENetAddress routeAddress;
-  enet_address_set_host_ip(&routeAddress, "127.0.0.1");
+  routeAddress.host = kRouteHost;
   routeAddress.port = route.value()->port;
   return routeAddress;
 }
@@ -107,23 +109,7 @@ void DatagramBridge::pump() {
       route.lastHello = now;
     }
   }
-  drainRoutes();
   link_->flushSends();
-}
-
-void DatagramBridge::drainRoutes() {
-  // Asking each route in turn costs a system call per peer per pump, most of
-  // them finding nothing; one poll over all of them costs one.
-  readiness_.clear();
-  polled_.clear();
-  for (auto& [key, route] : routes_) {
-    readiness_.push_back(pollfd{route->socket, POLLIN, 0});
-    polled_.push_back(route.get());
-  }
-  if (readiness_.empty() || ::poll(readiness_.data(), readiness_.size(), 0) <= 0) return;
-  for (std::size_t i = 0; i < readiness_.size(); ++i) {
-    if (readiness_[i].revents & POLLIN) fromEnet(*polled_[i]);
-  }
 }
 
 bool DatagramBridge::admitStranger(std::uint64_t key, const std::uint8_t* data, std::size_t size) {
@@ -175,7 +161,7 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
   }
   if (!route->session) {
     route->lastHeard = std::chrono::steady_clock::now();
-    toEnet(*route, data, size);
+    queueForEnet(*route, data, size);
     return;
   }
   using Outcome = net::SecureSession::Outcome;
@@ -183,7 +169,7 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
   switch (received.outcome) {
     case Outcome::Data:
       route->lastHeard = std::chrono::steady_clock::now();
-      toEnet(*route, received.plaintext.data(), received.plaintext.size());
+      queueForEnet(*route, received.plaintext.data(), received.plaintext.size());
       return;
     case Outcome::Handshake:
       if (!received.reply.empty()) link_->send(route->key, received.reply.data(), received.reply.size());
@@ -203,25 +189,44 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
   }
 }
 
-void DatagramBridge::fromEnet(Route& route) {
-  for (std::size_t moved = 0; moved < static_cast<std::size_t>(kMaxPerPump);) {
-    const std::size_t n = enetReader_.read(route.socket);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (enetReader_.truncated(i)) continue;
-      if (enetReader_.fromPort(i) != enetAddress_.port) continue;  // only ENet itself talks to a route
-      toOutside(route, enetReader_.data(i), enetReader_.size(i));
-    }
-    moved += n;
-    // A short read emptied the socket: no need to ask again and hear that it is empty.
-    if (n < enetReader_.capacity()) return;
+int DatagramBridge::fromEnet(const ENetAddress& to, const ENetBuffer* buffers, std::size_t count) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) size += buffers[i].dataLength;
+  auto it = to.host == kRouteHost ? routeOfPort_.find(to.port) : routeOfPort_.end();
+  // A peer whose route has closed: what ENet says to it is lost, as on a dead link.
+  if (it == routeOfPort_.end()) return static_cast<int>(size);
+  gathered_.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* piece = static_cast<const std::uint8_t*>(buffers[i].data);
+    gathered_.insert(gathered_.end(), piece, piece + buffers[i].dataLength);
   }
+  toOutside(*it->second, gathered_.data(), gathered_.size());
+  return static_cast<int>(size);
 }
 
-void DatagramBridge::toEnet(Route& route, const std::uint8_t* data, std::size_t size) {
-  ENetBuffer buffer;
-  buffer.data = const_cast<std::uint8_t*>(data);
-  buffer.dataLength = size;
-  enet_socket_send(route.socket, &enetAddress_, &buffer, 1);
+void DatagramBridge::queueForEnet(const Route& route, const std::uint8_t* data, std::size_t size) {
+  if (forEnetNext_ == forEnet_.size()) {
+    // ENet read everything queued before: start the buffer again.
+    forEnet_.clear();
+    forEnetBytes_.clear();
+    forEnetNext_ = 0;
+  }
+  if (forEnet_.size() - forEnetNext_ >= kMaxForEnet) return;
+  forEnet_.push_back(ForEnet{forEnetBytes_.size(), size, route.port});
+  forEnetBytes_.insert(forEnetBytes_.end(), data, data + size);
+}
+
+int DatagramBridge::toEnet(ENetAddress& from, ENetBuffer& buffer) {
+  while (forEnetNext_ < forEnet_.size()) {
+    const ForEnet& d = forEnet_[forEnetNext_++];
+    // The route may have closed since; a datagram longer than ENet reads is dropped as a socket would cut it.
+    if (routeOfPort_.count(d.port) == 0 || d.size > buffer.dataLength) continue;
+    std::memcpy(buffer.data, forEnetBytes_.data() + d.begin, d.size);
+    from.host = kRouteHost;
+    from.port = d.port;
+    return static_cast<int>(d.size);
+  }
+  return 0;
 }
 
 void DatagramBridge::toOutside(Route& route, const std::uint8_t* data, std::size_t size) {

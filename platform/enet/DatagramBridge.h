@@ -2,13 +2,14 @@
 // Carries ENet's datagrams between ENet and the outer link, sealing and
 // opening each one when the connection is encrypted.
 //
-// ENet offers no hook on the datagrams it sends, so it runs on a loopback
-// socket and this bridge stands in for its peers: every remote peer gets a
-// loopback "route" socket that ENet talks to as if it were that peer. A route
-// owns the peer's SecureSession (key agreement, sealing, replay window).
+// The bridge is the tap on ENet's socket (SocketTap.h): ENet's sends come to
+// it as calls and it hands ENet what came in, in this process. Every remote
+// peer gets a "route", which ENet knows as an address of its own (a made-up
+// loopback port) and which owns the peer's SecureSession (key agreement,
+// sealing, replay window).
 //
-// On the host a route costs a socket, so strangers must not be able to make
-// them: with a cipher, a Hello is first answered with a stateless cookie
+// On the host a route costs a session and an ENet peer, so strangers must not
+// be able to make them: with a cipher, a Hello is first answered with a stateless cookie
 // (HelloCookies) and only a Hello that echoes it opens a route. A new route
 // is pending until ENet connects over it (confirm()); pending routes are
 // capped apart from the clients', the oldest giving way to a newer one, and
@@ -24,20 +25,18 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-
 #include <enet/enet.h>
 
 #include "core/net/CipherSuite.h"
 #include "core/net/HelloCookies.h"
 #include "core/net/SecureSession.h"
 #include "core/time/Result.h"
-#include "platform/enet/DatagramReader.h"
 #include "platform/enet/OuterLink.h"
+#include "platform/enet/SocketTap.h"
 
 namespace openride::enet {
 
-class DatagramBridge {
+class DatagramBridge : public SocketTap {
  public:
   /// The clients' routes are bounded by ENet's own peer count: a route ENet
   /// has no peer for is never confirmed and closes as pending.
@@ -48,16 +47,19 @@ class DatagramBridge {
 
   /// `cipher` null: plain forwarding. `limits` bound what peers can make the host open.
   DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, Limits limits);
-  ~DatagramBridge();
   DatagramBridge(const DatagramBridge&) = delete;
   DatagramBridge& operator=(const DatagramBridge&) = delete;
 
-  /// Where ENet's own socket is: the routes forward to it.
-  void setEnetAddress(const ENetAddress& address) { enetAddress_ = address; }
-  /// Client side: the route to the host; ENet connects to `routeAddress`.
+  /// Client side: the route to the host, as the address ENet connects to.
   Result<ENetAddress> addHostRoute(std::uint64_t hostKey);
-  /// Moves every waiting datagram both ways.
+  /// Takes in what the outer link received, for ENet to read; keeps the routes and handshakes going.
   void pump();
+  /// Puts on the wire what ENet sent since the last call.
+  void flushSends() { link_->flushSends(); }
+
+  int fromEnet(const ENetAddress& to, const ENetBuffer* buffers, std::size_t count) override;
+  int toEnet(ENetAddress& from, ENetBuffer& buffer) override;
+
   /// ENet connected over the route it knows by `routePort`: a client's from now on.
   void confirm(std::uint16_t routePort);
   /// Drops the route ENet knows by `routePort` (its peer went away).
@@ -69,8 +71,7 @@ class DatagramBridge {
  private:
   struct Route {
     std::uint64_t key = 0;
-    ENetSocket socket = ENET_SOCKET_NULL;
-    std::uint16_t port = 0;
+    std::uint16_t port = 0;  // the route's address as ENet knows it
     std::unique_ptr<net::SecureSession> session;
     std::vector<std::vector<std::uint8_t>> waiting;  // ENet's datagrams before the keys are agreed
     std::chrono::steady_clock::time_point lastHello{};
@@ -80,16 +81,16 @@ class DatagramBridge {
   };
 
   Result<Route*> openRoute(std::uint64_t key);
+  /// A port no open route has, for a new one.
+  std::optional<std::uint16_t> freePort();
   void closeRoute(std::uint64_t key);
   /// Host: whether a stranger's datagram may open a route (answering its Hello when not).
   bool admitStranger(std::uint64_t key, const std::uint8_t* data, std::size_t size);
   /// Host: room for one more pending route, closing the oldest when full.
   void makeRoomForPending();
   void fromOutside(std::uint64_t key, const std::uint8_t* data, std::size_t size);
-  /// Moves what ENet sent to every route that has some: one readiness check for all.
-  void drainRoutes();
-  void fromEnet(Route& route);
-  void toEnet(Route& route, const std::uint8_t* data, std::size_t size);
+  /// Queues a datagram for ENet, as if `route`'s peer had sent it to ENet's socket.
+  void queueForEnet(const Route& route, const std::uint8_t* data, std::size_t size);
   void toOutside(Route& route, const std::uint8_t* data, std::size_t size);
 
   OuterLink* link_;
@@ -99,16 +100,23 @@ class DatagramBridge {
   std::optional<net::HelloCookies> cookies_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::uint64_t refused_ = 0;
-  ENetAddress enetAddress_{};
   std::map<std::uint64_t, std::unique_ptr<Route>> routes_;
-  std::map<std::uint16_t, std::uint64_t> keyOfPort_;
+  std::map<std::uint16_t, Route*> routeOfPort_;
+  std::uint16_t nextPort_ = 1;
   std::vector<std::uint8_t> buffer_;
   // Kept from pump to pump, so a pump allocates nothing.
   std::vector<std::uint64_t> keys_;
-  std::vector<pollfd> readiness_;
-  std::vector<Route*> polled_;
-  /// ENet's datagrams to one route, read many to a system call.
-  DatagramReader enetReader_{16, 4096};
+  /// ENet's datagram in one piece, for sealing or sending.
+  std::vector<std::uint8_t> gathered_;
+  /// Datagrams waiting for ENet to read them: their bytes one after the other.
+  struct ForEnet {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    std::uint16_t port = 0;
+  };
+  std::vector<std::uint8_t> forEnetBytes_;
+  std::vector<ForEnet> forEnet_;
+  std::size_t forEnetNext_ = 0;
 };
 
 }  // namespace openride::enet

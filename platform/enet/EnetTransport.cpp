@@ -35,6 +35,7 @@ Result<Done> EnetTransport::prepare(bool hostSide) {
     if (auto* factory = Engine::current().service<RelayLinkFactory>()) relayLinkFactory_ = *factory;
   }
   if (encrypted() && !cipher_) return fail("the connection type \"dtls\" needs a cipher suite, and none was given");
+  if (Result<Done> taps = socketTapsWork(); !taps) return fail(taps.error().message);
   hostSide_ = hostSide;
   if (usesRelay()) {
     if (!relayLinkFactory_) return fail("relay server data was given but this game cannot reach a relay");
@@ -63,7 +64,8 @@ Result<Done> EnetTransport::prepare(bool hostSide) {
   limits.pending = static_cast<std::size_t>(std::max(1, maxPending));
   limits.pendingLifetime = std::chrono::milliseconds(static_cast<int>(pendingSeconds * 1000));
   bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide, limits);
-  bridge_->setEnetAddress(host_->address);
+  // ENet's socket only names the host from now on: its datagrams go through the bridge.
+  tapSocket(host_->socket, bridge_.get());
   return Done{};
 }
 
@@ -89,17 +91,14 @@ Result<Done> EnetTransport::startClient() {
   enet_peer_timeout(peer, 0, 2000, static_cast<enet_uint32>(timeoutSeconds * 1000));
   peer->data = reinterpret_cast<void*>(std::uintptr_t{nextConnection_});
   peers_[nextConnection_++] = peer;
-  pumpBridge();
+  enet_host_flush(host_);
+  bridge_->flushSends();
   return Done{};
-}
-
-void EnetTransport::pumpBridge() {
-  if (bridge_) bridge_->pump();
 }
 
 void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
   if (!host_) return;
-  pumpBridge();
+  bridge_->pump();
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
     net::TransportEvent e;
@@ -136,8 +135,7 @@ void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
     }
   }
   if (!host_) return;
-  enet_host_flush(host_);
-  pumpBridge();
+  bridge_->flushSends();
 }
 
 Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel channel, const std::uint8_t* data,
@@ -163,14 +161,14 @@ Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel chan
 void EnetTransport::flush() {
   if (!host_) return;
   enet_host_flush(host_);
-  pumpBridge();
+  bridge_->flushSends();
 }
 
 void EnetTransport::dropPeer(ENetPeer* peer) {
   // Tells the peer once, then forgets it: no Disconnected event follows here.
   enet_peer_disconnect_now(peer, 0);
-  pumpBridge();
-  if (hostSide_ && bridge_) bridge_->forget(peer->address.port);
+  bridge_->flushSends();
+  if (hostSide_) bridge_->forget(peer->address.port);
 }
 
 void EnetTransport::disconnect(net::ConnectionId connection, const std::string& reason) {
@@ -188,7 +186,9 @@ void EnetTransport::shutdown() {
     peers_.clear();
     for (auto& [id, peer] : peers) dropPeer(peer);
     enet_host_flush(host_);
-    pumpBridge();
+    bridge_->flushSends();
+    // Before the socket closes: the next socket may get its number.
+    tapSocket(host_->socket, nullptr);
     enet_host_destroy(host_);
     host_ = nullptr;
   }

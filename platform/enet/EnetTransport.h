@@ -1,6 +1,6 @@
 #pragma once
 // The Transport on ENet: channel 0 reliable and ordered, channel 1
-// unreliable and sequenced. ENet runs on a loopback socket behind a
+// unreliable and sequenced. ENet's socket is tapped (SocketTap.h) by a
 // DatagramBridge, which faces the network through a UDP socket (direct
 // connections) or the relay's socket, and seals every datagram when the
 // connection type is "dtls". Single-threaded: poll() services everything
@@ -76,7 +76,6 @@ class EnetTransport : public net::Transport {
   Result<Done> prepare(bool hostSide);
   /// Stops what was started and gives the reason, for the caller to return.
   Error fail(const std::string& message);
-  void pumpBridge();
   void dropPeer(ENetPeer* peer);
 
   net::CipherSuite* cipher_ = nullptr;
