@@ -42,10 +42,10 @@ class CipherSuite {
   /// Appends ciphertext and tag to `out`; `ad` is authenticated, not encrypted.
   virtual void seal(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
                     const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) = 0;
-  /// The plaintext; an error when the tag does not match (forged, or not for this key).
-  virtual Result<std::vector<std::uint8_t>> open(const SymmetricKey& key, const Nonce24& nonce,
-                                                 const std::uint8_t* ad, std::size_t adSize,
-                                                 const std::uint8_t* cipher, std::size_t cipherSize) = 0;
+  /// The plaintext into `plain` (its old bytes replaced, its room kept); an
+  /// error when the tag does not match (forged, or not for this key).
+  virtual Result<Done> open(const SymmetricKey& key, const Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+                            const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& plain) = 0;
   /// A fresh random key, for keys that never leave this process.
   virtual SymmetricKey randomKey() = 0;
   /// A keyed hash of `data`: without the key one can neither make nor check it.

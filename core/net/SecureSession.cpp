@@ -47,33 +47,41 @@ Nonce24 SecureSession::nonceFor(std::uint64_t counter) {
 
 SecureSession::Received SecureSession::receive(const std::uint8_t* data, std::size_t size) {
   Received r;
+  receive(data, size, r);
+  return r;
+}
+
+void SecureSession::receive(const std::uint8_t* data, std::size_t size, Received& r) {
+  r.outcome = Outcome::Ignored;
+  r.plaintext.clear();
+  r.reply.clear();
   if (size < 3 || data[0] != kMagic || data[1] != kVersion) {
     r.outcome = Outcome::Malformed;
-    return r;
+    return;
   }
   const std::uint8_t kind = data[2];
-  if (kind == kHello || kind == kWelcome || kind == kCookie) return handshake(kind, data + 3, size - 3);
+  if (kind == kHello || kind == kWelcome || kind == kCookie) {
+    r = handshake(kind, data + 3, size - 3);
+    return;
+  }
   if (kind != kSealed || size < kSealedHeader + cipher_->tagBytes()) {
     r.outcome = Outcome::Malformed;
-    return r;
+    return;
   }
-  if (!established_) return r;  // data overtook the Welcome: ENet sends it again
+  if (!established_) return;  // data overtook the Welcome: ENet sends it again
   std::uint64_t counter = 0;
   for (int i = 0; i < 8; ++i) counter |= std::uint64_t(data[3 + i]) << (8 * i);
   if (!replay_.check(counter)) {
     r.outcome = Outcome::Replayed;
-    return r;
+    return;
   }
-  Result<std::vector<std::uint8_t>> plain =
-      cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader, size - kSealedHeader);
-  if (!plain) {
+  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
+                     size - kSealedHeader, r.plaintext)) {
     r.outcome = Outcome::Forged;
-    return r;
+    return;
   }
-  r.plaintext = std::move(plain.value());
   replay_.mark(counter);
   r.outcome = Outcome::Data;
-  return r;
 }
 
 SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::uint8_t* body, std::size_t size) {
@@ -132,12 +140,18 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
 }
 
 std::vector<std::uint8_t> SecureSession::seal(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> out{kMagic, kVersion, kSealed};
-  const std::uint64_t counter = ++sendCounter_;
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(counter >> (8 * i)));
-  std::vector<std::uint8_t> header(out.begin(), out.end());
-  cipher_->seal(keys_.transmit, nonceFor(counter), header.data(), header.size(), data, size, out);
+  std::vector<std::uint8_t> out;
+  seal(data, size, out);
   return out;
+}
+
+void SecureSession::seal(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  const std::uint64_t counter = ++sendCounter_;
+  std::uint8_t header[kSealedHeader] = {kMagic, kVersion, kSealed};
+  for (int i = 0; i < 8; ++i) header[3 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
+  out.assign(header, header + kSealedHeader);
+  // The header is authenticated from its own copy: `out` may move as the ciphertext grows it.
+  cipher_->seal(keys_.transmit, nonceFor(counter), header, kSealedHeader, data, size, out);
 }
 
 }  // namespace openride::net

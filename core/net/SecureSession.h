@@ -67,8 +67,12 @@ class SecureSession {
   std::vector<std::uint8_t> hello() const;
   bool established() const { return established_; }
   Received receive(const std::uint8_t* data, std::size_t size);
+  /// The same into `into`, whose buffers are reused: what a link that opens every datagram calls.
+  void receive(const std::uint8_t* data, std::size_t size, Received& into);
   /// Seals one datagram; only once established().
   std::vector<std::uint8_t> seal(const std::uint8_t* data, std::size_t size);
+  /// The same into `out` (its old bytes replaced, its room kept).
+  void seal(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
   /// Bytes a sealed datagram adds to its plaintext.
   std::size_t overhead() const { return kSealedHeader + cipher_->tagBytes(); }
 

@@ -21,6 +21,23 @@ constexpr auto kIdleRoute = std::chrono::seconds(30);
 constexpr std::size_t kMaxForEnet = 4096;
 /// The host part of every route's address: a loopback address, though no socket has it.
 const enet_uint32 kRouteHost = htonl(INADDR_LOOPBACK);
+
+/// ENet's datagram header without a sent time: the peer id and flags.
+constexpr std::size_t kShortHeader = 2;
+
+/// Whether an ENet datagram holds acknowledgements and nothing else. Such a
+/// datagram has the short header (no sent time: it carries nothing reliable)
+/// and commands of one fixed size.
+bool acknowledgementsOnly(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t command = sizeof(ENetProtocolAcknowledge);
+  if (size <= kShortHeader || (size - kShortHeader) % command != 0) return false;
+  const std::uint16_t peerWord = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+  if (peerWord & ENET_PROTOCOL_HEADER_FLAG_MASK) return false;
+  for (std::size_t at = kShortHeader; at < size; at += command) {
+    if ((data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_ACKNOWLEDGE) return false;
+  }
+  return true;
+}
 }  // namespace
 
 DatagramBridge::DatagramBridge(OuterLink& link, net::CipherSuite* cipher, bool hostSide, Limits limits)
@@ -165,7 +182,8 @@ void DatagramBridge::fromOutside(std::uint64_t key, const std::uint8_t* data, st
     return;
   }
   using Outcome = net::SecureSession::Outcome;
-  auto received = route->session->receive(data, size);
+  net::SecureSession::Received& received = received_;
+  route->session->receive(data, size, received);
   switch (received.outcome) {
     case Outcome::Data:
       route->lastHeard = std::chrono::steady_clock::now();
@@ -195,13 +213,49 @@ int DatagramBridge::fromEnet(const ENetAddress& to, const ENetBuffer* buffers, s
   auto it = to.host == kRouteHost ? routeOfPort_.find(to.port) : routeOfPort_.end();
   // A peer whose route has closed: what ENet says to it is lost, as on a dead link.
   if (it == routeOfPort_.end()) return static_cast<int>(size);
+  Route& route = *it->second;
   gathered_.clear();
   for (std::size_t i = 0; i < count; ++i) {
     const auto* piece = static_cast<const std::uint8_t*>(buffers[i].data);
     gathered_.insert(gathered_.end(), piece, piece + buffers[i].dataLength);
   }
-  toOutside(*it->second, gathered_.data(), gathered_.size());
+  if (acknowledgementsOnly(gathered_.data(), gathered_.size())) {
+    holdAcknowledgements(route, gathered_.data(), gathered_.size());
+    return static_cast<int>(size);
+  }
+  auto& held = route.heldAcknowledgements;
+  if (!held.empty() && gathered_.size() + held.size() - kShortHeader <= limits_.datagramBytes) {
+    gathered_.insert(gathered_.end(), held.begin() + kShortHeader, held.end());
+    held.clear();
+  }
+  toOutside(route, gathered_.data(), gathered_.size());
   return static_cast<int>(size);
+}
+
+void DatagramBridge::holdAcknowledgements(Route& route, const std::uint8_t* data, std::size_t size) {
+  auto& held = route.heldAcknowledgements;
+  // Too many to ride in one datagram: the older ones go now, alone.
+  if (!held.empty() && held.size() + size - kShortHeader > limits_.datagramBytes) {
+    toOutside(route, held.data(), held.size());
+    held.clear();
+  }
+  if (held.empty()) {
+    held.assign(data, data + size);
+    holding_.push_back(route.port);
+  } else {
+    held.insert(held.end(), data + kShortHeader, data + size);
+  }
+}
+
+void DatagramBridge::releaseAcknowledgements() {
+  for (std::uint16_t port : holding_) {
+    auto it = routeOfPort_.find(port);
+    if (it == routeOfPort_.end()) continue;
+    auto& held = it->second->heldAcknowledgements;
+    if (!held.empty()) toOutside(*it->second, held.data(), held.size());
+    held.clear();
+  }
+  holding_.clear();
 }
 
 void DatagramBridge::queueForEnet(const Route& route, const std::uint8_t* data, std::size_t size) {
@@ -238,8 +292,8 @@ void DatagramBridge::toOutside(Route& route, const std::uint8_t* data, std::size
     if (route.waiting.size() < kMaxWaiting) route.waiting.emplace_back(data, data + size);
     return;
   }
-  const auto sealed = route.session->seal(data, size);
-  link_->send(route.key, sealed.data(), sealed.size());
+  route.session->seal(data, size, sealed_);
+  link_->send(route.key, sealed_.data(), sealed_.size());
 }
 
 }  // namespace openride::enet

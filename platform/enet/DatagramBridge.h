@@ -17,6 +17,13 @@
 // replayed or is not of the protocol is dropped and counted: anyone can send
 // one from a client's address, so none may close a connection.
 // Without a cipher the bridge forwards datagrams unchanged.
+//
+// ENet acknowledges what it receives at once, in a datagram of its own; the
+// game sends its tick a moment later. A datagram of acknowledgements alone is
+// held back until then and its acknowledgements ride in the next datagram
+// ENet sends that peer (they stand alone in ENet's protocol, so any datagram
+// may carry them), halving what a peer that hears and answers every tick
+// costs in datagrams. releaseAcknowledgements() sends what found no ride.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -43,6 +50,8 @@ class DatagramBridge : public SocketTap {
   struct Limits {
     std::size_t pending = 8;  // routes ENet has not connected over yet
     std::chrono::milliseconds pendingLifetime{3000};
+    /// Largest datagram that held acknowledgements may grow (bytes): ENet's MTU.
+    std::size_t datagramBytes = 1200;
   };
 
   /// `cipher` null: plain forwarding. `limits` bound what peers can make the host open.
@@ -56,6 +65,8 @@ class DatagramBridge : public SocketTap {
   void pump();
   /// Puts on the wire what ENet sent since the last call.
   void flushSends() { link_->flushSends(); }
+  /// Sends the held acknowledgements that no datagram of ENet's carried (call flushSends() after).
+  void releaseAcknowledgements();
 
   int fromEnet(const ENetAddress& to, const ENetBuffer* buffers, std::size_t count) override;
   int toEnet(ENetAddress& from, ENetBuffer& buffer) override;
@@ -74,6 +85,8 @@ class DatagramBridge : public SocketTap {
     std::uint16_t port = 0;  // the route's address as ENet knows it
     std::unique_ptr<net::SecureSession> session;
     std::vector<std::vector<std::uint8_t>> waiting;  // ENet's datagrams before the keys are agreed
+    /// Acknowledgements waiting for a datagram to ride in: ENet's header for them, then the commands.
+    std::vector<std::uint8_t> heldAcknowledgements;
     std::chrono::steady_clock::time_point lastHello{};
     std::chrono::steady_clock::time_point lastHeard{};  // last datagram that was not noise
     std::chrono::steady_clock::time_point opened{};
@@ -92,6 +105,8 @@ class DatagramBridge : public SocketTap {
   /// Queues a datagram for ENet, as if `route`'s peer had sent it to ENet's socket.
   void queueForEnet(const Route& route, const std::uint8_t* data, std::size_t size);
   void toOutside(Route& route, const std::uint8_t* data, std::size_t size);
+  /// Holds an acknowledgements-only datagram of ENet's for the route's next one.
+  void holdAcknowledgements(Route& route, const std::uint8_t* data, std::size_t size);
 
   OuterLink* link_;
   net::CipherSuite* cipher_;
@@ -106,8 +121,13 @@ class DatagramBridge : public SocketTap {
   std::vector<std::uint8_t> buffer_;
   // Kept from pump to pump, so a pump allocates nothing.
   std::vector<std::uint64_t> keys_;
-  /// ENet's datagram in one piece, for sealing or sending.
+  /// ENet's datagram in one piece, for sealing or sending; and sealed.
   std::vector<std::uint8_t> gathered_;
+  std::vector<std::uint8_t> sealed_;
+  /// What the last datagram from outside opened to.
+  net::SecureSession::Received received_;
+  /// Routes holding acknowledgements.
+  std::vector<std::uint16_t> holding_;
   /// Datagrams waiting for ENet to read them: their bytes one after the other.
   struct ForEnet {
     std::size_t begin = 0;

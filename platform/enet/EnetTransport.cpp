@@ -63,6 +63,7 @@ Result<Done> EnetTransport::prepare(bool hostSide) {
   DatagramBridge::Limits limits;
   limits.pending = static_cast<std::size_t>(std::max(1, maxPending));
   limits.pendingLifetime = std::chrono::milliseconds(static_cast<int>(pendingSeconds * 1000));
+  limits.datagramBytes = static_cast<std::size_t>(mtu);
   bridge_ = std::make_unique<DatagramBridge>(*link_, encrypted() ? cipher_ : nullptr, hostSide, limits);
   // ENet's socket only names the host from now on: its datagrams go through the bridge.
   tapSocket(host_->socket, bridge_.get());
@@ -98,6 +99,8 @@ Result<Done> EnetTransport::startClient() {
 
 void EnetTransport::poll(std::vector<net::TransportEvent>& out) {
   if (!host_) return;
+  // Acknowledgements held since the last poll found no ride: they wait no longer.
+  bridge_->releaseAcknowledgements();
   bridge_->pump();
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
@@ -161,12 +164,14 @@ Result<Done> EnetTransport::send(net::ConnectionId connection, net::Channel chan
 void EnetTransport::flush() {
   if (!host_) return;
   enet_host_flush(host_);
+  bridge_->releaseAcknowledgements();
   bridge_->flushSends();
 }
 
 void EnetTransport::dropPeer(ENetPeer* peer) {
   // Tells the peer once, then forgets it: no Disconnected event follows here.
   enet_peer_disconnect_now(peer, 0);
+  bridge_->releaseAcknowledgements();
   bridge_->flushSends();
   if (hostSide_) bridge_->forget(peer->address.port);
 }
@@ -186,6 +191,7 @@ void EnetTransport::shutdown() {
     peers_.clear();
     for (auto& [id, peer] : peers) dropPeer(peer);
     enet_host_flush(host_);
+    bridge_->releaseAcknowledgements();
     bridge_->flushSends();
     // Before the socket closes: the next socket may get its number.
     tapSocket(host_->socket, nullptr);

@@ -54,20 +54,20 @@ void SodiumCipherSuite::seal(const net::SymmetricKey& key, const net::Nonce24& n
   out.resize(at + static_cast<std::size_t>(written));
 }
 
-Result<std::vector<std::uint8_t>> SodiumCipherSuite::open(const net::SymmetricKey& key, const net::Nonce24& nonce,
-                                                          const std::uint8_t* ad, std::size_t adSize,
-                                                          const std::uint8_t* cipher, std::size_t cipherSize) {
-  if (cipherSize < tagBytes()) {
-    return Result<std::vector<std::uint8_t>>::failure("net", "encryption: a datagram shorter than its tag");
-  }
-  std::vector<std::uint8_t> plain(cipherSize - tagBytes());
+Result<Done> SodiumCipherSuite::open(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad,
+                                     std::size_t adSize, const std::uint8_t* cipher, std::size_t cipherSize,
+                                     std::vector<std::uint8_t>& plain) {
+  plain.clear();
+  if (cipherSize < tagBytes()) return Result<Done>::failure("net", "encryption: a datagram shorter than its tag");
+  plain.resize(cipherSize - tagBytes());
   unsigned long long written = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &written, nullptr, cipher, cipherSize, ad, adSize,
                                                  nonce.data(), key.data()) != 0) {
-    return Result<std::vector<std::uint8_t>>::failure("net", "encryption: the datagram's tag does not match");
+    plain.clear();
+    return Result<Done>::failure("net", "encryption: the datagram's tag does not match");
   }
   plain.resize(static_cast<std::size_t>(written));
-  return plain;
+  return Result<Done>::success();
 }
 
 net::SymmetricKey SodiumCipherSuite::randomKey() {

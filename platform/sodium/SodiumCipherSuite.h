@@ -19,9 +19,8 @@ class SodiumCipherSuite : public net::CipherSuite {
   Result<net::SessionKeys> hostSessionKeys(const net::KeyPair& host, const net::PublicKey& client) override;
   void seal(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
             const std::uint8_t* plain, std::size_t plainSize, std::vector<std::uint8_t>& out) override;
-  Result<std::vector<std::uint8_t>> open(const net::SymmetricKey& key, const net::Nonce24& nonce,
-                                         const std::uint8_t* ad, std::size_t adSize, const std::uint8_t* cipher,
-                                         std::size_t cipherSize) override;
+  Result<Done> open(const net::SymmetricKey& key, const net::Nonce24& nonce, const std::uint8_t* ad, std::size_t adSize,
+                    const std::uint8_t* cipher, std::size_t cipherSize, std::vector<std::uint8_t>& plain) override;
   net::SymmetricKey randomKey() override;
   net::Mac16 keyedHash(const net::SymmetricKey& key, const std::uint8_t* data, std::size_t size) override;
 
