@@ -1,6 +1,7 @@
 #include "core/net/SecureSession.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace openride::net {
@@ -14,6 +15,15 @@ std::vector<std::uint8_t> datagram(SecureSession::Kind kind, const std::uint8_t*
 std::vector<std::uint8_t> keyDatagram(SecureSession::Kind kind, const PublicKey& key) {
   return datagram(kind, key.data(), key.size());
 }
+/// The body of a Hello without its cookie, and of a Welcome: a key and a byte.
+constexpr std::size_t kKeyAndByte = 32 + 1;
+/// The host's choice among what both ends offer, fastest first; nullopt when they share none.
+std::optional<Aead> choose(std::uint8_t offered) {
+  for (Aead aead : {Aead::Aes256Gcm, Aead::XChaCha20Poly1305}) {
+    if (offered & aeadBit(aead)) return aead;
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 SecureSession::SecureSession(CipherSuite& cipher, Role role)
@@ -21,16 +31,24 @@ SecureSession::SecureSession(CipherSuite& cipher, Role role)
 
 std::vector<std::uint8_t> SecureSession::hello() const {
   auto d = keyDatagram(kHello, own_.publicKey);
+  d.push_back(cipher_->aeadsOffered());
   d.insert(d.end(), cookie_.begin(), cookie_.end());
+  return d;
+}
+
+std::vector<std::uint8_t> SecureSession::welcome() const {
+  auto d = keyDatagram(kWelcome, own_.publicKey);
+  d.push_back(static_cast<std::uint8_t>(aead_));
   return d;
 }
 
 bool SecureSession::readHello(const std::uint8_t* data, std::size_t size, HelloParts& out) {
   if (size < 3 || data[0] != kMagic || data[1] != kVersion || data[2] != kHello) return false;
   const std::size_t body = size - 3;
-  if (body != 32 && body != 32 + kCookieBytes) return false;
+  if (body != kKeyAndByte && body != kKeyAndByte + kCookieBytes) return false;
   std::copy(data + 3, data + 35, out.clientKey.begin());
-  out.cookie = body == 32 ? nullptr : data + 35;
+  out.offered = data[35];
+  out.cookie = body == kKeyAndByte ? nullptr : data + 3 + kKeyAndByte;
   return true;
 }
 
@@ -75,7 +93,7 @@ void SecureSession::receive(const std::uint8_t* data, std::size_t size, Received
     r.outcome = Outcome::Replayed;
     return;
   }
-  if (!cipher_->open(keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
+  if (!cipher_->open(aead_, keys_.receive, nonceFor(counter), data, kSealedHeader, data + kSealedHeader,
                      size - kSealedHeader, r.plaintext)) {
     r.outcome = Outcome::Forged;
     return;
@@ -99,20 +117,22 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
     return r;
   }
   // The host's bridge checked a Hello's cookie before making this session.
-  if (size != 32 && !(kind == kHello && size == 32 + kCookieBytes)) {
+  if (size != kKeyAndByte && !(kind == kHello && size == kKeyAndByte + kCookieBytes)) {
     r.outcome = Outcome::Malformed;
     return r;
   }
   PublicKey peer;
   std::copy(body, body + 32, peer.begin());
+  const std::uint8_t cipherByte = body[32];
   // Either role takes the agreed keys the same way; an unusable peer key is malformed input.
-  const auto adopt = [&](const Result<SessionKeys>& keys) {
+  const auto adopt = [&](const Result<SessionKeys>& keys, Aead aead) {
     if (!keys) {
       r.outcome = Outcome::Malformed;
       return false;
     }
     keys_ = keys.value();
     peer_ = peer;
+    aead_ = aead;
     established_ = true;
     return true;
   };
@@ -121,17 +141,29 @@ SecureSession::Received SecureSession::handshake(std::uint8_t kind, const std::u
     if (established_) {
       // A lost Welcome makes the client say Hello again: answer the same way.
       // A Hello with another key is someone else's; the session stays as agreed.
-      if (peer == peer_) r.reply = keyDatagram(kWelcome, own_.publicKey);
+      if (peer == peer_) r.reply = welcome();
       else r.outcome = Outcome::Ignored;
       return r;
     }
-    if (!adopt(cipher_->hostSessionKeys(own_, peer))) return r;
-    r.reply = keyDatagram(kWelcome, own_.publicKey);
+    const std::optional<Aead> aead = choose(static_cast<std::uint8_t>(cipherByte & cipher_->aeadsOffered()));
+    if (!aead) {
+      r.outcome = Outcome::Malformed;  // a client with no cipher this host has
+      return r;
+    }
+    if (!adopt(cipher_->hostSessionKeys(own_, peer), *aead)) return r;
+    r.reply = welcome();
     return r;
   }
   if (role_ == Role::Client && kind == kWelcome) {
     if (established_) return r;  // a repeated Welcome
-    if (!adopt(cipher_->clientSessionKeys(own_, peer))) return r;
+    // Only a cipher this client offered: anything else is not a host of this protocol.
+    const auto aead = static_cast<Aead>(cipherByte);
+    const bool known = aead == Aead::XChaCha20Poly1305 || aead == Aead::Aes256Gcm;
+    if (!known || !(cipher_->aeadsOffered() & aeadBit(aead))) {
+      r.outcome = Outcome::Malformed;
+      return r;
+    }
+    if (!adopt(cipher_->clientSessionKeys(own_, peer), aead)) return r;
     r.outcome = Outcome::Handshake;
     return r;
   }
@@ -151,7 +183,7 @@ void SecureSession::seal(const std::uint8_t* data, std::size_t size, std::vector
   for (int i = 0; i < 8; ++i) header[3 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
   out.assign(header, header + kSealedHeader);
   // The header is authenticated from its own copy: `out` may move as the ciphertext grows it.
-  cipher_->seal(keys_.transmit, nonceFor(counter), header, kSealedHeader, data, size, out);
+  cipher_->seal(aead_, keys_.transmit, nonceFor(counter), header, kSealedHeader, data, size, out);
 }
 
 }  // namespace openride::net

@@ -10,16 +10,18 @@
 // keys. A datagram that fails any check is dropped by the caller and counted;
 // none closes a connection, since anyone can send one from a client's address.
 //
-//   byte 0 magic 0xE5, byte 1 version 2, byte 2 kind, then:
-//   1 Hello    client -> host   client public key [32], then the host's cookie [20] once given one
+//   byte 0 magic 0xE5, byte 1 version 3, byte 2 kind, then:
+//   1 Hello    client -> host   client public key [32], ciphers offered u8 (aeadBit() of each),
+//                               then the host's cookie [20] once given one
 //   4 Cookie   host -> client   cookie [20]: issue time u32 little-endian (the host's own seconds),
 //                               keyed hash [16] of the peer's address, that time and the client key
-//   2 Welcome  host -> client   host public key [32]
+//   2 Welcome  host -> client   host public key [32], the cipher chosen u8 (an Aead)
 //   3 Sealed   both ways        counter u64 little-endian, ciphertext + tag
 //                               (the 11 header bytes are the associated data)
 //
-// Version 1 had no cookie: a Hello without one opened a route at once. Its
-// datagrams are refused as not of the protocol.
+// The host chooses the fastest cipher that both ends offer. Version 1 had no
+// cookie (a Hello without one opened a route at once), version 2 always
+// sealed with XChaCha20-Poly1305; their datagrams are refused as not of the protocol.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,7 +49,7 @@ class SecureSession {
   };
 
   static constexpr std::uint8_t kMagic = 0xE5;
-  static constexpr std::uint8_t kVersion = 2;
+  static constexpr std::uint8_t kVersion = 3;
   static constexpr std::size_t kSealedHeader = 11;
   static constexpr std::size_t kCookieBytes = 20;
   enum Kind : std::uint8_t { kHello = 1, kWelcome = 2, kSealed = 3, kCookie = 4 };
@@ -55,6 +57,7 @@ class SecureSession {
   /// A Hello's parts, read before any session exists.
   struct HelloParts {
     PublicKey clientKey{};
+    std::uint8_t offered = 0;              // aeadBit() of each cipher the client can seal with
     const std::uint8_t* cookie = nullptr;  // null when it carries none
   };
   /// The parts of `data` when it is a well-formed Hello.
@@ -75,16 +78,20 @@ class SecureSession {
   void seal(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
   /// Bytes a sealed datagram adds to its plaintext.
   std::size_t overhead() const { return kSealedHeader + cipher_->tagBytes(); }
+  /// The cipher agreed; meaningful once established().
+  Aead aead() const { return aead_; }
 
  private:
   Received handshake(std::uint8_t kind, const std::uint8_t* body, std::size_t size);
   static Nonce24 nonceFor(std::uint64_t counter);
+  std::vector<std::uint8_t> welcome() const;
 
   CipherSuite* cipher_;
   Role role_;
   KeyPair own_;
   PublicKey peer_{};
   SessionKeys keys_{};
+  Aead aead_ = Aead::XChaCha20Poly1305;
   bool established_ = false;
   std::vector<std::uint8_t> cookie_;  // client: the host's latest
   std::uint64_t sendCounter_ = 0;

@@ -13,6 +13,7 @@ namespace openride::net {
 namespace {
 
 using Outcome = SecureSession::Outcome;
+using sodium::SodiumCipherSuite;
 
 struct Pair {
   sodium::SodiumCipherSuite cipher;
@@ -114,6 +115,72 @@ TEST(SecureSession, EachConnectionAgreesItsOwnKeys) {
   const auto sealed = clientA.seal(text.data(), text.size());
   EXPECT_EQ(hostB.receive(sealed.data(), sealed.size()).outcome, Outcome::Forged);
   EXPECT_EQ(hostA.receive(sealed.data(), sealed.size()).outcome, Outcome::Data);
+}
+
+/// Libsodium as a machine without some of its ciphers sees it: a peer that
+/// offers only `offered` (the processor's AES instructions cannot be taken away).
+class OfferingOnly : public SodiumCipherSuite {
+ public:
+  explicit OfferingOnly(std::uint8_t offered) : offered_(offered) {}
+  std::uint8_t aeadsOffered() const override { return offered_; }
+
+ private:
+  std::uint8_t offered_;
+};
+
+TEST(SecureSession, TheHostSealsWithTheFastestCipherBothEndsOffer) {
+  SodiumCipherSuite full;
+  ASSERT_TRUE(full.aeadsOffered() & aeadBit(Aead::XChaCha20Poly1305));
+  const bool aes = full.aeadsOffered() & aeadBit(Aead::Aes256Gcm);
+  OfferingOnly chachaOnly(aeadBit(Aead::XChaCha20Poly1305));
+  struct Case {
+    const char* what;
+    CipherSuite& client;
+    CipherSuite& host;
+    Aead agreed;
+  };
+  const Case cases[] = {
+      {"both have everything", full, full, aes ? Aead::Aes256Gcm : Aead::XChaCha20Poly1305},
+      {"a client without AES", chachaOnly, full, Aead::XChaCha20Poly1305},
+      {"a host without AES", full, chachaOnly, Aead::XChaCha20Poly1305},
+  };
+  for (const Case& c : cases) {
+    SecureSession client(c.client, SecureSession::Role::Client), host(c.host, SecureSession::Role::Host);
+    const auto hello = client.hello();
+    auto welcome = host.receive(hello.data(), hello.size());
+    ASSERT_EQ(welcome.outcome, Outcome::Handshake) << c.what;
+    ASSERT_EQ(client.receive(welcome.reply.data(), welcome.reply.size()).outcome, Outcome::Handshake) << c.what;
+    EXPECT_EQ(client.aead(), c.agreed) << c.what;
+    EXPECT_EQ(host.aead(), c.agreed) << c.what;
+    const auto text = bytes("both ways");
+    const auto there = client.seal(text.data(), text.size());
+    const auto back = host.seal(text.data(), text.size());
+    EXPECT_EQ(host.receive(there.data(), there.size()).plaintext, text) << c.what;
+    EXPECT_EQ(client.receive(back.data(), back.size()).plaintext, text) << c.what;
+  }
+}
+
+TEST(SecureSession, AWelcomeNamingACipherTheClientDidNotOfferIsRefused) {
+  SodiumCipherSuite full;
+  OfferingOnly chachaOnly(aeadBit(Aead::XChaCha20Poly1305));
+  SecureSession client(chachaOnly, SecureSession::Role::Client), host(full, SecureSession::Role::Host);
+  // A host that offers nothing a client has agrees on nothing either.
+  OfferingOnly none(0);
+  SecureSession deaf(none, SecureSession::Role::Host);
+  const auto hello = client.hello();
+  EXPECT_EQ(deaf.receive(hello.data(), hello.size()).outcome, Outcome::Malformed);
+  EXPECT_FALSE(deaf.established());
+
+  auto welcome = host.receive(hello.data(), hello.size()).reply;
+  ASSERT_FALSE(welcome.empty());
+  for (std::uint8_t named : {std::uint8_t(Aead::Aes256Gcm), std::uint8_t{0}, std::uint8_t{7}}) {
+    auto forged = welcome;
+    forged.back() = named;
+    EXPECT_EQ(client.receive(forged.data(), forged.size()).outcome, Outcome::Malformed) << int(named);
+    EXPECT_FALSE(client.established()) << int(named);
+  }
+  EXPECT_EQ(client.receive(welcome.data(), welcome.size()).outcome, Outcome::Handshake);
+  EXPECT_EQ(client.aead(), Aead::XChaCha20Poly1305);
 }
 
 TEST(HelloCookies, OnlyAFreshCookieForTheSameAddressAndKeyAdmitsAHello) {
