@@ -4,12 +4,17 @@
 
 namespace openride::net {
 
+// A number goes in with one insert, not a push per byte: poses and floats are most of a tick's bytes.
 void ByteWriter::writeU32(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::uint8_t b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  bytes_.insert(bytes_.end(), b, b + 4);
 }
 
 void ByteWriter::writeU64(std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  bytes_.insert(bytes_.end(), b, b + 8);
 }
 
 void ByteWriter::writeFloat(float v) {

@@ -36,6 +36,8 @@ class ByteWriter {
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
   std::size_t size() const { return bytes_.size(); }
   void clear() { bytes_.clear(); }
+  /// Room for `bytes` in all, so writing that much allocates once.
+  void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
  private:
   std::vector<std::uint8_t> bytes_;

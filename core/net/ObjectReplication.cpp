@@ -8,8 +8,10 @@
 namespace openride::net {
 
 namespace {
-ValueEntry entryOf(std::uint32_t component, const ReplicatedBase& v) {
+/// `sizeHint`: the bytes the value is likely to take, so its buffer is allocated once.
+ValueEntry entryOf(std::uint32_t component, const ReplicatedBase& v, std::size_t sizeHint = 0) {
   ByteWriter w;
+  w.reserve(sizeHint);
   v.writeValue(w);
   return {component, v.index(), w.take()};
 }
@@ -32,6 +34,7 @@ std::vector<ValueEntry> ObjectReplication::currentValues(NetObject& object, std:
 Result<std::vector<ValueEntry>> ObjectReplication::apply(NetObject& object, const std::vector<ValueEntry>& values,
                                                          std::uint64_t sender, bool checkWriter, bool notify) {
   std::vector<ValueEntry> accepted;
+  accepted.reserve(values.size());
   const auto& components = object.netComponents();
   for (const ValueEntry& e : values) {
     if (e.component >= components.size()) {
@@ -55,7 +58,8 @@ Result<std::vector<ValueEntry>> ObjectReplication::apply(NetObject& object, cons
       return Error{"net", "a bad value for variable " + std::to_string(e.variable) + " of " + c->typeName() +
                               (*reader.failure() ? std::string(": ") + reader.failure() : std::string())};
     }
-    accepted.push_back(entryOf(e.component, *v));
+    // What this copy now holds, as it would send it: the same size as what came, almost always.
+    accepted.push_back(entryOf(e.component, *v, e.bytes.size()));
   }
   return accepted;
 }
