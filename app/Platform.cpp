@@ -144,7 +144,8 @@ class WiredPlatform : public Platform {
     std::string adverts = Content::root() + "/ads";
     if (!std::filesystem::exists(adverts + "/creatives.json")) adverts.clear();
     auto connection = services::ServicesConnection::open(
-        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile")});
+        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile"),
+                  Settings::get("servicesLogRequests") == "1"});
     if (!connection) {
       log::error("cloud services unavailable: ", connection.error().message);
       return;
