@@ -25,6 +25,16 @@ const enet_uint32 kRouteHost = htonl(INADDR_LOOPBACK);
 /// ENet's datagram header without a sent time: the peer id and flags.
 constexpr std::size_t kShortHeader = 2;
 
+/// The length of an ENet datagram's header (with its sent time or without),
+/// 0 for one that is compressed or too short to tell.
+std::size_t headerBytes(const std::uint8_t* data, std::size_t size) {
+  if (size < kShortHeader) return 0;
+  const std::uint16_t peerWord = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+  if (peerWord & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 0;
+  const std::size_t bytes = peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : kShortHeader;
+  return size >= bytes ? bytes : 0;
+}
+
 /// Whether an ENet datagram holds acknowledgements and nothing else. Such a
 /// datagram has the short header (no sent time: it carries nothing reliable)
 /// and commands of one fixed size.
@@ -224,8 +234,12 @@ int DatagramBridge::fromEnet(const ENetAddress& to, const ENetBuffer* buffers, s
     return static_cast<int>(size);
   }
   auto& held = route.heldAcknowledgements;
-  if (!held.empty() && gathered_.size() + held.size() - kShortHeader <= limits_.datagramBytes) {
-    gathered_.insert(gathered_.end(), held.begin() + kShortHeader, held.end());
+  const std::size_t header = headerBytes(gathered_.data(), gathered_.size());
+  if (!held.empty() && header != 0 && gathered_.size() + held.size() - kShortHeader <= limits_.datagramBytes) {
+    // First after the header, where they are read as if they had come alone before
+    // this datagram: ENet stops at a command it refuses, and an acknowledgement
+    // (of a connect, say) may be what lets the rest be taken.
+    gathered_.insert(gathered_.begin() + static_cast<std::ptrdiff_t>(header), held.begin() + kShortHeader, held.end());
     held.clear();
   }
   toOutside(route, gathered_.data(), gathered_.size());

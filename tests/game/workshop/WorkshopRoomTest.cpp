@@ -110,6 +110,11 @@ class WorkshopRoomTest : public ::testing::Test {
     ASSERT_NE(hostBike, nullptr);
     id = hostBike->component<ControleOficina>()->objectId();
     copy = bikeOn(client, id);
+    // The spawn carries the values the bike had when it was spawned; the paint
+    // its owner publishes as its pieces start follows a tick later.
+    ModPiece& tank = *named<ModPiece>(*hostBike, "Tank");
+    ModPiece& mirrored = *named<ModPiece>(*copy, "Tank");
+    ASSERT_TRUE(runAll({&host, &client}, [&] { return tank.primary.value() == mirrored.primary.value(); }));
   }
 
   Peer host;
