@@ -2,7 +2,9 @@
 // The yardstick of the room benchmark: a bare ENet host and its clients on
 // loopback, nothing between ENet and its sockets, sending each tick the
 // payload bytes the game's session sent. What the session costs beyond this
-// is the price of its framing, its bridge and its bookkeeping.
+// is the price of its framing, its bridge and its bookkeeping. (Its sockets
+// have no tap, so ENet's socket calls, which platform/enet answers in this
+// process, go straight to the kernel as the library's own would.)
 #include <cstddef>
 #include <cstdint>
 #include <vector>

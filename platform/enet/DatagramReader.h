@@ -1,7 +1,6 @@
 #pragma once
 // Reads many datagrams from a non-blocking UDP socket with one system call,
-// into buffers kept from read to read: the outer link and the bridge's
-// routes both read this way.
+// into buffers kept from read to read: the outer link reads this way.
 #include <netinet/in.h>
 #include <sys/socket.h>
 
