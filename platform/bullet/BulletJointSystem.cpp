@@ -139,7 +139,7 @@ void BulletJointSystem::connect(const std::function<BodyRecord*(physics::RigidBo
     }
     own->joints.push_back(j.get());
     if (connected) connected->joints.push_back(j.get());
-    if (!j->constraint || j->needsConfigure) configure(*j);
+    if (!j->constraint || j->needsConfigure) configure(*j, true);
   }
 }
 
@@ -155,9 +155,10 @@ void BulletJointSystem::syncSettings() {
   for (auto& j : joints_) {
     if (!j->constraint) continue;
     const JointSnapshot now = JointSnapshot::of(*j->joint);
+    const bool limitsChanged = !(now.limits == j->applied.limits);
     if (!(now.frame == j->applied.frame) || j->configureRequests != j->joint->configureRequests()) {
-      configure(*j);
-    } else if (!(now.limits == j->applied.limits)) {
+      configure(*j, limitsChanged);
+    } else if (limitsChanged) {
       applyLimits(*j);
     }
   }
@@ -166,13 +167,14 @@ void BulletJointSystem::syncSettings() {
 void BulletJointSystem::applySettings(JointRecord& j) {
   if (!j.constraint) return;
   const JointSnapshot now = JointSnapshot::of(*j.joint);
-  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j);
+  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j, true);
   else applyLimits(j);
 }
 
-void BulletJointSystem::configure(JointRecord& j) {
+void BulletJointSystem::configure(JointRecord& j, bool limitsChanged) {
   if (!j.own) return;
   physics::ConfigurableJoint& joint = *j.joint;
+  const JointFrameFields frame = JointSnapshot::of(joint).frame;
   const Transform& ownT = j.own->body->transform();
   const btMatrix3x3 axes = jointAxes(joint.axis, joint.secondaryAxis);
   const btMatrix3x3 worldAxes =
@@ -190,6 +192,9 @@ void BulletJointSystem::configure(JointRecord& j) {
   }
   const bool rebuild = !j.constraint || j.applied.frame.swapBodies != joint.swapBodies ||
                        j.applied.frame.enableCollision != joint.enableCollision || j.needsConfigure;
+  // A steered wheel asks for a new rest pose every step and nothing else: its
+  // limits and drives stand as they were set, in the joint's own measure.
+  const bool sameLimits = !rebuild && !limitsChanged && frame == j.applied.frame;
   if (rebuild) {
     dropConstraint(j);
     btRigidBody& own = *j.own->rb;
@@ -205,7 +210,7 @@ void BulletJointSystem::configure(JointRecord& j) {
   }
   j.needsConfigure = false;
   j.configureRequests = joint.configureRequests();
-  applyLimits(j);
+  if (!sameLimits) applyLimits(j);
   j.own->rb->activate(true);
   if (j.connected) j.connected->rb->activate(true);
 }

@@ -57,7 +57,9 @@ class BulletJointSystem {
   Vec3 angles(const JointRecord& j) const;
 
  private:
-  void configure(JointRecord& j);
+  /// The rest pose from the bodies' poses now; limits and drives again unless `limitsChanged` is false and
+  /// the constraint stands as it was.
+  void configure(JointRecord& j, bool limitsChanged);
   void dropConstraint(JointRecord& j);
 
   // Drive kinds, each over the axes it moves (BulletJointDrives.cpp).
