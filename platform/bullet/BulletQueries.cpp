@@ -176,6 +176,16 @@ class ExactRayCandidates : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
+/// Hands each leaf a tree walk reaches to the ray's candidates.
+class LeavesToCandidates : public btDbvt::ICollide {
+ public:
+  explicit LeavesToCandidates(ExactRayCandidates& candidates) : candidates_(candidates) {}
+  void Process(const btDbvtNode* leaf) override { candidates_.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+
+ private:
+  ExactRayCandidates& candidates_;
+};
+
 // Closest solid thing a moving body's sweep touches, other than the body itself.
 class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
  public:
@@ -244,7 +254,15 @@ bool BulletWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDi
   // box's centre.
   callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   ExactRayCandidates candidates(from, to, callback);
-  broadphase_->rayTest(from, to, candidates);
+  // The broadphase's own ray walk allocates and clears a fresh stack for each
+  // of its two trees at every call, which costs more than a probe's whole
+  // walk; the same walk over the same trees runs here on a stack kept for it.
+  LeavesToCandidates leaves(candidates);
+  const btVector3 noMargin(0, 0, 0);
+  for (const btDbvt& tree : broadphase_->m_sets) {
+    tree.rayTestInternal(tree.m_root, from, to, candidates.m_rayDirectionInverse, candidates.m_signs,
+                         candidates.m_lambda_max, noMargin, noMargin, rayStack_, leaves);
+  }
   if (!callback.hit) return false;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = origin + dir * hit.distance;

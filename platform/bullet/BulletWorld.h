@@ -145,6 +145,8 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   std::vector<std::pair<btCollisionObject*, btCollisionObject*>> ignoredObjects_;
   bool ignoredObjectsDirty_ = false;
   ContactTracker contacts_;
+  /// The ray casts' tree walk stack, kept from cast to cast.
+  btAlignedObjectArray<const btDbvtNode*> rayStack_;
   std::uint32_t nextId_ = 1;
   std::uint64_t steps_ = 0;
   bool structureDirty_ = true;
