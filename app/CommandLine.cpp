@@ -54,7 +54,7 @@ const std::vector<std::string>& knownSettingKeys() {
   static const std::vector<std::string> keys = {
       "dataFolder",         "contentFolder",    "servicesAddress", "servicesListen", "bannerAdUnit",
       "interstitialAdUnit", "rewardedAdUnit",   "privacyPolicyUrl", "crossPromoUrl", "storePageUrl",
-      "servicesOperatorKeyFile"};
+      "servicesOperatorKeyFile", "servicesLogRequests"};
   return keys;
 }
 

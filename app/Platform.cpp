@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/DesktopPlatform.h"
+#include "app/PreferencesSetup.h"
 #include "app/ServicesConnection.h"
 #include "core/anim/AnimationSystem.h"
 #include "core/audio/AudioClip.h"
@@ -53,7 +54,7 @@ class WiredPlatform : public Platform {
   WiredPlatform(Engine& engine, const Options& options) : engine_(engine) {
     physics_ = bullet::BulletPhysics::install(engine);
     anim::AnimationSystem::install(engine);
-    installNavigation(engine);
+    installNavigation(engine, options);
     engine.setService<net::CipherSuite>(&cipher_);
     relayFactory_ = openRelayLink;
     engine.setService<enet::EnetTransport::RelayLinkFactory>(&relayFactory_);
@@ -119,9 +120,12 @@ class WiredPlatform : public Platform {
  private:
   // The police cars drive on a navigation mesh baked from the scene's static
   // colliders. A scene with nav-mesh agents is baked as soon as it is loaded,
-  // before its first path is asked for, so the wait falls in the load.
-  void installNavigation(Engine& engine) {
-    navigation_ = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets());
+  // before its first path is asked for, so the wait falls in the load; the
+  // bake is kept in the player's data folder, so it is only this long once.
+  void installNavigation(Engine& engine, const Options& options) {
+    const std::string data = playerDataFolder(options);
+    navigation_ = recast::RecastNavigation::install(engine, recast::NavBuildSettings::streets(),
+                                                    data.empty() ? std::string() : data + "/cache");
     engine.addHook(Stage::PlatformEvents, [this, &engine](float) {
       const Scene* scene = &engine.activeScene();
       if (scene == navigatedScene_) return;
@@ -131,7 +135,7 @@ class WiredPlatform : public Platform {
       Result<Done> baked = navigation_->bake();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       if (!baked) log::error(baked.message());
-      else log::info("navigation: ", navigation_->polygonCount(), " polygons baked in ", took.count(), " s");
+      else log::info("navigation: ", navigation_->polygonCount(), " polygons ready in ", took.count(), " s");
     });
   }
 
@@ -144,7 +148,8 @@ class WiredPlatform : public Platform {
     std::string adverts = Content::root() + "/ads";
     if (!std::filesystem::exists(adverts + "/creatives.json")) adverts.clear();
     auto connection = services::ServicesConnection::open(
-        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile")});
+        address, {Settings::get("servicesListen"), adverts, Settings::get("servicesOperatorKeyFile"),
+                  Settings::get("servicesLogRequests") == "1"});
     if (!connection) {
       log::error("cloud services unavailable: ", connection.error().message);
       return;

@@ -27,6 +27,7 @@ Result<std::unique_ptr<ServicesConnection>> ServicesConnection::open(const std::
     }
     options.httpThreads = 2;
     options.advertsFolder = embedded.advertsFolder;
+    options.logRequests = embedded.logRequests;
     // The key is read from a file, so it is in no settings file, command line or log.
     if (!embedded.operatorKeyFile.empty() &&
         (!readOperatorKeyFile(embedded.operatorKeyFile, options.operatorKey) ||

@@ -23,6 +23,8 @@ struct EmbeddedServices {
   std::string advertsFolder;
   /// A file holding the operator key that opens the advert counts and the console; empty leaves them shut.
   std::string operatorKeyFile;
+  /// A line for every request answered: for whoever hosts friends and wants to see them come in.
+  bool logRequests = false;
 };
 
 class ServicesConnection {

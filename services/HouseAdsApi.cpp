@@ -48,6 +48,9 @@ HttpReply HouseAdsApi::handle(const HttpRequest& request) const {
 HttpReply HouseAdsApi::route(const HttpRequest& request) const {
   const std::string& path = request.path;
   const std::string& method = request.method;
+  if (method == "POST" && (path == "/v1/ads/request" || path == "/v1/ads/events") &&
+      !callsByAddress_.take(request.remoteAddress))
+    throw ApiError(429, kAds, "too many advert requests from this address: wait a minute and retry");
   if (method == "POST" && path == "/v1/ads/request") return jsonReply(fill(request));
   if (method == "POST" && path == "/v1/ads/events") {
     count(request);

@@ -9,13 +9,15 @@
 // served from the unit's plain rotation: its bearer token, if any, is not
 // even read, so nothing about that player is picked by or written down. With
 // "npa": 0 and a token, the player is shown the unit's next creative after
-// the one they saw last.
+// the one they saw last. Requests and reports are limited per address (429
+// past the limit), so a script cannot run the counts up.
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "services/AdvertCatalog.h"
 #include "services/HttpApi.h"
+#include "services/RateLimiter.h"
 
 namespace openride::services {
 
@@ -28,6 +30,14 @@ class HouseAdsApi {
   /// `operatorAccess` may be null: the stats then refuse every caller.
   HouseAdsApi(AdvertCatalog catalog, AdvertStore& store, AuthService& auth, OperatorAccess* operatorAccess)
       : catalog_(std::move(catalog)), store_(store), auth_(auth), operatorAccess_(operatorAccess) {}
+
+  /// Requests and reports one address may make in a minute: a room of players
+  /// behind one router, each with a banner refreshing and a few full-screen
+  /// adverts, stays far below it.
+  static constexpr int kCallsPerAddressPerMinute = 300;
+
+  /// Counts the per-address limit across a fleet's instances.
+  void shareRates(SharedRates& rates) { callsByAddress_.share(rates, "ads-address"); }
 
   /// Paths under /v1/ads.
   static bool owns(const std::string& path);
@@ -49,6 +59,7 @@ class HouseAdsApi {
   OperatorAccess* operatorAccess_;
   mutable std::mutex rotationMutex_;
   mutable std::map<std::string, std::size_t> rotation_;  // next plain pick, per unit
+  mutable RateLimiter callsByAddress_{kCallsPerAddressPerMinute, 60};
 };
 
 }  // namespace openride::services

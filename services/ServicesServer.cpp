@@ -153,6 +153,7 @@ void ServicesServer::start() {
       if (!advertStore) throw std::runtime_error("house adverts (--adverts) need a store that keeps their counts");
       r->adverts = std::make_unique<HouseAdsApi>(AdvertCatalog::load(options_.advertsFolder), *advertStore, r->auth,
                                                  r->operatorAccess.get());
+      if (r->fleet) r->adverts->shareRates(*r->fleet);
       r->api->attachAdverts(*r->adverts);
     }
     r->http = std::make_unique<HttpFront>(*r->api, options_.settings);

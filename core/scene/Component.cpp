@@ -16,6 +16,7 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!created_ || destroyed_ || !object_->isActiveInTree()) return;
+  if (on && !started_) object_->scene().engine().noteStartsDue();
   if (on) onEnable();
   else onDisable();
 }

@@ -138,6 +138,7 @@ class Component : public Handled {
   bool inBatch_ = false;    // waiting for a construction batch to close
   static constexpr std::uint8_t kIdleUpdate = 1, kIdlePhysicsStep = 2, kIdleLateUpdate = 4;
   std::uint8_t idlePasses_ = 0;  // the per-frame passes this component does not take part in
+  std::uint64_t creationOrder_ = 0;  // the engine's count of components made before this one
   std::unordered_map<std::string, Operation> operations_;
 };
 

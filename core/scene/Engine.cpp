@@ -93,6 +93,12 @@ template <class Call> void Engine::forEachRunning(Call call) {
 
 template <class Call> void Engine::runPass(Pass pass, std::uint8_t idleBit, Call call) {
   std::vector<Component*>& list = passes_[pass];
+  if (passOutOfOrder_[pass]) {
+    passOutOfOrder_[pass] = false;
+    std::erase(list, nullptr);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; });
+  }
   // Components added during the pass wait for the next one. The list only
   // grows while the pass runs (forget() leaves nulls), so indices stay valid.
   const std::size_t n = list.size();
@@ -111,17 +117,28 @@ template <class Call> void Engine::runPass(Pass pass, std::uint8_t idleBit, Call
 }
 
 void Engine::runPendingStarts() {
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Components added during the pass (by an onStart) wait for the next one.
   const std::size_t n = unstarted_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = unstarted_[i];
     if (!c->started_ && c->isLive()) {
       c->started_ = true;
+      joinPasses(*c);
       c->onStart();
     }
   }
   // Disabled and hidden ones stay for a later frame; started and destroyed ones leave.
   std::erase_if(unstarted_, [](Component* c) { return c->started_ || c->destroyed_; });
+}
+
+void Engine::joinPasses(Component& c) {
+  for (std::size_t p = 0; p < kPasses; ++p) {
+    std::vector<Component*>& list = passes_[p];
+    if (!list.empty() && (!list.back() || list.back()->creationOrder_ > c.creationOrder_)) passOutOfOrder_[p] = true;
+    list.push_back(&c);
+  }
 }
 
 void Engine::runHooks(Stage stage, float delta) {
@@ -151,8 +168,9 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
+  c.creationOrder_ = nextCreationOrder_++;
   unstarted_.push_back(&c);
-  for (auto& list : passes_) list.push_back(&c);
+  startsDue_ = true;
   index_.add(c);
   if (batchDepth_ > 0) {
     c.inBatch_ = true;
@@ -168,6 +186,7 @@ void Engine::registerComponent(Component& c) {
 
 void Engine::closeBatch() {
   if (--batchDepth_ > 0) return;
+  startsDue_ = true;
   // onCreate may open a batch of its own (instantiating a template); take the list first.
   while (!deferred_.empty()) {
     std::vector<Component*> now;

@@ -121,6 +121,8 @@ class Engine {
   /// True while a whole scene is being taken down (a scene change, or the engine going):
   /// what an object's destruction would start then has somewhere else to go already.
   bool unloadingScene() const { return unloading_; }
+  /// Something may now be ready to start: the next start pass looks.
+  void noteStartsDue() { startsDue_ = true; }
   const std::vector<Component*>& allComponents() const { return components_; }
   std::unique_ptr<Scene> replaceActiveScene(std::string name, int buildIndex);
 
@@ -134,6 +136,8 @@ class Engine {
   /// One of the per-frame passes: each running component in its list, in creation order.
   enum Pass { PhysicsStepPass, UpdatePass, LateUpdatePass, kPasses };
   template <class Call> void runPass(Pass pass, std::uint8_t idleBit, Call call);
+  /// A component that has just started takes its place in every pass.
+  void joinPasses(Component& c);
   void finishComponent(Component& c, bool callDisable);
   /// Takes components about to be deleted out of the per-type lists and the start queue.
   void forget(std::vector<Component*> leaving);
@@ -148,9 +152,17 @@ class Engine {
   mutable ComponentIndex index_{components_};  // the same components by the types searched for; lists made when first asked
   std::vector<Component*> deferred_;    // waiting for the open batch to close
   std::vector<Component*> unstarted_;   // not started yet, in creation order: what onStart passes look at
-  // Per pass, the components that may take part, in creation order: those found
-  // idle in it leave; a destroyed one leaves a null that the next pass drops.
+  // Set when a component may have become ready to start (added, created,
+  // enabled, its object activated): until then the start queue, which holds
+  // every disabled and inactive component never started, is not walked.
+  bool startsDue_ = false;
+  // Per pass, the started components that may take part, in creation order:
+  // those found idle in it leave; a destroyed one leaves a null that the next
+  // pass drops. One that starts late (it was inactive) joins at the end and
+  // the list is put back in creation order before the pass runs.
   std::array<std::vector<Component*>, kPasses> passes_;
+  std::array<bool, kPasses> passOutOfOrder_{};
+  std::uint64_t nextCreationOrder_ = 0;
   int batchDepth_ = 0;
   bool unloading_ = false;
   double physicsAccumulator_ = 0;

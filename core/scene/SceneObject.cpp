@@ -43,6 +43,7 @@ void SceneObject::notifyActivation() {
 
 void SceneObject::applyActivation(bool nowActive) {
   wasActiveInTree_ = nowActive;
+  if (nowActive && !components_.empty()) scene_->engine().noteStartsDue();
   // Index loop: a callback may add components to this object.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();

@@ -69,8 +69,11 @@ void Transform::setRotation(const Quat& r) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
-  setPosition(p);
-  setRotation(r);
+  // Physics writes every moving body this way each step: one change, one walk of the subtree.
+  localPosition_ = parent_ ? parent_->toLocalPoint(p) : p;
+  localRotation_ = (parent_ ? parent_->rotation().inverse() * r : r).normalized();
+  ++version_;
+  markMoved();
 }
 
 void Transform::translate(const Vec3& delta, Space space) {

@@ -15,6 +15,7 @@
 #include "game/rider/BikeHandover.h"
 #include "game/rider/CameraHolder.h"
 #include "game/rider/MotoRagdollJointImitation.h"
+#include "game/rider/RagdollOutfit.h"
 #include "game/rider/TricksController.h"
 
 namespace openride::rider {
@@ -76,6 +77,7 @@ void CairdaBAKES::crash() {
   }
   SceneObject& ragdoll = *made.value();
   instantiatedRagdoll = Ref<SceneObject>(&ragdoll);
+  if (Transform* riderModel = transform().find("Rider")) dressLikeRider(riderModel->object(), ragdoll);
   if (auto* imitation = ragdoll.component<MotoRagdollJointImitation>()) imitation->OwnerClientId = ownerClientId();
 
   if (!owner) return;

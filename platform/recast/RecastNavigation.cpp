@@ -1,6 +1,8 @@
 #include "platform/recast/RecastNavigation.h"
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <memory>
 
 #include <DetourNavMesh.h>
@@ -36,14 +38,15 @@ Result<Done> navFailure(const Args&... args) {
 
 }  // namespace
 
-std::unique_ptr<RecastNavigation> RecastNavigation::install(Engine& engine, NavBuildSettings settings) {
-  auto nav = std::unique_ptr<RecastNavigation>(new RecastNavigation(engine, settings));
+std::unique_ptr<RecastNavigation> RecastNavigation::install(Engine& engine, NavBuildSettings settings,
+                                                           std::string cacheFolder) {
+  auto nav = std::unique_ptr<RecastNavigation>(new RecastNavigation(engine, settings, std::move(cacheFolder)));
   engine.setService<nav::NavigationService>(nav.get());
   return nav;
 }
 
-RecastNavigation::RecastNavigation(Engine& engine, NavBuildSettings settings)
-    : engine_(engine), settings_(settings) {}
+RecastNavigation::RecastNavigation(Engine& engine, NavBuildSettings settings, std::string cacheFolder)
+    : engine_(engine), settings_(settings), cache_(std::move(cacheFolder)) {}
 
 RecastNavigation::~RecastNavigation() {
   if (engine_.service<nav::NavigationService>() == this) engine_.setService<nav::NavigationService>(nullptr);
@@ -74,6 +77,7 @@ Result<Done> RecastNavigation::bake() {
 
 Result<Done> RecastNavigation::build() {
   release();
+  fromCache_ = false;
   bakedScene_ = &engine_.activeScene();
   const nav::NavGeometry geometry = nav::NavGeometry::collect(engine_);
   const int vertexCount = static_cast<int>(geometry.vertices.size());
@@ -86,6 +90,17 @@ Result<Done> RecastNavigation::build() {
   verts.reserve(geometry.vertices.size() * 3);
   for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   const NavBuildSettings& s = settings_;
+  const std::uint64_t key = NavMeshCache::keyOf(verts, geometry.triangles, s);
+  if (std::optional<NavMeshCache::Entry> kept = cache_.find(key)) {
+    const int size = static_cast<int>(kept->meshData.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(kept->meshData.size(), DT_ALLOC_PERM));
+    if (!data) return navFailure("navigation: no memory for a ", size, " byte navigation mesh");
+    std::memcpy(data, kept->meshData.data(), kept->meshData.size());
+    if (Result<Done> opened = open(data, size, kept->polygons); !opened) return opened;
+    fromCache_ = true;
+    log::info("navigation: ", polygons_, " polygons from the cache (", triangleCount, " triangles)");
+    return Result<Done>::success();
+  }
 
   const rcConfig cfg = recastConfig(s, verts.data(), vertexCount);
 
@@ -130,9 +145,17 @@ Result<Done> RecastNavigation::build() {
   if (!dtCreateNavMeshData(&params, &data, &size)) {
     return navFailure("navigation: Detour refused the polygon mesh (", polys->npolys, " polygons)");
   }
+  // Kept before Detour opens it: opening writes the tile's links into the data.
+  cache_.store(key, {std::vector<unsigned char>(data, data + size), polys->npolys});
+  if (Result<Done> opened = open(data, size, polys->npolys); !opened) return opened;
+  log::info("navigation: baked ", polygons_, " polygons from ", triangleCount, " triangles");
+  return Result<Done>::success();
+}
+
+Result<Done> RecastNavigation::open(unsigned char* data, int size, int polygons) {
   mesh_ = dtAllocNavMesh();
   if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);
+    dtFree(data);  // a mesh that refused the tile did not take it
     release();
     return navFailure("navigation: could not load the navigation mesh");
   }
@@ -141,8 +164,7 @@ Result<Done> RecastNavigation::build() {
     release();
     return navFailure("navigation: could not start path queries");
   }
-  polygons_ = polys->npolys;
-  log::info("navigation: baked ", polygons_, " polygons from ", triangleCount, " triangles");
+  polygons_ = polygons;
   return Result<Done>::success();
 }
 

@@ -5,6 +5,7 @@
 #include "app/ServicesConnection.h"
 #include "services/SqliteStore.h"
 #include "tests/services/OperatorClient.h"
+#include "tests/services/RawSocket.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace openride::services::testing {
@@ -137,6 +138,29 @@ namespace {
 
 // The game's own server instance: the adverts of the folder it is given, and
 // the counts behind the operator key of the file the settings name.
+TEST_F(HouseAdsTest, OneAddressCannotRunTheCountsUp) {
+  // A script posting impressions as fast as it can, from one address.
+  const std::string body = R"({"unit":"openride-banner","creative":")" +
+                           requestAdvert(*player(), "openride-banner", 1).body["creative"].value("id", "") +
+                           R"(","event":"impression"})";
+  const std::string post = "POST /v1/ads/events HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                           "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const int before = unitStats("openride-banner").value("impressions", 0);
+  int counted = 0, limited = 0;
+  constexpr int kTries = 400;
+  for (int i = 0; i < kTries; ++i) {
+    const int status = statusOf(rawExchange("127.0.0.2", server_->httpPort(), post));
+    counted += status == 204;
+    limited += status == 429;
+  }
+  EXPECT_GE(counted, 100) << "a room of players behind one router would be refused";
+  EXPECT_LT(counted, kTries) << "one address ran the counts up without limit";
+  EXPECT_EQ(counted + limited, kTries);
+  EXPECT_EQ(unitStats("openride-banner").value("impressions", 0), before + counted) << "a refused report counted";
+  // Players elsewhere are still served.
+  EXPECT_EQ(requestAdvert(*player(), "openride-banner", 1).status, 200);
+}
+
 TEST(EmbeddedHouseAdsTest, TheGamesOwnServerServesItsAdvertsAndOpensTheCountsToTheKeyFile) {
   test::TempFolder folder("embedded-adverts");
   const std::string keyFile = folder / "operator.key";

@@ -67,6 +67,33 @@ TEST_F(LifecycleTest, InactiveObjectDefersCreationUntilShown) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"r.disable"}));
 }
 
+TEST_F(LifecycleTest, LateStartersRunInCreationOrder) {
+  // B's object is hidden and C is disabled when the first frames run; shown
+  // and enabled later (in the other order, after a destroyed neighbour left a
+  // gap), each starts then and takes its place between the others.
+  std::vector<Recorder*> r;
+  std::vector<SceneObject*> objects;
+  for (const char* id : {"a", "b", "c", "d", "e"}) {
+    objects.push_back(&engine.createObject(id));
+    r.push_back(&objects.back()->addComponent<Recorder>());
+    r.back()->id = id;
+  }
+  objects[1]->setActive(false);
+  r[2]->setEnabled(false);
+  engine.runFrames(2, 0.02f);
+  engine.destroy(*objects[3]);
+  engine.runFrame(0.02f);
+  r[2]->setEnabled(true);
+  objects[1]->setActive(true);
+  engine.runFrame(0.02f);
+  g_events.clear();
+  engine.runFrame(0.02f);
+  std::vector<std::string> updates;
+  for (const std::string& e : g_events)
+    if (e.ends_with(".update")) updates.push_back(e);
+  EXPECT_EQ(updates, (std::vector<std::string>{"a.update", "b.update", "c.update", "e.update"}));
+}
+
 TEST_F(LifecycleTest, DestructionAtEndOfFrameAndLiveness) {
   SceneObject& o = engine.createObject("A");
   SceneObject& child = engine.createObject("B", &o.transform());

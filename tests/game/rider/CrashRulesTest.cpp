@@ -12,6 +12,8 @@
 #include "game/rider/CairdaBAKES.h"
 #include "game/rider/MotoCAIR.h"
 #include "game/rider/MotoRagdollJointImitation.h"
+#include "game/economy/MeusCapacetes.h"
+#include "game/economy/TrousersWearer.h"
 #include "tests/game/bike/BikeWorld.h"
 
 namespace openride::rider::test {
@@ -81,6 +83,41 @@ TEST(CrashThreshold, ARemountDuringADeliveryShowsTheDeliveryBag) {
   crash.dislodged = false;
   world.frame();
   EXPECT_TRUE(bag.isActiveOwn());
+}
+
+TEST(CrashThreshold, TheRagdollWearsWhatTheRiderWore) {
+  BikeWorld world;
+  world.ground();
+  bike::fisicaBIKES& bike = world.spawn("moto");
+  world.frame();
+  auto* helmets = bike.object().componentInSubtree<economy::MeusCapacetes>();
+  auto* trousers = bike.object().componentInSubtree<economy::TrousersWearer>();
+  ASSERT_TRUE(helmets && trousers);
+  helmets->selectedCapacetesIndex = 2;
+  trousers->selectedTrousersIndex = 1;
+  world.frame();
+  auto* crash = bike.object().component<CairdaBAKES>();
+  crash->dislodged = true;
+  world.frame();
+  ASSERT_TRUE(crash->instantiatedRagdoll);
+  Transform& ragdoll = crash->instantiatedRagdoll->transform();
+  for (int i = 0; i < 3; ++i) {
+    Transform* helmet = ragdoll.findDeep("Helmet" + std::to_string(i));
+    ASSERT_NE(helmet, nullptr);
+    EXPECT_EQ(helmet->object().isActiveOwn(), i == 2) << "Helmet" << i;
+  }
+  int legs = 0;
+  for (const char* bone : {"mixamorig:LeftUpLeg", "mixamorig:LeftLeg", "mixamorig:RightUpLeg", "mixamorig:RightLeg"}) {
+    Transform* leg = ragdoll.findDeep(bone);
+    ASSERT_NE(leg, nullptr) << bone;
+    for (int i = 0; i < 3; ++i) {
+      Transform* pair = leg->find("Trousers" + std::to_string(i));
+      ASSERT_NE(pair, nullptr);
+      EXPECT_EQ(pair->object().isActiveOwn(), i == 1) << bone << " Trousers" << i;
+    }
+    ++legs;
+  }
+  EXPECT_EQ(legs, 4);
 }
 
 TEST(CrashThreshold, DestroyingTheBikeDestroysItsRagdoll) {

@@ -5,6 +5,10 @@
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Engine.h"
 #include "platform/recast/RecastNavigation.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace openride::testing {
 namespace {
@@ -106,6 +110,90 @@ TEST_F(NavigationTest, NoGroundMeansNoPath) {
   EXPECT_FALSE(a.hasPath());
   engine.runFrame(1.0f / 60);
   EXPECT_TRUE(approxEqual(a.transform().position(), {0, 0, 0}));
+}
+
+/// A floor with a wall on it, in its own engine, baked with a cache folder.
+struct CachedWorld {
+  Engine engine;
+  std::unique_ptr<recast::RecastNavigation> navigation;
+  CachedWorld(const std::string& folder, float wallX) {
+    engine.makeCurrent();
+    navigation = recast::RecastNavigation::install(engine, {}, folder);
+    SceneObject& floor = engine.createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<physics::BoxCollider>().size = {30, 1, 30};
+    SceneObject& wall = engine.createObject("Wall");
+    wall.transform().setPosition({wallX, 1.5f, 0});
+    wall.addComponent<physics::BoxCollider>().size = {1, 3, 20};
+  }
+  /// Bakes (or finds) and checks the path goes round the wall.
+  void expectPathRoundTheWall() {
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(navigation->findPath({-8, 0, 0}, {8, 0, 0}, corners));
+    EXPECT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+  }
+};
+
+std::vector<std::filesystem::path> cacheFiles(const std::string& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  return files;
+}
+
+TEST(NavigationCache, ASecondStartFindsTheBakeAndOtherTrianglesBakeAnew) {
+  test::TempFolder folder("navcache");
+  int baked = 0;
+  {
+    CachedWorld first(folder.path(), 0);
+    first.expectPathRoundTheWall();
+    EXPECT_FALSE(first.navigation->cameFromCache());
+    baked = first.navigation->polygonCount();
+  }
+  ASSERT_EQ(cacheFiles(folder.path()).size(), 1u) << "the bake is kept in one file";
+  {
+    CachedWorld again(folder.path(), 0);
+    again.expectPathRoundTheWall();
+    EXPECT_TRUE(again.navigation->cameFromCache());
+    EXPECT_EQ(again.navigation->polygonCount(), baked);
+  }
+  {
+    CachedWorld moved(folder.path(), 2);
+    moved.expectPathRoundTheWall();
+    EXPECT_FALSE(moved.navigation->cameFromCache()) << "a moved wall is another mesh";
+  }
+  EXPECT_EQ(cacheFiles(folder.path()).size(), 2u);
+}
+
+TEST(NavigationCache, ADamagedFileIsBakedOver) {
+  struct Damage {
+    const char* what;
+    void (*apply)(const std::filesystem::path&);
+  } damages[] = {
+      {"cut short", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+      {"a byte changed", [](const std::filesystem::path& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(p) / 2);
+         f.seekg(middle);
+         const char was = static_cast<char>(f.get());
+         f.seekp(middle);
+         f.put(static_cast<char>(~was));
+       }},
+      {"empty", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    test::TempFolder folder("navcache");
+    { CachedWorld(folder.path(), 0).expectPathRoundTheWall(); }
+    d.apply(cacheFiles(folder.path()).front());
+    {
+      CachedWorld damaged(folder.path(), 0);
+      damaged.expectPathRoundTheWall();
+      EXPECT_FALSE(damaged.navigation->cameFromCache());
+    }
+    CachedWorld mended(folder.path(), 0);
+    mended.expectPathRoundTheWall();
+    EXPECT_TRUE(mended.navigation->cameFromCache()) << "the bake over the damaged file is kept";
+  }
 }
 
 }  // namespace
