@@ -44,11 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = bench::RidingFleet::kStep;
 
-// The ride RidingFleet sets: throttle held, steering and lean a little to one side.
-constexpr float kThrottle = 0.6f;
-constexpr float kSteer = 0.1f;
-constexpr float kLean = 0.1f;
-
 /// The bike's own step and what it stands on stay on; the rest of the template is off.
 bool partOfTheBikeStep(const Component& c) {
   return dynamic_cast<const fisicaBIKES*>(&c) || dynamic_cast<const SuspensaodaBIKES*>(&c) ||
@@ -72,14 +67,19 @@ struct BikeFleet : bench::RidingFleet {
   }
 };
 
-/// One bike of the copy and its riding rules, with the game's bike's tuning.
+/// One bike of the copy and its riding rules, with the game's bike's tuning
+/// and the ride RidingFleet holds it to (throttle held, steering and lean a little to one side).
 struct RawBike {
   const fisicaBIKES& tuning;
+  float throttle, steer, lean;  // the input axes
   int body, frontWheel, rearWheel, frontJoint;
   Quat rearWheelRest;  // the rear wheel's rotation in the body's
 
   RawBike(const fisicaBIKES& b, const bullet::RawBulletCopy& raw)
       : tuning(b),
+        throttle(b.customAccelerationAxis),
+        steer(b.customSteerAxis),
+        lean(b.customLeanAxis.value()),
         body(raw.indexOf(*b.rb)),
         frontWheel(raw.indexOf(*b.fWheelRb)),
         rearWheel(raw.indexOf(*b.rWheelRb)),
@@ -90,11 +90,11 @@ struct RawBike {
     const Quat q = raw.rotation(body);
     keepRearWheelOnItsAxle(raw, q);
     const float speed = raw.velocity(body).length();
-    raw.aimJoint(frontJoint, Quat::angleAxis(kSteer * tuning.steerAngle.evaluate(speed), tuning.RotationAxis));
+    raw.aimJoint(frontJoint, Quat::angleAxis(steer * tuning.steerAngle.evaluate(speed), tuning.RotationAxis));
 
     const EngineSettings& engine = tuning.engineSettings;
     const float band = readGear(speed, engine.numOfGears).ratio;
-    raw.addTorque(rearWheel, q * Vec3::right() * engine.torque * kThrottle);
+    raw.addTorque(rearWheel, q * Vec3::right() * engine.torque * throttle);
     raw.addForce(body, q * Vec3::forward() * engine.accelerationCurve.evaluate(band));
 
     const WheelFrictionSettings& grip = tuning.wheelFrictionSettings;
@@ -103,9 +103,9 @@ struct RawBike {
     holdSideways(raw, frontWheel);
     holdSideways(raw, rearWheel);
 
-    const float lean = std::min(speed * 0.1f, 1.0f) * -tuning.leanCurve.evaluate(kLean);
+    const float roll = std::min(speed * 0.1f, 1.0f) * -tuning.leanCurve.evaluate(lean);
     const Vec3 e = q.toEuler();
-    const Quat target = Quat::lerp(q, Quat::euler(e.x, e.y, lean), dt * 10 * tuning.airTimeSettings.groundSnapSensitivity);
+    const Quat target = Quat::lerp(q, Quat::euler(e.x, e.y, roll), dt * 10 * tuning.airTimeSettings.groundSnapSensitivity);
     raw.setRotation(body, target);
     raw.holdLean(body, target.toEuler().z);
   }
