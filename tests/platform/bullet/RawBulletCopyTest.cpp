@@ -1,6 +1,7 @@
 // The Bullet-only copy the benchmarks measure against must hold the same
-// model as our world: its tyres grip as ours do, it reports what they carry,
-// and a turn of a body carries the bodies under it as a transform does.
+// model as our world: it reports what its tyres carry (their grip is checked
+// beside ours in ContactTest), and a turn of a body carries the bodies under
+// it as a transform does.
 #include "tests/support/PhysicsFixture.h"
 #include "platform/bullet/RawBulletCopy.h"
 
@@ -9,42 +10,21 @@ namespace {
 
 class RawBulletCopyTest : public PhysicsFixture {};
 
-TEST_F(RawBulletCopyTest, ItsTyresGripOnlyAlongTheWayTheyRollAndReportTheirLoad) {
+TEST_F(RawBulletCopyTest, ATyreReportsWhatItCarriesAndWhere) {
   ground(0);
-  // As in our world: a ball sent sliding rolls on at 5/7 of its speed; a tyre
-  // (rolling about its object's x axis) does so along z and slides on along x.
-  struct Case {
-    bool tyre;
-    Vec3 launch;
-    float kept;  // share of the speed left after a second
-  } cases[] = {
-      {false, {3, 0, 0}, 5.0f / 7}, {false, {0, 0, 3}, 5.0f / 7},
-      {true, {3, 0, 0}, 1.0f},      {true, {0, 0, 3}, 5.0f / 7},
-  };
-  for (const Case& c : cases) {
-    auto& body = ball({0, 0.3f, 0}, 0.3f, 10);
-    body.component<physics::SphereCollider>()->rollingGripOnly = c.tyre;
-    body.setAngularDamping(0);
-    steps(5);  // resting on the ground
-    bullet::RawBulletCopy raw(physics->world());
-    const int copy = raw.indexOf(body);
-    for (int i = 0; i < 5; ++i) raw.step(kStep);  // the copy finds its contacts anew
-    if (c.tyre) {
-      const auto& contact = raw.tyreContact(copy);
-      EXPECT_TRUE(contact.touching);
-      EXPECT_NEAR(contact.load, 10 * 9.81f, 2.0f) << "at rest a tyre carries its weight";
-      EXPECT_TRUE(approxEqual(contact.normal, {0, 1, 0}, 1e-3f));
-      EXPECT_NEAR(contact.point.y, 0, 0.01f) << "the contact lies on the ground";
-    }
-    raw.setVelocity(copy, c.launch);
-    raw.setAngularVelocity(copy, {});
-    for (int i = 0; i < 50; ++i) raw.step(kStep);
-    const Vec3 v = raw.velocity(copy);
-    const Vec3 flat{v.x, 0, v.z};  // it may hop a little on landing
-    EXPECT_NEAR(flat.length(), 3 * c.kept, 0.05f) << "tyre " << c.tyre << ", along x " << c.launch.x;
-    engine.destroy(body.object());
-    steps(1);
-  }
+  auto& tyre = ball({0, 0.3f, 0}, 0.3f, 10);
+  tyre.component<physics::SphereCollider>()->rollingGripOnly = true;
+  auto& plain = ball({2, 0.3f, 0}, 0.3f, 10, "Plain");
+  steps(5);  // resting on the ground
+  bullet::RawBulletCopy raw(physics->world());
+  EXPECT_FALSE(raw.tyreContact(raw.indexOf(tyre)).touching) << "before its first step the copy knows no contact";
+  for (int i = 0; i < 5; ++i) raw.step(kStep);
+  const auto& contact = raw.tyreContact(raw.indexOf(tyre));
+  EXPECT_TRUE(contact.touching);
+  EXPECT_NEAR(contact.load, 10 * 9.81f, 2.0f) << "at rest a tyre carries its weight";
+  EXPECT_TRUE(approxEqual(contact.normal, {0, 1, 0}, 1e-3f));
+  EXPECT_TRUE(approxEqual(contact.point, {0, 0, 0}, 0.01f)) << "the contact lies on the ground under it";
+  EXPECT_FALSE(raw.tyreContact(raw.indexOf(plain)).touching) << "only tyres are reported";
 }
 
 TEST_F(RawBulletCopyTest, TurningABodyCarriesTheBodiesUnderIt) {
