@@ -139,7 +139,7 @@ void BulletJointSystem::connect(const std::function<BodyRecord*(physics::RigidBo
     }
     own->joints.push_back(j.get());
     if (connected) connected->joints.push_back(j.get());
-    if (!j->constraint || j->needsConfigure) configure(*j, true);
+    if (!j->constraint || j->needsConfigure) configure(*j, JointSnapshot::of(joint));
   }
 }
 
@@ -155,10 +155,9 @@ void BulletJointSystem::syncSettings() {
   for (auto& j : joints_) {
     if (!j->constraint) continue;
     const JointSnapshot now = JointSnapshot::of(*j->joint);
-    const bool limitsChanged = !(now.limits == j->applied.limits);
     if (!(now.frame == j->applied.frame) || j->configureRequests != j->joint->configureRequests()) {
-      configure(*j, limitsChanged);
-    } else if (limitsChanged) {
+      configure(*j, now);
+    } else if (!(now.limits == j->applied.limits)) {
       applyLimits(*j);
     }
   }
@@ -167,14 +166,13 @@ void BulletJointSystem::syncSettings() {
 void BulletJointSystem::applySettings(JointRecord& j) {
   if (!j.constraint) return;
   const JointSnapshot now = JointSnapshot::of(*j.joint);
-  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j, true);
+  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j, now);
   else applyLimits(j);
 }
 
-void BulletJointSystem::configure(JointRecord& j, bool limitsChanged) {
+void BulletJointSystem::configure(JointRecord& j, const JointSnapshot& now) {
   if (!j.own) return;
   physics::ConfigurableJoint& joint = *j.joint;
-  const JointFrameFields frame = JointSnapshot::of(joint).frame;
   const Transform& ownT = j.own->body->transform();
   const btMatrix3x3 axes = jointAxes(joint.axis, joint.secondaryAxis);
   const btMatrix3x3 worldAxes =
@@ -194,7 +192,7 @@ void BulletJointSystem::configure(JointRecord& j, bool limitsChanged) {
                        j.applied.frame.enableCollision != joint.enableCollision || j.needsConfigure;
   // A steered wheel asks for a new rest pose every step and nothing else: its
   // limits and drives stand as they were set, in the joint's own measure.
-  const bool sameLimits = !rebuild && !limitsChanged && frame == j.applied.frame;
+  const bool sameLimits = !rebuild && now.frame == j.applied.frame && now.limits == j.applied.limits;
   if (rebuild) {
     dropConstraint(j);
     btRigidBody& own = *j.own->rb;
