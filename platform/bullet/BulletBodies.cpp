@@ -175,8 +175,8 @@ void BulletWorld::teleport(BodyRecord& b) {
   }
   b.rb->setCenterOfMassTransform(pose);
   b.rb->setInterpolationWorldTransform(pose);
+  // Awake, its bounds are brought up to date by the step this pass begins, before any pair is sought.
   b.rb->activate(true);
-  if (b.inWorld) world_->updateSingleAabb(b.rb.get());
 }
 
 void BulletWorld::applyDrag(BodyRecord& b, float dt) {

@@ -139,7 +139,7 @@ void BulletJointSystem::connect(const std::function<BodyRecord*(physics::RigidBo
     }
     own->joints.push_back(j.get());
     if (connected) connected->joints.push_back(j.get());
-    if (!j->constraint || j->needsConfigure) configure(*j);
+    if (!j->constraint || j->needsConfigure) configure(*j, JointSnapshot::of(joint));
   }
 }
 
@@ -156,7 +156,7 @@ void BulletJointSystem::syncSettings() {
     if (!j->constraint) continue;
     const JointSnapshot now = JointSnapshot::of(*j->joint);
     if (!(now.frame == j->applied.frame) || j->configureRequests != j->joint->configureRequests()) {
-      configure(*j);
+      configure(*j, now);
     } else if (!(now.limits == j->applied.limits)) {
       applyLimits(*j);
     }
@@ -166,11 +166,11 @@ void BulletJointSystem::syncSettings() {
 void BulletJointSystem::applySettings(JointRecord& j) {
   if (!j.constraint) return;
   const JointSnapshot now = JointSnapshot::of(*j.joint);
-  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j);
+  if (!(now.frame == j.applied.frame) || j.configureRequests != j.joint->configureRequests()) configure(j, now);
   else applyLimits(j);
 }
 
-void BulletJointSystem::configure(JointRecord& j) {
+void BulletJointSystem::configure(JointRecord& j, const JointSnapshot& now) {
   if (!j.own) return;
   physics::ConfigurableJoint& joint = *j.joint;
   const Transform& ownT = j.own->body->transform();
@@ -190,6 +190,9 @@ void BulletJointSystem::configure(JointRecord& j) {
   }
   const bool rebuild = !j.constraint || j.applied.frame.swapBodies != joint.swapBodies ||
                        j.applied.frame.enableCollision != joint.enableCollision || j.needsConfigure;
+  // A steered wheel asks for a new rest pose every step and nothing else: its
+  // limits and drives stand as they were set, in the joint's own measure.
+  const bool sameLimits = !rebuild && now.frame == j.applied.frame && now.limits == j.applied.limits;
   if (rebuild) {
     dropConstraint(j);
     btRigidBody& own = *j.own->rb;
@@ -205,7 +208,7 @@ void BulletJointSystem::configure(JointRecord& j) {
   }
   j.needsConfigure = false;
   j.configureRequests = joint.configureRequests();
-  applyLimits(j);
+  if (!sameLimits) applyLimits(j);
   j.own->rb->activate(true);
   if (j.connected) j.connected->rb->activate(true);
 }

@@ -57,7 +57,9 @@ class BulletJointSystem {
   Vec3 angles(const JointRecord& j) const;
 
  private:
-  void configure(JointRecord& j);
+  /// The rest pose from the bodies' poses now; limits and drives again unless
+  /// `now` (the joint's fields as they stand) changes nothing but the rest pose.
+  void configure(JointRecord& j, const JointSnapshot& now);
   void dropConstraint(JointRecord& j);
 
   // Drive kinds, each over the axes it moves (BulletJointDrives.cpp).

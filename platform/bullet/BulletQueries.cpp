@@ -31,7 +31,7 @@ class ClosestColliderCallback : public btCollisionWorld::RayResultCallback {
     const int layer = c->collider->object().layer();
     if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return m_closestHitFraction;
     if (c->isTrigger && triggers_ == physics::TriggerQuery::Ignore) return m_closestHitFraction;
-    if (startsInside(*c, *r.m_collisionObject)) return m_closestHitFraction;
+    if (!originOutsideHit && startsInside(*c, *r.m_collisionObject)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     hit = c;
@@ -42,6 +42,8 @@ class ClosestColliderCallback : public btCollisionWorld::RayResultCallback {
 
   ColliderRecord* hit = nullptr;
   btVector3 normal{0, 0, 0};
+  /// The result being added is known to come from outside its shape (the closed-form tests give no other).
+  bool originOutsideHit = false;
 
  private:
   // A ray that starts inside a collider (a wheel probing down from its own centre) passes out of it.
@@ -119,7 +121,7 @@ bool isPrimitive(const btCollisionShape& shape) {
 /// of boxes and spheres, and by Bullet (exact mode) otherwise.
 class ExactRayCandidates : public btBroadphaseRayCallback {
  public:
-  ExactRayCandidates(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+  ExactRayCandidates(const btVector3& from, const btVector3& to, ClosestColliderCallback& result)
       : from_(from), to_(to), result_(result) {
     const btVector3 dir = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +163,9 @@ class ExactRayCandidates : public btBroadphaseRayCallback {
     info.m_shapePart = -1;
     info.m_triangleIndex = child;
     btCollisionWorld::LocalRayResult r(&object, child >= 0 ? &info : nullptr, normal, fraction);
+    result_.originOutsideHit = true;
     result_.addSingleResult(r, true);
+    result_.originOutsideHit = false;
   }
 
   bool bulletTest(btCollisionObject& object) {
@@ -173,7 +177,17 @@ class ExactRayCandidates : public btBroadphaseRayCallback {
   }
 
   btVector3 from_, to_;
-  btCollisionWorld::RayResultCallback& result_;
+  ClosestColliderCallback& result_;
+};
+
+/// Hands each leaf a tree walk reaches to the ray's candidates.
+class LeavesToCandidates : public btDbvt::ICollide {
+ public:
+  explicit LeavesToCandidates(ExactRayCandidates& candidates) : candidates_(candidates) {}
+  void Process(const btDbvtNode* leaf) override { candidates_.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+
+ private:
+  ExactRayCandidates& candidates_;
 };
 
 // Closest solid thing a moving body's sweep touches, other than the body itself.
@@ -244,7 +258,15 @@ bool BulletWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDi
   // box's centre.
   callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   ExactRayCandidates candidates(from, to, callback);
-  broadphase_->rayTest(from, to, candidates);
+  // The broadphase's own ray walk allocates and clears a fresh stack for each
+  // of its two trees at every call, which costs more than a probe's whole
+  // walk; the same walk over the same trees runs here on a stack kept for it.
+  LeavesToCandidates leaves(candidates);
+  const btVector3 noMargin(0, 0, 0);
+  for (const btDbvt& tree : broadphase_->m_sets) {
+    tree.rayTestInternal(tree.m_root, from, to, candidates.m_rayDirectionInverse, candidates.m_signs,
+                         candidates.m_lambda_max, noMargin, noMargin, rayStack_, leaves);
+  }
   if (!callback.hit) return false;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = origin + dir * hit.distance;

@@ -56,6 +56,7 @@ BulletWorld::~BulletWorld() { detachAll(); }
 
 void BulletWorld::detachAll() {
   joints_->clear();
+  while (!ignoredObjects_.empty()) forgetIgnoredObject(ignoredObjects_.back().first);
   for (auto& b : bodies_) {
     removeFromWorld(*b);
     b->body->physicsLink() = {};
@@ -102,6 +103,7 @@ void BulletWorld::removeBody(physics::RigidBody& body) {
     }
   }
   removeFromWorld(*rec);
+  forgetIgnoredObject(rec->rb.get());
   body.physicsLink() = {};
   byDepth_.erase(std::remove(byDepth_.begin(), byDepth_.end(), rec), byDepth_.end());
   eraseRecord(bodies_, rec);
@@ -159,6 +161,7 @@ void BulletWorld::removeJoint(physics::ConfigurableJoint& joint) {
 void BulletWorld::refreshStructure() {
   if (!structureDirty_) return;
   structureDirty_ = false;
+  ignoredObjectsDirty_ = true;  // colliders may have changed objects
   assignColliders();
   for (auto& b : bodies_) {
     if (b->shapeDirty) rebuildBody(*b);
@@ -200,6 +203,7 @@ void BulletWorld::assignColliders() {
 
 void BulletWorld::rebuildBody(BodyRecord& b) {
   removeFromWorld(b);
+  ignoredObjectsDirty_ = true;  // its colliders may have changed
   auto fresh = std::make_unique<btCompoundShape>(true, 0);
   b.rb->setCollisionShape(fresh.get());
   b.compound = std::move(fresh);
@@ -259,6 +263,7 @@ void BulletWorld::placeStatic(ColliderRecord& c, bool rebuildShape) {
 
 void BulletWorld::removeStaticObject(ColliderRecord& c) {
   if (!c.staticObject) return;
+  forgetIgnoredObject(c.staticObject.get());
   world_->removeCollisionObject(c.staticObject.get());
   c.staticObject.reset();
 }
@@ -305,6 +310,7 @@ void BulletWorld::step(float dt) {
   refreshStructure();
   syncBodiesIn(dt);
   refreshStructure();
+  if (ignoredObjectsDirty_) refreshIgnoredObjects();
   joints_->syncSettings();
   joints_->drive(dt);
   for (BodyRecord* b : byDepth_) b->lastCenter = b->rb->getCenterOfMassPosition();
@@ -433,6 +439,7 @@ void BulletWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   const int delta = ignore ? 1 : -1;
   if (ignore) ignoredPairs_.insert(key);
   else ignoredPairs_.erase(key);
+  ignoredObjectsDirty_ = true;
   for (Collider* c : {&a, &b}) {
     int& n = ignoreCounts_[c->instanceId()];
     n += delta;

@@ -117,6 +117,13 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
 
   const JointRecord* record(const physics::ConfigurableJoint& joint) const;
 
+  // Pairs of collision objects every collider pair across which is ignored:
+  // Bullet is told to skip them before their narrowphase (BulletPairRules.cpp).
+  void refreshIgnoredObjects();
+  /// Undoes every skip naming `object`, which is about to go.
+  void forgetIgnoredObject(const btCollisionObject* object);
+  bool everyPairIgnored(const ColliderRecord& a, const ColliderRecord& b) const;
+
   static std::uint64_t placementOf(const Transform& from, const Transform* stopAt);
   static std::pair<std::uint64_t, std::uint64_t> pairKey(const Collider& a, const Collider& b);
   bool ignoring(const ColliderRecord& a, const ColliderRecord& b) const;
@@ -134,7 +141,12 @@ class BulletWorld final : public physics::PhysicsWorld, public ContactFilter {
   std::vector<BodyRecord*> byDepth_;  // parents before children, for the write-back
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::unordered_map<std::uint64_t, int> ignoreCounts_;  // collider instance id -> pairs naming it
+  /// The object pairs Bullet has been told to skip, each once.
+  std::vector<std::pair<btCollisionObject*, btCollisionObject*>> ignoredObjects_;
+  bool ignoredObjectsDirty_ = false;
   ContactTracker contacts_;
+  /// The ray casts' tree walk stack, kept from cast to cast.
+  btAlignedObjectArray<const btDbvtNode*> rayStack_;
   std::uint32_t nextId_ = 1;
   std::uint64_t steps_ = 0;
   bool structureDirty_ = true;

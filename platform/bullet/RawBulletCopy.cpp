@@ -8,6 +8,7 @@
 #include "core/math/MathUtil.h"
 #include "core/physics/ConfigurableJoint.h"
 #include "core/physics/FrictionMaterial.h"
+#include "core/scene/SceneObject.h"
 #include "platform/bullet/BulletConvert.h"
 #include "platform/bullet/BulletWorld.h"
 #include "platform/bullet/LeanHoldConstraint.h"
@@ -28,6 +29,65 @@ float groundMix(const ColliderRecord& c) {
                                             physics::CombineMode::Average);
 }
 
+/// A tyre of the copy: its axle in its body's frame, and its last contact.
+struct Tyre {
+  bool isTyre = false;
+  btVector3 axle{1, 0, 0};
+  RawBulletCopy::TyreContact contact;
+};
+
+/// Bullet's discrete world with the tyres' friction rows aimed between
+/// finding contacts and solving them. Bodies carry their copy's index as the
+/// user index; static geometry keeps Bullet's -1.
+class TyreWorld final : public btDiscreteDynamicsWorld {
+ public:
+  TyreWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* configuration, const std::vector<Tyre>& tyres)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), tyres_(tyres) {}
+
+  const Tyre* tyreOf(const btCollisionObject* object) const {
+    const int i = object->getUserIndex();
+    return i >= 0 && tyres_[static_cast<std::size_t>(i)].isTyre ? &tyres_[static_cast<std::size_t>(i)] : nullptr;
+  }
+
+  void performDiscreteCollisionDetection() override {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    btDispatcher& dispatcher = *getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* tyreBody = m->getBody0();
+      const Tyre* tyre = tyreOf(tyreBody);
+      if (!tyre) tyre = tyreOf(tyreBody = m->getBody1());
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        btManifoldPoint& pt = m->getContactPoint(p);
+        // Any other contact works its friction direction out afresh each step.
+        pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+        if (!tyre) continue;
+        // One friction row along the way the tyre rolls, none across it.
+        const btVector3 n = pt.m_normalWorldOnB;
+        const btVector3 rolling = n.cross(tyreBody->getWorldTransform().getBasis() * tyre->axle);
+        if (rolling.length2() < 1e-6f) continue;  // on its side: no way along to grip
+        pt.m_lateralFrictionDir1 = rolling.normalized();
+        pt.m_lateralFrictionDir2 = n.cross(pt.m_lateralFrictionDir1);
+        pt.m_contactMotion1 = 0;
+        pt.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+      }
+    }
+  }
+
+ private:
+  const std::vector<Tyre>& tyres_;
+};
+
+/// A copied joint's frame on its connected body, as configured, for steering it.
+struct JointFrame {
+  btGeneric6DofSpring2Constraint* constraint = nullptr;
+  bool connectedIsA = true;
+  btTransform connectedCom = btTransform::getIdentity();  // the connected body's centre-of-mass frame
+  btVector3 origin{0, 0, 0};                               // the frame's origin in its object
+  btMatrix3x3 axes = btMatrix3x3::getIdentity();           // the joint axes in the own body's object
+};
+
 }  // namespace
 
 struct RawBulletCopy::Parts {
@@ -35,7 +95,8 @@ struct RawBulletCopy::Parts {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::vector<Tyre> tyres;  // by body; before the world, which reads it
+  TyreWorld world{&dispatcher, &broadphase, &solver, &configuration, tyres};
   std::vector<BuiltShape> shapes;
   std::vector<std::unique_ptr<btCompoundShape>> compounds;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
@@ -44,6 +105,12 @@ struct RawBulletCopy::Parts {
   std::vector<std::unique_ptr<btTransform>> comFrames;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
   std::vector<LeanHoldConstraint*> leanHolds;  // by body; owned in `joints`
+  /// By body: the bodies under it in the source's hierarchy, which its turns carry.
+  std::vector<std::vector<int>> carried;
+  std::vector<JointFrame> jointFrames;
+
+  /// After a step: each tyre's contact from its manifold points and their impulses.
+  void gatherTyreContacts(float dt);
 
   btCollisionShape* copyShape(const ColliderRecord& c) {
     shapes.push_back(buildShape(c.built, c.builtScale));
@@ -74,12 +141,16 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     const btRigidBody& original = *b->rb;
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->children.size()));
     float friction = kDefaultFriction;
+    Tyre tyre;
     for (std::size_t i = 0; i < b->children.size(); ++i) {
       const ColliderRecord* c = b->children[i];
       if (!c || !c->shape.shape) continue;
       compound->addChildShape(b->compound->getChildTransform(static_cast<int>(i)), p.copyShape(*c));
       friction = groundMix(*c);
+      tyre.isTyre = tyre.isTyre || c->collider->rollingGripOnly;
     }
+    // The axle is the object's x axis, in Bullet's body frame (the centre-of-mass frame).
+    tyre.axle = b->comFrame.getBasis().transpose() * btVector3(1, 0, 0);
     const float mass = original.getInvMass() > 0 ? 1 / original.getInvMass() : 0;
     const btVector3 inv = original.getInvInertiaDiagLocal();
     const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
@@ -101,6 +172,8 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     p.world.addRigidBody(body.get());
     body->setGravity(original.getGravity());
     copyOf[b.get()] = body.get();
+    body->setUserIndex(static_cast<int>(p.bodies.size()));
+    p.tyres.push_back(tyre);
     index_[b->body] = static_cast<int>(p.bodies.size());
     p.comFrames.push_back(std::make_unique<btTransform>(b->comFrame));
     p.leanHolds.push_back(nullptr);
@@ -114,6 +187,16 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     }
     p.compounds.push_back(std::move(compound));
     p.bodies.push_back(std::move(body));
+  }
+
+  // Which bodies each body carries: those under its object in the source's hierarchy.
+  p.carried.resize(p.bodies.size());
+  for (const auto& [ours, copy] : index_) {
+    for (const Transform* t = ours->transform().parent(); t; t = t->parent()) {
+      const auto* above = t->object().component<physics::RigidBody>();
+      auto it = above ? index_.find(above) : index_.end();
+      if (it != index_.end()) p.carried[static_cast<std::size_t>(it->second)].push_back(copy);
+    }
   }
 
   // Pairs the source keeps apart (a wheel inside its body's box).
@@ -149,6 +232,14 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     for (int axis = 0; axis < 6; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, src.getParam(BT_CONSTRAINT_STOP_ERP, axis), axis);
     joint->setOverrideNumSolverIterations(original.getOverrideNumSolverIterations());
     p.world.addConstraint(joint.get(), !j->joint->enableCollision);
+    JointFrame frame;
+    frame.constraint = joint.get();
+    frame.connectedIsA = !j->joint->swapBodies;
+    if (j->connected) frame.connectedCom = j->connected->comFrame;
+    frame.origin = j->frameInConnected.getOrigin();
+    frame.axes = j->frameInOwn.getBasis();
+    jointIndex_[j->joint] = static_cast<int>(p.jointFrames.size());
+    p.jointFrames.push_back(frame);
     p.joints.push_back(std::move(joint));
   }
 }
@@ -160,11 +251,39 @@ RawBulletCopy::~RawBulletCopy() {
   for (auto& s : p.statics) p.world.removeCollisionObject(s.get());
 }
 
-void RawBulletCopy::step(float dt) { parts_->world.stepSimulation(dt, 0, dt); }
+void RawBulletCopy::step(float dt) {
+  parts_->world.stepSimulation(dt, 0, dt);
+  parts_->gatherTyreContacts(dt);
+}
+
+void RawBulletCopy::Parts::gatherTyreContacts(float dt) {
+  for (Tyre& t : tyres) t.contact = {};
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (bool tyreIsA : {true, false}) {
+      const btCollisionObject* object = tyreIsA ? m->getBody0() : m->getBody1();
+      const int index = object->getUserIndex();
+      if (index < 0 || !tyres[static_cast<std::size_t>(index)].isTyre) continue;
+      TyreContact& c = tyres[static_cast<std::size_t>(index)].contact;
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        c.touching = true;
+        c.point = toVec3(tyreIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+        c.normal = toVec3(tyreIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+        if (pt.m_appliedImpulse > 0) c.load += pt.m_appliedImpulse / dt;
+      }
+    }
+  }
+}
 
 int RawBulletCopy::indexOf(const physics::RigidBody& body) const {
   auto it = index_.find(&body);
   return it == index_.end() ? -1 : it->second;
+}
+
+int RawBulletCopy::indexOf(const physics::ConfigurableJoint& joint) const {
+  auto it = jointIndex_.find(&joint);
+  return it == jointIndex_.end() ? -1 : it->second;
 }
 
 std::size_t RawBulletCopy::bodyCount() const { return parts_->bodies.size(); }
@@ -179,16 +298,60 @@ Quat RawBulletCopy::rotation(int body) const {
   return toQuat((p.bodies[body]->getWorldTransform() * p.comFrames[body]->inverse()).getRotation());
 }
 
+void RawBulletCopy::setRotation(int body, const Quat& rotation) {
+  Parts& p = *parts_;
+  const btTransform& com = *p.comFrames[body];
+  const btTransform object = p.bodies[body]->getWorldTransform() * com.inverse();
+  const btTransform turn = btTransform(toBt(rotation), object.getOrigin()) * object.inverse();
+  auto move = [&](int i) {
+    btRigidBody& rb = *p.bodies[i];
+    const btTransform pose = turn * rb.getWorldTransform();
+    rb.setCenterOfMassTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.activate(true);
+  };
+  move(body);
+  for (int i : p.carried[body]) move(i);
+}
+
 Vec3 RawBulletCopy::velocity(int body) const { return toVec3(parts_->bodies[body]->getLinearVelocity()); }
 
 void RawBulletCopy::setVelocity(int body, const Vec3& v) { parts_->bodies[body]->setLinearVelocity(toBt(v)); }
 
+Vec3 RawBulletCopy::angularVelocity(int body) const { return toVec3(parts_->bodies[body]->getAngularVelocity()); }
+
+void RawBulletCopy::setAngularVelocity(int body, const Vec3& w) { parts_->bodies[body]->setAngularVelocity(toBt(w)); }
+
+Vec3 RawBulletCopy::pointVelocity(int body, const Vec3& worldPoint) const {
+  const btRigidBody& rb = *parts_->bodies[body];
+  return toVec3(rb.getVelocityInLocalPoint(toBt(worldPoint) - rb.getCenterOfMassPosition()));
+}
+
 void RawBulletCopy::addForce(int body, const Vec3& force) { parts_->bodies[body]->applyCentralForce(toBt(force)); }
+
+void RawBulletCopy::addForceAt(int body, const Vec3& force, const Vec3& worldPoint) {
+  btRigidBody& rb = *parts_->bodies[body];
+  rb.applyForce(toBt(force), toBt(worldPoint) - rb.getCenterOfMassPosition());
+}
 
 void RawBulletCopy::addTorque(int body, const Vec3& torque) { parts_->bodies[body]->applyTorque(toBt(torque)); }
 
 void RawBulletCopy::holdLean(int body, float degrees) {
   if (LeanHoldConstraint* hold = parts_->leanHolds[body]) hold->setTarget(degrees * math::kDeg2Rad);
+}
+
+float RawBulletCopy::friction(int body) const { return parts_->bodies[body]->getFriction(); }
+
+void RawBulletCopy::aimJoint(int joint, const Quat& rotation) {
+  const JointFrame& f = parts_->jointFrames[joint];
+  const btTransform frame = f.connectedCom.inverse() * btTransform(btMatrix3x3(toBt(rotation)) * f.axes, f.origin);
+  btGeneric6DofSpring2Constraint& c = *f.constraint;
+  if (f.connectedIsA) c.setFrames(frame, c.getFrameOffsetB());
+  else c.setFrames(c.getFrameOffsetA(), frame);
+}
+
+const RawBulletCopy::TyreContact& RawBulletCopy::tyreContact(int body) const {
+  return parts_->tyres[body].contact;
 }
 
 }  // namespace openride::bullet

@@ -1,7 +1,10 @@
 // Contact and trigger events, and friction materials.
 #include <cmath>
 
+#include <utility>
+
 #include "tests/support/PhysicsFixture.h"
+#include "platform/bullet/RawBulletCopy.h"
 #include "core/physics/FrictionMaterial.h"
 
 namespace openride::testing {
@@ -133,7 +136,8 @@ TEST_F(ContactTest, ATyreGripsOnlyAlongTheWayItRolls) {
   ground(0);
   // A ball launched sliding, without spin: friction spins it up until it rolls,
   // at 5/7 of its speed. A tyre (rolling about its object's x axis) does that
-  // when sent along z, and slides on untouched when sent along its axle.
+  // when sent along z, and slides on untouched when sent along its axle. The
+  // copy on Bullet alone that the benchmarks measure against grips the same.
   struct Case {
     bool tyre;
     Vec3 launch;
@@ -147,14 +151,21 @@ TEST_F(ContactTest, ATyreGripsOnlyAlongTheWayItRolls) {
     body.component<physics::SphereCollider>()->rollingGripOnly = c.tyre;
     body.setAngularDamping(0);
     steps(5);  // resting on the ground
+    bullet::RawBulletCopy raw(physics->world());
+    const int copy = raw.indexOf(body);
+    for (int i = 0; i < 5; ++i) raw.step(kStep);  // the copy finds its contacts anew
     body.setVelocity(c.launch);
     body.setAngularVelocity({});
+    raw.setVelocity(copy, c.launch);
+    raw.setAngularVelocity(copy, {});
     steps(50);
-    const Vec3 v = body.velocity();
-    const Vec3 flat{v.x, 0, v.z};  // it may hop a little on landing
-    EXPECT_NEAR(flat.length(), 3 * c.kept, 0.05f) << "tyre " << c.tyre << ", along x " << c.launch.x;
-    EXPECT_NEAR(Vec3::cross(flat.normalized(), c.launch.normalized()).length(), 0, 0.01f)
-        << "it keeps its way: tyre " << c.tyre << ", along x " << c.launch.x;
+    for (int i = 0; i < 50; ++i) raw.step(kStep);
+    for (auto [world, v] : {std::pair{"ours", body.velocity()}, std::pair{"Bullet alone", raw.velocity(copy)}}) {
+      const Vec3 flat{v.x, 0, v.z};  // it may hop a little on landing
+      EXPECT_NEAR(flat.length(), 3 * c.kept, 0.05f) << world << ": tyre " << c.tyre << ", along x " << c.launch.x;
+      EXPECT_NEAR(Vec3::cross(flat.normalized(), c.launch.normalized()).length(), 0, 0.01f)
+          << world << " keeps its way: tyre " << c.tyre << ", along x " << c.launch.x;
+    }
     engine.destroy(body.object());
     steps(1);
   }

@@ -176,6 +176,27 @@ TEST_F(WheelJointTest, SettingTheAxisRebuildsTheFrameFromCurrentRotations) {
   EXPECT_NEAR(p.wheel->transform().toEuler().y, 30, 1.0f);
 }
 
+// Steering asks for a new rest pose every step; a drive edited in one of those
+// steps must still take hold, and keep holding while the steering goes on:
+// its target, 40° on from a rest that follows the wheel, turns it on and on.
+TEST_F(WheelJointTest, ADriveEditedWhileTheAxisIsSetEveryStepTakesHold) {
+  Pair p = wheelPair();
+  auto steer = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      p.joint->setAxis({1, 0, 0});
+      steps(1);
+    }
+  };
+  auto spin = [&] { return std::fabs(p.wheel->transform().toLocalDirection(p.wheel->angularVelocity()).x); };
+  steer(10);
+  EXPECT_LT(spin(), 0.1f) << "no drive yet";
+  p.joint->angularXDrive.positionSpring = 50;
+  p.joint->angularXDrive.positionDamper = 5;
+  p.joint->targetRotation = Quat::euler(40, 0, 0);
+  steer(100);
+  EXPECT_GT(spin(), 1) << "the drive edited in a steered step never took hold";
+}
+
 TEST_F(WheelJointTest, AngularXDriveTurnsTheWheelTowardsTheTargetRotation) {
   Pair p = wheelPair();
   p.joint->angularXDrive.positionSpring = 50;

@@ -161,6 +161,38 @@ TEST_F(QueryTest, IgnoredPairPassesThroughAndRestoredPairCollides) {
   EXPECT_NEAR(pierced.transform().position().y, 0.3f, 0.05f);
 }
 
+// Bodies whose every collider pair is ignored are skipped before Bullet looks
+// for their contacts; one part of a body left out of the rule still stands on
+// the floor, contacts held before the rule do not hold the body up after it,
+// and a body made after an ignored one went inherits nothing of its rule.
+TEST_F(QueryTest, IgnoreRuleHoldsForTouchingHalfIgnoredAndReplacedBodies) {
+  SceneObject& floor = ground(0, {8, 0.5f, 8});
+  Collider& floorCollider = *floor.component<Collider>();
+  auto& resting = ball({-2, 0.3f, 0}, 0.3f, 1, "Resting");
+
+  SceneObject& pair = engine.createObject("HalfIgnored");
+  for (float x : {-0.4f, 0.4f}) {
+    SceneObject& part = engine.createObject("Part", &pair.transform());
+    part.transform().setLocalPosition({x, 0, 0});
+    part.addComponent<physics::SphereCollider>().radius = 0.3f;
+  }
+  body(pair, {2, 0.3f, 0}, 1);
+  Physics::ignoreCollision(*pair.transform().child(0)->object().component<Collider>(), floorCollider);
+
+  auto& doomed = ball({0, 0.3f, 3}, 0.3f, 1, "Doomed");
+  Physics::ignoreCollision(*doomed.component<Collider>(), floorCollider);
+  steps(10);
+  engine.destroyNow(doomed.object());
+  auto& successor = ball({0, 0.3f, 3}, 0.3f, 1, "Successor");
+
+  steps(30);  // the resting ball's contacts with the floor are well established
+  Physics::ignoreCollision(*resting.component<Collider>(), floorCollider);
+  steps(60);
+  EXPECT_LT(resting.transform().position().y, -1.0f) << "held up by contacts found before the rule";
+  EXPECT_GT(pair.transform().position().y, 0.1f) << "the body fell though only one of its parts is ignored";
+  EXPECT_NEAR(successor.transform().position().y, 0.3f, 0.05f) << "a new body inherited a gone body's rule";
+}
+
 TEST_F(QueryTest, DisabledColliderLetsBodiesThrough) {
   SceneObject& floor = ground(0, {4, 0.5f, 4});
   auto& body = ball({0, 1, 0}, 0.3f);
