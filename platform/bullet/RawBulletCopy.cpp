@@ -3,11 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "core/math/MathUtil.h"
 #include "core/physics/ConfigurableJoint.h"
 #include "core/physics/FrictionMaterial.h"
+#include "core/physics/Physics.h"
 #include "core/scene/SceneObject.h"
 #include "platform/bullet/BulletConvert.h"
 #include "platform/bullet/BulletWorld.h"
@@ -16,6 +18,18 @@
 namespace openride::bullet {
 
 namespace {
+
+// Marks (in a collision object's second user index) what rays pass through.
+constexpr int kUnseenByRays = 1;
+
+struct SeenByRays : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex2() != kUnseenByRays && ClosestRayResultCallback::needsCollision(proxy);
+  }
+};
+
 
 // Our contacts mix two materials by their rule; Bullet multiplies the two
 // bodies' frictions. Static geometry gets 1, so a body's own friction is the
@@ -130,6 +144,7 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     object->setCollisionShape(c->shape.triangles ? c->shape.shape.get() : p.copyShape(*c));
     object->setWorldTransform(c->staticObject->getWorldTransform());
     object->setFriction(1);
+    if (c->layer == physics::Physics::kIgnoreRaycastLayer) object->setUserIndex2(kUnseenByRays);
     p.world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     p.statics.push_back(std::move(object));
@@ -142,9 +157,11 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->children.size()));
     float friction = kDefaultFriction;
     Tyre tyre;
+    bool seenByRays = false;
     for (std::size_t i = 0; i < b->children.size(); ++i) {
       const ColliderRecord* c = b->children[i];
       if (!c || !c->shape.shape) continue;
+      seenByRays = seenByRays || c->layer != physics::Physics::kIgnoreRaycastLayer;
       compound->addChildShape(b->compound->getChildTransform(static_cast<int>(i)), p.copyShape(*c));
       friction = groundMix(*c);
       tyre.isTyre = tyre.isTyre || c->collider->rollingGripOnly;
@@ -173,6 +190,7 @@ RawBulletCopy::RawBulletCopy(BulletWorld& source) : parts_(std::make_unique<Part
     body->setGravity(original.getGravity());
     copyOf[b.get()] = body.get();
     body->setUserIndex(static_cast<int>(p.bodies.size()));
+    if (!seenByRays) body->setUserIndex2(kUnseenByRays);
     p.tyres.push_back(tyre);
     index_[b->body] = static_cast<int>(p.bodies.size());
     p.comFrames.push_back(std::make_unique<btTransform>(b->comFrame));
@@ -249,6 +267,22 @@ RawBulletCopy::~RawBulletCopy() {
   for (auto& j : p.joints) p.world.removeConstraint(j.get());
   for (auto& b : p.bodies) p.world.removeRigidBody(b.get());
   for (auto& s : p.statics) p.world.removeCollisionObject(s.get());
+}
+
+RawBulletCopy::RayHit RawBulletCopy::ray(const Vec3& from, const Vec3& direction, float length) const {
+  const btVector3 a = toBt(from);
+  const btVector3 b = toBt(from + direction.normalized() * length);
+  SeenByRays callback(a, b);
+  // Bullet's default cast strays far from the surface of a big box: its exact mode is what gives the ground.
+  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  parts_->world.rayTest(a, b, callback);
+  RayHit hit;
+  if (!callback.hasHit()) return hit;
+  hit.hit = true;
+  hit.distance = callback.m_closestHitFraction * length;
+  hit.point = toVec3(callback.m_hitPointWorld);
+  hit.normal = toVec3(callback.m_hitNormalWorld).normalized();
+  return hit;
 }
 
 void RawBulletCopy::step(float dt) {

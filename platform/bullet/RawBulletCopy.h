@@ -72,6 +72,17 @@ class RawBulletCopy {
   /// The last step's contact of a tyre body; untouched for any other body.
   const TyreContact& tyreContact(int body) const;
 
+  /// The nearest surface a ray meets, by Bullet's own ray test in its exact
+  /// mode. Rays pass through what ours do: colliders on the layer that
+  /// raycasts ignore (a bike's own bodies), and triggers, which are not copied.
+  struct RayHit {
+    bool hit = false;
+    float distance = 0;
+    Vec3 point;
+    Vec3 normal;
+  };
+  RayHit ray(const Vec3& from, const Vec3& direction, float length) const;
+
  private:
   struct Parts;
   std::unique_ptr<Parts> parts_;
