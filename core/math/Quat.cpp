@@ -44,30 +44,12 @@ Vec3 Quat::toEuler() const {
           math::wrapAngle(roll * math::kRad2Deg)};
 }
 
-Quat Quat::normalized() const {
-  float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l < 1e-12f) return identity();
-  return {x / l, y / l, z / l, w / l};
-}
-
 void Quat::toAngleAxis(float& degrees, Vec3& axis) const {
   Quat q = normalized();
   if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
   float s = std::sqrt(std::max(0.0f, 1.0f - q.w * q.w));
   degrees = 2.0f * std::acos(math::clamp(q.w, -1.0f, 1.0f)) * math::kRad2Deg;
   axis = s > 1e-6f ? Vec3{q.x / s, q.y / s, q.z / s} : Vec3::right();
-}
-
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-  // v + 2w(u x v) + 2u x (u x v), with u the vector part.
-  Vec3 u{x, y, z};
-  Vec3 t = Vec3::cross(u, v) * 2.0f;
-  return v + t * w + Vec3::cross(u, t);
 }
 
 float Quat::angle(const Quat& a, const Quat& b) {

@@ -2,6 +2,7 @@
 // Unit quaternion rotations. Euler angles are (pitch x, yaw y, roll z) in
 // degrees; a rotation built from them applies roll, then pitch, then yaw, and
 // angles read back lie in [0, 360).
+#include <cmath>
 #include <ostream>
 
 #include "core/math/Vec3.h"
@@ -50,6 +51,25 @@ struct Quat {
   /// Turns `from` towards `to` by at most `maxDegrees`.
   static Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 };
+
+// The three below run for every bone, body and transform many times a frame: inline.
+inline Quat Quat::normalized() const {
+  const float l = std::sqrt(x * x + y * y + z * z + w * w);
+  if (l < 1e-12f) return identity();
+  return {x / l, y / l, z / l, w / l};
+}
+
+inline Quat Quat::operator*(const Quat& o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(const Vec3& v) const {
+  // v + 2w(u x v) + 2u x (u x v), with u the vector part.
+  const Vec3 u{x, y, z};
+  const Vec3 t = Vec3::cross(u, v) * 2.0f;
+  return v + t * w + Vec3::cross(u, t);
+}
 
 bool approxEqual(const Quat& a, const Quat& b, float toleranceDegrees = 0.01f);
 std::ostream& operator<<(std::ostream& out, const Quat& q);
