@@ -47,19 +47,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = bench::RidingFleet::kStep;
 
-/// The bike's own step and what it stands on stay on; the rest of the template is off.
-bool partOfTheBikeStep(const Component& c) {
-  return dynamic_cast<const fisicaBIKES*>(&c) || dynamic_cast<const SuspensaodaBIKES*>(&c) ||
-         dynamic_cast<const physics::RigidBody*>(&c) || dynamic_cast<const physics::Collider*>(&c) ||
-         dynamic_cast<const physics::ConfigurableJoint*>(&c) || dynamic_cast<const physics::FrictionMaterial*>(&c) ||
-         dynamic_cast<const net::NetObject*>(&c) || dynamic_cast<const net::NetTransform*>(&c);
-}
-
 struct BikeFleet : bench::RidingFleet {
   explicit BikeFleet(int count) : RidingFleet(count, 10, false) {
     for (fisicaBIKES* b : bikes) {
       for (Component* c : b->object().componentsInSubtree<Component>(true))
-        if (!partOfTheBikeStep(*c)) c->object().removeComponent(c);
+        if (!bench::partOfTheBikeStep(*c)) c->object().removeComponent(c);
     }
   }
 

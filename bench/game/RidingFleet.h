@@ -12,10 +12,27 @@
 #include "core/scene/Engine.h"
 #include "core/scene/Template.h"
 #include "game/GameComponents.h"
+#include "core/net/NetObject.h"
+#include "core/net/NetTransform.h"
+#include "core/physics/Collider.h"
+#include "core/physics/ConfigurableJoint.h"
+#include "core/physics/FrictionMaterial.h"
+#include "core/physics/RigidBody.h"
+#include "game/bike/SuspensaodaBIKES.h"
 #include "game/bike/fisicaBIKES.h"
 #include "platform/bullet/BulletPhysics.h"
 
 namespace openride::bench {
+
+/// What a bike's step is made of: its own logic and what it stands on (its
+/// bodies, colliders, materials, joints and network objects). The rest of the
+/// template (rider, lights and sounds, cameras, gauges, workshop pieces) is not.
+inline bool partOfTheBikeStep(const Component& c) {
+  return dynamic_cast<const bike::fisicaBIKES*>(&c) || dynamic_cast<const bike::SuspensaodaBIKES*>(&c) ||
+         dynamic_cast<const physics::RigidBody*>(&c) || dynamic_cast<const physics::Collider*>(&c) ||
+         dynamic_cast<const physics::ConfigurableJoint*>(&c) || dynamic_cast<const physics::FrictionMaterial*>(&c) ||
+         dynamic_cast<const net::NetObject*>(&c) || dynamic_cast<const net::NetTransform*>(&c);
+}
 
 struct RidingFleet {
   static constexpr float kStep = 0.02f;
