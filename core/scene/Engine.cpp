@@ -99,8 +99,8 @@ template <class Call> void Engine::runPass(Pass pass, std::uint8_t idleBit, Call
     std::stable_sort(list.begin(), list.end(),
                      [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; });
   }
-  // Components added during the pass wait for the next one. The list only
-  // grows while the pass runs (forget() leaves nulls), so indices stay valid.
+  // Components made during the pass join at the next start walk: lists grow
+  // only there, and forget() leaves nulls, so indices stay valid.
   const std::size_t n = list.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {

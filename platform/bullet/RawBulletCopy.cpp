@@ -30,7 +30,6 @@ struct SeenByRays : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
-
 // Our contacts mix two materials by their rule; Bullet multiplies the two
 // bodies' frictions. Static geometry gets 1, so a body's own friction is the
 // mix of its material with the default one the ground has.

@@ -48,11 +48,10 @@ std::string NavMeshCache::fileFor(std::uint64_t key) const {
   return folder_.empty() ? std::string() : (std::filesystem::path(folder_) / name).string();
 }
 
-std::optional<NavMeshCache::Entry> NavMeshCache::find(std::uint64_t key) {
-  if (auto it = memory_.find(key); it != memory_.end()) return it->second;
+const NavMeshCache::Entry* NavMeshCache::find(std::uint64_t key) {
+  if (auto it = memory_.find(key); it != memory_.end()) return &it->second;
   std::optional<Entry> read = readFile(key);
-  if (read) memory_[key] = *read;
-  return read;
+  return read ? &(memory_[key] = std::move(*read)) : nullptr;
 }
 
 void NavMeshCache::store(std::uint64_t key, Entry entry) {

@@ -27,8 +27,9 @@ class NavMeshCache {
   static std::uint64_t keyOf(const std::vector<float>& vertices, const std::vector<int>& triangles,
                              const NavBuildSettings& settings);
 
-  /// The mesh baked for `key` before, from memory or the folder.
-  std::optional<Entry> find(std::uint64_t key);
+  /// The mesh baked for `key` before, from memory or the folder (kept in
+  /// memory from then on); null when there is none.
+  const Entry* find(std::uint64_t key);
   /// Keeps a bake in memory and, with a folder, in a file (written whole or not at all).
   void store(std::uint64_t key, Entry entry);
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <memory>
 
 #include <DetourNavMesh.h>
@@ -91,7 +90,7 @@ Result<Done> RecastNavigation::build() {
   for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   const NavBuildSettings& s = settings_;
   const std::uint64_t key = NavMeshCache::keyOf(verts, geometry.triangles, s);
-  if (std::optional<NavMeshCache::Entry> kept = cache_.find(key)) {
+  if (const NavMeshCache::Entry* kept = cache_.find(key)) {
     const int size = static_cast<int>(kept->meshData.size());
     auto* data = static_cast<unsigned char*>(dtAlloc(kept->meshData.size(), DT_ALLOC_PERM));
     if (!data) return navFailure("navigation: no memory for a ", size, " byte navigation mesh");
